@@ -1,0 +1,39 @@
+# The two commands a new user needs: `make run` and `make test`. Everything else is for developers.
+.PHONY: run test deps configure build check-asan bench fuzz clean format
+
+ARGS ?=
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake --preset release >/dev/null
+
+build: configure
+	@cmake --build --preset release
+
+run: build
+	./build/release/src/app/tarkamon $(ARGS)
+
+test: build
+	@ctest --preset release
+
+check-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
+
+bench: build
+	@cmake --build --preset release --target benchmarks
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz --target fuzzers
+	@for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=60 -timeout=5 -rss_limit_mb=2048 || exit 1; done
+
+format:
+	@git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,6 @@
+#include "engine/log/log.hpp"
+
+int main() {
+  engine::log::Info("tarkamon starting");
+  return 0;
+}
