@@ -126,7 +126,7 @@ bool AddFileSink(const std::string& path) {
     auto logger = std::make_shared<spdlog::logger>("tarkamon-file", sink);
     logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %l %v");
     logger->set_level(spdlog::level::trace);
-    logger->flush_on(spdlog::level::warn);
+    logger->flush_on(spdlog::level::info);  // a crash must not lose the last lines
     auto& r = R();
     std::lock_guard lock(r.mutex);
     r.file = logger;

@@ -1,0 +1,24 @@
+// How long the live connection took to come back: "Reconnection:Start" when the link is lost, then
+// "Reconnection:Success" or "Reconnection:Failed" with the milliseconds since. Cancel ends the measurement without
+// an event (the client closed the connection itself, or the application quits). Main thread only.
+#pragma once
+
+#include <string_view>
+
+namespace Tarkamon {
+
+class ReconnectionAnalytics {
+ public:
+  static void Begin();
+  static void Success();
+  static void Failed();
+  static void Cancel();
+
+ private:
+  static void Finish(std::string_view outcome);
+
+  static inline bool reconnecting = false;
+  static inline double startedAt = 0;  // seconds since start-up
+};
+
+}  // namespace Tarkamon

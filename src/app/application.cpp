@@ -1,0 +1,103 @@
+#include "app/application.hpp"
+
+#include <memory>
+#include <stdexcept>
+
+#include "app/app_lifecycle.hpp"
+#include "app/shutdown_signal.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/node.hpp"
+#include "engine/log/log.hpp"
+#include "engine/render/render_context.hpp"
+#include "engine/store/config.hpp"
+#include "engine/store/paths.hpp"
+#include "engine/store/settings.hpp"
+#include "engine/time/time.hpp"
+#include "scenes/loading/loading_scene.hpp"
+
+namespace Tarkamon::app {
+namespace {
+
+// "تارکامون"
+constexpr const char* kWindowTitle = "\u062A\u0627\u0631\u06A9\u0627\u0645\u0648\u0646";
+// A stall (a dragged window, a debugger) must not make game time jump by more than this in one frame.
+constexpr double kMaximumDeltaTime = 1.0 / 3;
+
+void RegisterScenes(engine::Engine& engine) { scenes::RegisterLoadingScene(engine); }
+
+void PrepareFiles(const AppOptions& options) {
+  if (!options.dataDir.empty()) engine::paths::SetDataDirectory(options.dataDir);
+  if (!options.configDir.empty()) engine::paths::SetConfigDirectory(options.configDir);
+  const auto logFile = engine::paths::DataDirectory() / "tarkamon.log";
+  if (!engine::log::AddFileSink(logFile.string()))
+    engine::log::Warning("The log file '{}' cannot be opened; logging to the console only", logFile.string());
+  engine::log::Info("Tarkamon {} starting; data in '{}', configuration in '{}'", TARKAMON_VERSION,
+                    engine::paths::DataDirectory().string(), engine::paths::ConfigDirectory().string());
+
+  engine::config::Load();
+  // Values are not logged: an override may carry a key.
+  for (const auto& [key, value] : options.overrides) engine::config::Set(key, value);
+  if (!options.overrides.empty())
+    engine::log::Info("{} configuration override(s) from the command line", options.overrides.size());
+
+  engine::settings::Install(engine::settings::OpenDefault());
+}
+
+}  // namespace
+
+int RunApplication(const AppOptions& options) {
+  InstallShutdownSignalHandlers();
+  PrepareFiles(options);
+  engine::Time::SetMaximumDeltaTime(kMaximumDeltaTime);
+
+  auto engine = std::make_unique<engine::Engine>();
+  RegisterScenes(*engine);
+  if (!engine->HasScene(options.scene)) {
+    engine::log::Error("Scene '{}' does not exist; nothing started", options.scene);
+    return 2;
+  }
+
+  engine::RenderOptions renderOptions;
+  renderOptions.title = kWindowTitle;
+  renderOptions.headless = options.headless;
+  std::unique_ptr<engine::RenderContext> render;
+  try {
+    render = std::make_unique<engine::RenderContext>(renderOptions);
+  } catch (const std::runtime_error& e) {
+    engine::log::Error("{}", e.what());
+    return 1;
+  }
+  render->Attach(*engine);
+  if (!options.screenshot.empty()) render->SaveScreenshotOnQuit(options.screenshot);
+
+  engine->PersistentScene().CreateRoot("Application")->AddComponent<AppLifecycle>();
+  engine->LoadScene(options.scene);
+
+  long framesRun = 0;
+  engine->AddStageCallback(engine::Stage::EarlyUpdate, [&] {
+    if (++framesRun == 1) engine::log::Info("Frame loop started; target {} fps", options.fps);
+    if (engine->QuitRequested()) return;
+    if (ShutdownSignalled()) {
+      engine::log::Info("Signal {} received; shutting down", ShutdownSignal());
+      engine->Quit();
+    } else if (options.frames > 0 && framesRun >= options.frames) {
+      engine->Quit();
+    }
+  });
+  engine->Run(options.fps);
+  engine::log::Info("Frame loop ended after {} frames", framesRun);
+
+  engine->DeliverApplicationQuit();
+  int exitCode = 0;
+  if (!options.screenshot.empty() && render->QuitScreenshotWritten() != true) {
+    engine::log::Error("The screenshot '{}' was not written", options.screenshot);
+    exitCode = 1;
+  }
+  render->Detach();
+  engine.reset();  // scenes end while the renderer still exists
+  render.reset();
+  engine::log::Info("Tarkamon stopped");
+  return exitCode;
+}
+
+}  // namespace Tarkamon::app

@@ -1,0 +1,42 @@
+#include "app/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+
+namespace Tarkamon::app {
+
+std::variant<AppOptions, int> ParseCommandLine(int argc, char** argv) {
+  AppOptions options;
+  std::vector<std::string> sets;
+  CLI::App cli{"Tarkamon, a two-player quiz game of territory"};
+  cli.add_flag("--headless", options.headless,
+               "Run without a display: offscreen video, software rendering, no sound device");
+  cli.add_option("--frames", options.frames, "Stop after this many frames (0: run until closed)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file");
+  cli.add_option("--scene", options.scene, "The scene to start with")->capture_default_str();
+  cli.add_option("--data-dir", options.dataDir, "Directory for settings and logs");
+  cli.add_option("--config-dir", options.configDir, "Directory holding config.toml");
+  cli.add_option("--set", sets, "Override a configuration value (repeatable)")
+      ->type_name("KEY=VALUE")
+      ->check(
+          [](const std::string& s) {
+            auto eq = s.find('=');
+            return eq == std::string::npos || eq == 0 ? std::string("expected KEY=VALUE") : std::string();
+          },
+          "");
+  cli.add_option("--fps", options.fps, "Target frame rate (0: as fast as possible)")
+      ->check(CLI::Range(0, 1000))
+      ->capture_default_str();
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  for (const auto& s : sets) {
+    auto eq = s.find('=');
+    options.overrides.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+  }
+  return options;
+}
+
+}  // namespace Tarkamon::app

@@ -1,0 +1,25 @@
+// The client's command line.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace Tarkamon::app {
+
+struct AppOptions {
+  bool headless = false;
+  int frames = 0;  // 0: until the window is closed or a signal arrives
+  std::string screenshot;
+  std::string scene = "Loading";
+  std::string dataDir;
+  std::string configDir;
+  std::vector<std::pair<std::string, std::string>> overrides;  // --set key=value, in order
+  int fps = 90;                                                // 0: as fast as possible
+};
+
+// The options, or the exit code to end with at once (help printed, or a usage error already explained).
+std::variant<AppOptions, int> ParseCommandLine(int argc, char** argv);
+
+}  // namespace Tarkamon::app
