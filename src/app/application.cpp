@@ -5,6 +5,7 @@
 
 #include "app/app_lifecycle.hpp"
 #include "app/shutdown_signal.hpp"
+#include "engine/analytics/default_sinks.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/log/log.hpp"
@@ -41,6 +42,7 @@ void PrepareFiles(const AppOptions& options) {
     engine::log::Info("{} configuration override(s) from the command line", options.overrides.size());
 
   engine::settings::Install(engine::settings::OpenDefault());
+  engine::analytics::StartDefaultSinks(engine::analytics::SinkSettingsFromConfiguration());
 }
 
 }  // namespace
@@ -96,6 +98,7 @@ int RunApplication(const AppOptions& options) {
   render->Detach();
   engine.reset();  // scenes end while the renderer still exists
   render.reset();
+  engine::analytics::StopDefaultSinks();
   engine::log::Info("Tarkamon stopped");
   return exitCode;
 }
