@@ -1,0 +1,170 @@
+#include "engine/text/glyph_atlas.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/log/log.hpp"
+#include "engine/text/shelf_packer.hpp"
+
+namespace engine::text {
+namespace {
+
+struct Key {
+  FaceId face;
+  uint32_t glyph;
+  long size26;
+  bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+  size_t operator()(const Key& k) const {
+    size_t h = std::hash<uint64_t>{}((static_cast<uint64_t>(k.face) << 32) | k.glyph);
+    return h ^ (std::hash<long>{}(k.size26) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+  }
+};
+
+void Include(AtlasRect& dirty, const AtlasRect& r) {
+  if (dirty.Empty()) {
+    dirty = r;
+    return;
+  }
+  const int right = std::max(dirty.X + dirty.Width, r.X + r.Width);
+  const int bottom = std::max(dirty.Y + dirty.Height, r.Y + r.Height);
+  dirty.X = std::min(dirty.X, r.X);
+  dirty.Y = std::min(dirty.Y, r.Y);
+  dirty.Width = right - dirty.X;
+  dirty.Height = bottom - dirty.Y;
+}
+
+}  // namespace
+
+struct GlyphAtlas::State {
+  FontLibrary& fonts;
+  AtlasOptions options;
+  std::vector<AtlasPage> pages;
+  std::vector<ShelfPacker> packers;
+  std::unordered_map<Key, AtlasGlyph, KeyHash> glyphs;  // node-based: entries never move
+  uint64_t rasterised = 0;
+  bool tooLargeLogged = false;
+
+  State(FontLibrary& fonts, AtlasOptions o) : fonts(fonts), options(o) {
+    options.PageWidth = std::max(options.PageWidth, 16);
+    options.MaxPageHeight = std::max(options.MaxPageHeight, 16);
+    options.InitialPageHeight = std::clamp(options.InitialPageHeight, 16, options.MaxPageHeight);
+    options.Padding = std::max(options.Padding, 0);
+  }
+
+  void NewPage() {
+    AtlasPage page;
+    page.Width = options.PageWidth;
+    page.Height = options.InitialPageHeight;
+    page.Alpha.assign(static_cast<size_t>(page.Width) * page.Height, 0);
+    page.Version = 1;
+    page.Dirty = {0, 0, page.Width, page.Height};
+    pages.push_back(std::move(page));
+    packers.emplace_back(options.PageWidth, options.InitialPageHeight);
+  }
+
+  // A place for w x h (padding included): in any page with room, else by growing the last page, else in a new one.
+  bool Place(int w, int h, uint32_t& pageIndex, PackedPosition& at) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (auto p = packers[i].Insert(w, h)) {
+        pageIndex = static_cast<uint32_t>(i), at = *p;
+        return true;
+      }
+    }
+    if (!pages.empty() && PlaceInLast(w, h, pageIndex, at)) return true;
+    NewPage();
+    return PlaceInLast(w, h, pageIndex, at);
+  }
+
+  bool PlaceInLast(int w, int h, uint32_t& pageIndex, PackedPosition& at) {
+    AtlasPage& last = pages.back();
+    ShelfPacker& packer = packers.back();
+    pageIndex = static_cast<uint32_t>(pages.size() - 1);
+    while (true) {
+      if (auto p = packer.Insert(w, h)) {
+        at = *p;
+        return true;
+      }
+      if (last.Height >= options.MaxPageHeight) return false;
+      // Rows are whole, so growing keeps every pixel where it was.
+      last.Height = std::min(last.Height * 2, options.MaxPageHeight);
+      last.Alpha.resize(static_cast<size_t>(last.Width) * last.Height, 0);
+      packer.GrowHeight(last.Height);
+      ++last.Version;
+      last.Dirty = {0, 0, last.Width, last.Height};
+    }
+  }
+
+  AtlasGlyph Rasterise(FaceId face, uint32_t glyph, float pixelSize) {
+    AtlasGlyph entry;
+    FT_Face ft = fonts.Native(face);
+    if (!fonts.SetPixelSize(face, pixelSize)) return entry;
+    if (FT_Load_Glyph(ft, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return entry;
+    const FT_Bitmap& bitmap = ft->glyph->bitmap;
+    entry.BearingX = ft->glyph->bitmap_left;
+    entry.BearingY = ft->glyph->bitmap_top;
+    const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
+    if (w == 0 || h == 0) return entry;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return entry;
+    const int pad = options.Padding;
+    if (w + pad > options.PageWidth || h + pad > options.MaxPageHeight) {
+      if (!tooLargeLogged) {
+        tooLargeLogged = true;
+        log::Warning("[Text] a {}x{} glyph does not fit an atlas page of {}x{}: it is not drawn", w, h,
+                     options.PageWidth, options.MaxPageHeight);
+      }
+      return entry;
+    }
+    uint32_t pageIndex = 0;
+    PackedPosition at;
+    if (!Place(w + pad, h + pad, pageIndex, at)) return entry;
+    AtlasPage& page = pages[pageIndex];
+    for (int y = 0; y < h; ++y) {
+      const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+      uint8_t* dst = page.Alpha.data() + static_cast<size_t>(at.Y + y) * page.Width + at.X;
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        const int grays = std::max(2, static_cast<int>(bitmap.num_grays));
+        for (int x = 0; x < w; ++x) dst[x] = static_cast<uint8_t>(row[x] * 255 / (grays - 1));
+      } else {
+        for (int x = 0; x < w; ++x) dst[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      }
+    }
+    entry.Page = pageIndex;
+    entry.Rect = {at.X, at.Y, w, h};
+    ++page.Version;
+    Include(page.Dirty, entry.Rect);
+    return entry;
+  }
+};
+
+GlyphAtlas::GlyphAtlas(FontLibrary& fonts, AtlasOptions options) : state(std::make_unique<State>(fonts, options)) {}
+
+GlyphAtlas::~GlyphAtlas() = default;
+
+const AtlasGlyph* GlyphAtlas::Get(FaceId face, uint32_t glyph, float pixelSize) {
+  if (!state->fonts.Valid(face) || !(pixelSize > 0) || !std::isfinite(pixelSize)) return nullptr;
+  pixelSize = std::min(pixelSize, kMaxPixelSize);
+  const Key key{face, glyph, std::lround(static_cast<double>(pixelSize) * 64.0)};
+  if (auto it = state->glyphs.find(key); it != state->glyphs.end()) return &it->second;
+  ++state->rasterised;
+  return &state->glyphs.emplace(key, state->Rasterise(face, glyph, pixelSize)).first->second;
+}
+
+size_t GlyphAtlas::PageCount() const { return state->pages.size(); }
+
+const AtlasPage& GlyphAtlas::Page(size_t index) const { return state->pages.at(index); }
+
+void GlyphAtlas::MarkUploaded(size_t index) {
+  if (index < state->pages.size()) state->pages[index].Dirty = {};
+}
+
+uint64_t GlyphAtlas::RasterisedCount() const { return state->rasterised; }
+
+}  // namespace engine::text

@@ -1,0 +1,67 @@
+// Glyph bitmaps for drawing: FreeType rasterises each (face, glyph index, pixel size) once into 8-bit coverage
+// pages, shelf-packed. The last page grows (its height doubles) until it reaches the largest size, then a new page
+// starts. Each page counts a Version that changes with every write and keeps the rectangle written since the
+// renderer last called MarkUploaded, so a texture is re-uploaded only when, and only where, it changed.
+// Main loop only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/text/font_library.hpp"
+#include "engine/text/text_types.hpp"
+
+namespace engine::text {
+
+struct AtlasOptions {
+  int PageWidth = 1024;
+  int InitialPageHeight = 256;
+  int MaxPageHeight = 1024;
+  int Padding = 1;  // empty pixels right of and below each glyph, so filtering never samples a neighbour
+};
+
+struct AtlasRect {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  bool Empty() const { return Width <= 0 || Height <= 0; }
+};
+
+struct AtlasPage {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Alpha;  // Width * Height coverage values, rows top to bottom
+  uint64_t Version = 0;
+  AtlasRect Dirty;  // written since the last MarkUploaded; the whole page after it grew
+};
+
+// Where a glyph's bitmap is. Its top-left pixel goes at (pen x + BearingX, baseline y - BearingY). An empty Rect
+// (a space, or a glyph that could not be rasterised) draws nothing.
+struct AtlasGlyph {
+  uint32_t Page = 0;
+  AtlasRect Rect;
+  int BearingX = 0, BearingY = 0;
+};
+
+class GlyphAtlas {
+ public:
+  explicit GlyphAtlas(FontLibrary& fonts, AtlasOptions options = {});
+  ~GlyphAtlas();
+  GlyphAtlas(const GlyphAtlas&) = delete;
+  GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+  // The glyph's entry, rasterised on first use; nullptr for an unknown face or an unusable size. The pointer
+  // stays valid for the life of the atlas.
+  const AtlasGlyph* Get(FaceId face, uint32_t glyph, float pixelSize);
+
+  size_t PageCount() const;
+  const AtlasPage& Page(size_t index) const;
+  void MarkUploaded(size_t index);
+
+  // Glyphs rasterised so far (each key once).
+  uint64_t RasterisedCount() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state;
+};
+
+}  // namespace engine::text
