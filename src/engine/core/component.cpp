@@ -33,6 +33,7 @@ void Component::RunEnable() {
 void Component::RunDisable() {
   if (!enabledState) return;
   enabledState = false;
+  ++disableCount;
   OnDisable();
 }
 

@@ -22,6 +22,8 @@ class Component : public Object {
   void SetEnabled(bool value);
   bool IsActiveAndEnabled() const;
   bool DestroyRequested() const { return destroyRequested; }
+  // Counts OnDisable calls: lets a watcher tell "disabled and enabled again" from "never disabled".
+  unsigned DisableCount() const { return disableCount; }
 
   template <class T>
   T* GetComponent() const;
@@ -56,6 +58,7 @@ class Component : public Object {
   bool destroyRequested = false;
   bool destroyed = false;  // OnDestroy ran
   int registryIndex = -1;
+  unsigned disableCount = 0;
 };
 
 }  // namespace engine
