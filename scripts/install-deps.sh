@@ -9,9 +9,9 @@ PACKAGES=(
   nlohmann-json3-dev libboost1.81-dev libssl-dev ca-certificates libcurl4-openssl-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libraqm-dev libharfbuzz-dev libfribidi-dev libfreetype-dev libfontconfig-dev fonts-noto-core librsvg2-dev
-  libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev libtomlplusplus-dev libsodium-dev
+  libsimdjson-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev libtomlplusplus-dev libsodium-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libsimdjson-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
   # content generation
   sox libsox-fmt-mp3
 )

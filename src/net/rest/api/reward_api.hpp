@@ -1,0 +1,14 @@
+// GET "/reward" (header "token"): the pending rewards; the caller stores them with TarkamonClient::SetRewards.
+#pragma once
+
+#include "engine/async/task.hpp"
+#include "net/rest/records/reward_records.hpp"
+
+namespace Tarkamon {
+
+class RewardAPI {
+ public:
+  static engine::Task<RewardList> GetRewards();
+};
+
+}  // namespace Tarkamon

@@ -1,0 +1,21 @@
+#include "net/rest/api/session_analytics_hooks.hpp"
+
+#include "analytics/analytics_context.hpp"
+#include "net/rest/core/tarkamon_client.hpp"
+
+namespace Tarkamon {
+
+void SessionAnalyticsHooks::Install() {
+  auto& context = AnalyticsContext::Current();
+  context.LocalUserId = [] {
+    const auto& user = TarkamonClient::User();
+    return user ? user->Account.UserId : std::string();
+  };
+  context.GameCount = []() -> std::optional<int> {
+    const auto& user = TarkamonClient::User();
+    if (!user) return std::nullopt;
+    return user->Stats.GameCount;
+  };
+}
+
+}  // namespace Tarkamon

@@ -1,0 +1,96 @@
+#include "net/rest/core/tarkamon_client.hpp"
+
+#include <stdexcept>
+#include <utility>
+
+#include "engine/log/log.hpp"
+#include "engine/store/config.hpp"
+#include "engine/store/settings.hpp"
+
+namespace Tarkamon {
+namespace {
+
+struct State {
+  std::optional<std::string> baseUrl;  // nullopt: not yet read from the configuration
+  std::string serverVersion = "v0.2-beta";
+  std::string token;
+  std::shared_ptr<Tarkamon::User> user;
+  Tarkamon::Leaderboard leaderboard;
+  std::optional<CollectionList> shop;
+  std::optional<RewardList> rewards;
+  bool isConvertingGuest = false;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+Tarkamon::User& CurrentUser(const char* operation) {
+  auto& user = S().user;
+  if (!user) throw std::logic_error(std::string("TarkamonClient::") + operation + " needs a User: call SetUser first");
+  return *user;
+}
+
+}  // namespace
+
+const std::string& TarkamonClient::BaseUrl() {
+  auto& s = S();
+  if (!s.baseUrl) {
+    std::string url = engine::config::GetOr(kBaseUrlSetting, "");
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    // An empty value is not kept: a read before the configuration has loaded must not hide it for the run.
+    static const std::string none;
+    if (url.empty()) return none;
+    s.baseUrl = std::move(url);
+  }
+  return *s.baseUrl;
+}
+void TarkamonClient::BaseUrl(std::string value) { S().baseUrl = std::move(value); }
+
+const std::string& TarkamonClient::ServerVersion() { return S().serverVersion; }
+void TarkamonClient::ServerVersion(std::string value) { S().serverVersion = std::move(value); }
+
+const std::string& TarkamonClient::Token() { return S().token; }
+void TarkamonClient::Token(std::string value) {
+  // Old tokens stay registered: lines about earlier requests must not reveal them either.
+  engine::log::RegisterSecret(value);
+  S().token = std::move(value);
+}
+
+const std::shared_ptr<Tarkamon::User>& TarkamonClient::User() { return S().user; }
+void TarkamonClient::User(std::shared_ptr<Tarkamon::User> value) { S().user = std::move(value); }
+
+const Tarkamon::Leaderboard& TarkamonClient::Leaderboard() { return S().leaderboard; }
+void TarkamonClient::Leaderboard(Tarkamon::Leaderboard value) { S().leaderboard = std::move(value); }
+
+const std::optional<CollectionList>& TarkamonClient::Shop() { return S().shop; }
+void TarkamonClient::Shop(std::optional<CollectionList> value) { S().shop = std::move(value); }
+
+const std::optional<RewardList>& TarkamonClient::Rewards() { return S().rewards; }
+void TarkamonClient::Rewards(std::optional<RewardList> value) { S().rewards = std::move(value); }
+
+bool TarkamonClient::IsConvertingGuest() { return S().isConvertingGuest; }
+void TarkamonClient::IsConvertingGuest(bool value) { S().isConvertingGuest = value; }
+
+void TarkamonClient::SetToken(std::string token) {
+  engine::log::RegisterSecret(token);
+  engine::settings::Current().SetString(kTokenKey, token);
+  Token(std::move(token));
+}
+
+void TarkamonClient::SetUser(std::shared_ptr<Tarkamon::User> user) { S().user = std::move(user); }
+void TarkamonClient::SetAccount(const Tarkamon::Account& account) { CurrentUser("SetAccount").Account = account; }
+void TarkamonClient::SetProfile(const Tarkamon::Profile& profile) { CurrentUser("SetProfile").Profile = profile; }
+void TarkamonClient::SetStats(const Tarkamon::Stats& stats) { CurrentUser("SetStats").Stats = stats; }
+void TarkamonClient::SetWallet(const Tarkamon::Wallet& wallet) { CurrentUser("SetWallet").Wallet = wallet; }
+void TarkamonClient::SetInventory(InventoryMap inventory) {
+  CurrentUser("SetInventory").Inventory = std::move(inventory);
+}
+void TarkamonClient::SetLeaderboard(const Tarkamon::Leaderboard& leaderboard) { S().leaderboard = leaderboard; }
+void TarkamonClient::SetShop(std::optional<CollectionList> shop) { S().shop = std::move(shop); }
+void TarkamonClient::SetRewards(std::optional<RewardList> rewards) { S().rewards = std::move(rewards); }
+
+void TarkamonClient::Reset() { S() = State{}; }
+
+}  // namespace Tarkamon

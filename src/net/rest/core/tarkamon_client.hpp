@@ -1,0 +1,62 @@
+// The session store: the backend address, the expected backend version, the session token and the last known
+// copies of the player's data, leaderboard, shop catalogue and pending rewards. Main thread only.
+//
+// Each member has a plain getter and setter, named like the member (Token() reads, Token(value) writes). The plain
+// setter of Token does not touch the stored settings; SetToken writes "tarkamon_player_token" first. Every token
+// that is set is registered as a log secret, so no log line can carry it.
+//
+// User is shared: the store and its readers hold the same object. Account, Profile, Stats, Wallet and Leaderboard
+// are values copied in. Shop and Rewards are lists of shared records; nullopt until first fetched.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "net/rest/records/leaderboard_records.hpp"
+#include "net/rest/records/player_records.hpp"
+#include "net/rest/records/reward_records.hpp"
+#include "net/rest/records/shop_records.hpp"
+
+namespace Tarkamon {
+
+class TarkamonClient {
+ public:
+  static constexpr const char* kTokenKey = "tarkamon_player_token";
+  static constexpr const char* kBaseUrlSetting = "rest_base_url";  // configuration key of BaseUrl
+
+  // Until set, the configuration value "rest_base_url" (trailing "/" removed), read on first use.
+  static const std::string& BaseUrl();
+  static void BaseUrl(std::string value);
+  static const std::string& ServerVersion();  // "v0.2-beta"
+  static void ServerVersion(std::string value);
+  static const std::string& Token();  // empty: none
+  static void Token(std::string value);
+  static const std::shared_ptr<Tarkamon::User>& User();
+  static void User(std::shared_ptr<Tarkamon::User> value);
+  static const Tarkamon::Leaderboard& Leaderboard();
+  static void Leaderboard(Tarkamon::Leaderboard value);
+  static const std::optional<CollectionList>& Shop();
+  static void Shop(std::optional<CollectionList> value);
+  static const std::optional<RewardList>& Rewards();
+  static void Rewards(std::optional<RewardList> value);
+  static bool IsConvertingGuest();
+  static void IsConvertingGuest(bool value);
+
+  static void SetToken(std::string token);
+  static void SetUser(std::shared_ptr<Tarkamon::User> user);
+  // These five write into the current User; without one they throw std::logic_error.
+  static void SetAccount(const Tarkamon::Account& account);
+  static void SetProfile(const Tarkamon::Profile& profile);
+  static void SetStats(const Tarkamon::Stats& stats);
+  static void SetWallet(const Tarkamon::Wallet& wallet);
+  static void SetInventory(InventoryMap inventory);
+  static void SetLeaderboard(const Tarkamon::Leaderboard& leaderboard);
+  static void SetShop(std::optional<CollectionList> shop);
+  static void SetRewards(std::optional<RewardList> rewards);
+
+  // Back to the initial state (tests). The stored settings are left alone.
+  static void Reset();
+};
+
+}  // namespace Tarkamon
