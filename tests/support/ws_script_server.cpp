@@ -35,11 +35,12 @@ struct WsScriptServer::Impl : std::enable_shared_from_this<WsScriptServer::Impl>
 };
 
 struct Connection : std::enable_shared_from_this<Connection> {
-  explicit Connection(tcp::socket s, std::shared_ptr<WsScriptServer::Impl> o)
-      : socket(std::move(s)), owner(std::move(o)), timer(socket.get_executor()) {}
+  explicit Connection(tcp::socket s, WsScriptServer::Impl* o)
+      : socket(std::move(s)), owner(o), timer(socket.get_executor()) {}
 
   tcp::socket socket;
-  std::shared_ptr<WsScriptServer::Impl> owner;
+  // Raw: the server joins its thread before it goes, and pending handlers must not keep it alive (a cycle).
+  WsScriptServer::Impl* owner;
   std::unique_ptr<ws::stream<tcp::socket>> stream;
   beast::flat_buffer buffer;
   http::request<http::string_body> request;
@@ -149,11 +150,10 @@ struct Connection : std::enable_shared_from_this<Connection> {
 };
 
 void WsScriptServer::Impl::Accept() {
-  auto self = shared_from_this();
-  acceptor.async_accept([self](beast::error_code ec, tcp::socket socket) {
+  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
     if (ec) return;
-    std::make_shared<Connection>(std::move(socket), self)->Start();
-    self->Accept();
+    std::make_shared<Connection>(std::move(socket), this)->Start();
+    Accept();
   });
 }
 
@@ -165,12 +165,12 @@ WsScriptServer::WsScriptServer(Script script) : impl(std::make_shared<Impl>()) {
   impl->acceptor.bind(ep);
   impl->acceptor.listen();
   impl->Accept();
-  auto i = impl;
+  Impl* i = impl.get();
   impl->thread = std::thread([i] { i->io.run(); });
 }
 
 WsScriptServer::~WsScriptServer() {
-  auto i = impl;
+  Impl* i = impl.get();
   asio::post(i->io, [i] {
     beast::error_code ignored;
     i->acceptor.close(ignored);
@@ -201,7 +201,8 @@ void WsScriptServer::SetScript(Script script) {
 
 namespace {
 template <class F>
-void ForEachConnection(const std::shared_ptr<WsScriptServer::Impl>& i, F f) {
+void ForEachConnection(const std::shared_ptr<WsScriptServer::Impl>& shared, F f) {
+  WsScriptServer::Impl* i = shared.get();
   asio::post(i->io, [i, f] {
     std::set<std::shared_ptr<Connection>> all;
     {

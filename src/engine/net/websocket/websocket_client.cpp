@@ -289,7 +289,8 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<WebSocketClient::Imp
     state->store(WebSocketState::Closing);
     auto self = shared_from_this();
     WithStream([&](auto& s) {
-      beast::get_lowest_layer(s).expires_after(Seconds(options.handshakeTimeoutSeconds));
+      // The stream's own handshake time-out (set at the upgrade) bounds the closing handshake. The TCP layer's
+      // timer must not be touched here: a read is always pending, and with a write in flight too Beast forbids it.
       s.async_close(ws::close_reason(static_cast<std::uint16_t>(code)), [self, code](beast::error_code ec) {
         self->open = false;
         self->state->store(WebSocketState::Closed);
@@ -312,8 +313,11 @@ WebSocketClient::WebSocketClient(std::string url, Headers headers, WebSocketOpti
 WebSocketClient::~WebSocketClient() {
   assert(!impl->dispatching && "a WebSocketClient was destroyed by one of its own handlers: release it after DispatchMessageQueue returns");
   if (impl->started) {
+    // Close everything and let the pending operations finish with "aborted": stopping the loop instead would
+    // leave handlers (which own the Impl) inside the loop the Impl owns, and nothing would ever be freed.
     auto i = impl;
     asio::post(i->io, [i] {
+      i->open = false;
       i->resolver.cancel();
       i->WithStream([](auto& s) {
         beast::error_code ignored;
@@ -321,7 +325,6 @@ WebSocketClient::~WebSocketClient() {
       });
     });
     i->work.reset();
-    i->io.stop();
     if (i->thread.joinable()) i->thread.join();
   }
 }
