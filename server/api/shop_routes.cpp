@@ -1,0 +1,21 @@
+// GET "/shop" (the catalogue with the caller's "bought" flags) and POST "/shop/validate" (a purchase).
+#include "net/rest/records/shop_records.hpp"
+#include "server/api/routes.hpp"
+#include "server/shop/shop_service.hpp"
+
+namespace tarkamon::server::api {
+
+void AddShopRoutes(RouteTable& table, const ApiServices& services) {
+  ShopService& shop = services.Shop;
+
+  table["GET /shop"] = {true, [&shop](const Call& call) { return Data(shop.GetShop(call.UserId)); }};
+
+  // Reads "product_id" (required); "token", "myket" and "analytics" are accepted and not used (no real payment here).
+  table["POST /shop/validate"] = {true, [&shop](const Call& call) {
+                                    auto body = ReadBody<Tarkamon::ValidatePurchase>(call.Request, {"product_id"});
+                                    if (body.ProductID.empty()) Fail(ErrorCode::InvalidInput, "a product id is needed");
+                                    return Data(shop.Purchase(call.UserId, body));
+                                  }};
+}
+
+}  // namespace tarkamon::server::api

@@ -1,0 +1,67 @@
+// Sign-in: one-time codes by phone number, guest accounts by device, and the session tokens that both hand out.
+//
+// Initiate: a five-digit code for a valid number ("09" + nine digits; Persian and Arabic-Indic digits accepted),
+// valid for CodeValidity; another request while it is valid is refused with 3003, whose message is "true" when the
+// number has no account yet and "false" otherwise.
+// Validate: checks the code (3002 when none is valid, 3001 when wrong; after MaxWrongCodes wrong tries the code is
+// spent). A known number signs in to its account. A new number needs a display name (2001 malformed, 2002 not
+// allowed, 1001 taken) and gets a new account, unless the device that asked for the code has a guest account: that
+// account becomes the phone account (same user id, items and progress, the new name). A refused name leaves the
+// code valid.
+// Guest: the device's guest account (made with the starter kit on first use) and a new token for it.
+// Every call counts against a limit per address, and the code calls also per number (429 when used up).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/rest/records/auth_records.hpp"
+#include "server/auth/code_sink.hpp"
+#include "server/auth/rate_limiter.hpp"
+#include "server/catalogue/catalogue.hpp"
+#include "server/common/environment.hpp"
+#include "server/storage/database.hpp"
+
+namespace tarkamon::server {
+
+struct AuthSettings {
+  std::chrono::seconds CodeValidity{120};
+  int MaxWrongCodes = 5;
+  RateLimit PerNumber{10, std::chrono::minutes(10)};
+  RateLimit PerAddress{120, std::chrono::minutes(10)};
+};
+
+class AuthService {
+ public:
+  AuthService(storage::Database& db, const Catalogue& catalogue, const Environment& env, AuthSettings settings,
+              CodeSink& sink);
+
+  // True when the number has no account yet.
+  bool Initiate(const Tarkamon::NewAuthEventRequest& request, std::string_view address);
+  // The new session token.
+  std::string Validate(const Tarkamon::ValidateAuthEventRequest& request, std::string_view address);
+  std::string Guest(const Tarkamon::GuestAuthRequest& request, std::string_view address);
+
+  // The user id of a session token; nullopt for a missing or unknown token.
+  std::optional<std::string> Authenticate(std::string_view token);
+
+  static constexpr std::size_t kMaxDeviceIdBytes = 200;
+  static constexpr std::size_t kMaxTokenBytes = 256;
+
+ private:
+  void CountAttempt(std::string_view address, const std::string* phone);
+  std::string OpenSession(const std::string& userId);
+
+  storage::Database& db;
+  const Catalogue& catalogue;
+  const Environment& env;
+  AuthSettings settings;
+  CodeSink& sink;
+  RateLimiter perNumber;
+  RateLimiter perAddress;
+};
+
+}  // namespace tarkamon::server

@@ -1,0 +1,75 @@
+// tarkamon-server: the stand-in backend as a program.
+//   tarkamon-server --port P --db FILE [--tls-cert C --tls-key K] [--data-dir D] [--catalogue F] [--bind ADDR]
+// Runs until SIGINT or SIGTERM, then stops gracefully.
+#include <pthread.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+
+#include "engine/log/log.hpp"
+#include "server/app/server.hpp"
+
+int main(int argc, char** argv) {
+  tarkamon::server::ServerOptions options;
+  std::string db, dataDir, catalogue, tlsCert, tlsKey, logFile;
+  int port = 8080;
+  bool quiet = false;
+
+  CLI::App app{"Tarkamon stand-in backend"};
+  app.add_option("--port", port, "TCP port to listen on (0: any free port)")->check(CLI::Range(0, 65535));
+  app.add_option("--db", db, "SQLite database file (created when missing)")->required();
+  app.add_option("--data-dir", dataDir, "directory for the sign-in code file (default: the database's directory)");
+  app.add_option("--catalogue", catalogue, "shop catalogue file (default: assets/catalogue/catalogue.json)");
+  app.add_option("--bind", options.BindAddress, "address to listen on")->capture_default_str();
+  auto* cert = app.add_option("--tls-cert", tlsCert, "PEM certificate chain: serve HTTPS");
+  auto* key = app.add_option("--tls-key", tlsKey, "PEM private key of --tls-cert");
+  cert->needs(key);
+  key->needs(cert);
+  app.add_option("--server-version", options.Version, "what GET /version answers")->capture_default_str();
+  app.add_option("--threads", options.Threads, "HTTP worker threads")->check(CLI::Range(1, 64))->capture_default_str();
+  app.add_option("--auth-limit-per-address", options.Auth.PerAddress.Attempts,
+                 "sign-in attempts per address per 10 minutes")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--auth-limit-per-number", options.Auth.PerNumber.Attempts,
+                 "sign-in attempts per phone number per 10 minutes")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--log-file", logFile, "also write the log to this file");
+  app.add_flag("--quiet", quiet, "log requests at debug level only");
+  CLI11_PARSE(app, argc, argv);
+
+  options.Port = static_cast<std::uint16_t>(port);
+  options.DatabaseFile = db;
+  options.DataDirectory = dataDir;
+  options.CatalogueFile = catalogue;
+  if (!tlsCert.empty()) options.Tls = tarkamon::server::http::TlsFiles{tlsCert, tlsKey};
+  if (quiet) options.RequestLogLevel = engine::log::Level::Debug;
+  if (!logFile.empty() && !engine::log::AddFileSink(logFile)) {
+    engine::log::Error("[server] cannot open the log file {}", logFile);
+    return EXIT_FAILURE;
+  }
+
+  // The signals are taken by sigwait below, never by a handler on a worker thread: block them before any starts.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  try {
+    tarkamon::server::Server server(std::move(options));
+    server.Start();
+    int received = 0;
+    sigwait(&signals, &received);
+    engine::log::Info("[server] {} received, stopping", received == SIGINT ? "SIGINT" : "SIGTERM");
+    server.Stop();
+    engine::log::Info("[server] stopped");
+  } catch (const std::exception& e) {
+    engine::log::Error("[server] {}", e.what());
+    return EXIT_FAILURE;
+  }
+  return EXIT_SUCCESS;
+}

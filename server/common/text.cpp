@@ -1,0 +1,182 @@
+#include "server/common/text.hpp"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tarkamon::server {
+namespace {
+
+// Decodes one code point at text[i]; advances i. Returns -1 for an invalid sequence (overlong forms, surrogates and
+// values above U+10FFFF included).
+std::int32_t Decode(std::string_view text, std::size_t& i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char c = byte(i);
+  if (c < 0x80) {
+    ++i;
+    return c;
+  }
+  int length = 0;
+  std::int32_t cp = 0;
+  std::int32_t minimum = 0;
+  if ((c & 0xE0) == 0xC0) {
+    length = 2, cp = c & 0x1F, minimum = 0x80;
+  } else if ((c & 0xF0) == 0xE0) {
+    length = 3, cp = c & 0x0F, minimum = 0x800;
+  } else if ((c & 0xF8) == 0xF0) {
+    length = 4, cp = c & 0x07, minimum = 0x10000;
+  } else {
+    return -1;
+  }
+  if (i + length > text.size()) return -1;
+  for (int k = 1; k < length; ++k) {
+    unsigned char next = byte(i + k);
+    if ((next & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  i += length;
+  return cp;
+}
+
+void Append(std::string& out, std::int32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::optional<std::vector<std::int32_t>> CodePoints(std::string_view text) {
+  std::vector<std::int32_t> out;
+  for (std::size_t i = 0; i < text.size();) {
+    auto cp = Decode(text, i);
+    if (cp < 0) return std::nullopt;
+    out.push_back(cp);
+  }
+  return out;
+}
+
+std::int32_t AsciiDigit(std::int32_t cp) {
+  if (cp >= 0x06F0 && cp <= 0x06F9) return '0' + (cp - 0x06F0);
+  if (cp >= 0x0660 && cp <= 0x0669) return '0' + (cp - 0x0660);
+  return cp;
+}
+
+bool IsDigit(std::int32_t cp) { return AsciiDigit(cp) >= '0' && AsciiDigit(cp) <= '9'; }
+
+// Latin and the Arabic-script letters that Persian writes with.
+bool IsLetter(std::int32_t cp) {
+  if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z')) return true;
+  if (cp >= 0x00C0 && cp <= 0x024F) return cp != 0x00D7 && cp != 0x00F7;
+  if (cp >= 0x0620 && cp <= 0x064A) return cp != 0x0640;  // tatweel is decoration, not a letter
+  if (cp >= 0x066E && cp <= 0x066F) return true;
+  if (cp >= 0x0671 && cp <= 0x06D3) return true;
+  return cp == 0x06D5 || cp == 0x06EE || cp == 0x06EF || (cp >= 0x06FA && cp <= 0x06FC) || cp == 0x06FF;
+}
+
+std::int32_t KeyForm(std::int32_t cp) {
+  cp = AsciiDigit(cp);
+  if (cp >= 'A' && cp <= 'Z') return cp - 'A' + 'a';
+  if (cp == 0x064A || cp == 0x0649) return 0x06CC;  // Arabic yeh, alef maksura -> Persian yeh
+  if (cp == 0x0643) return 0x06A9;                  // Arabic kaf -> keheh
+  return cp;
+}
+
+// Names that pretend to speak for the game. Matched as parts of the name's key.
+constexpr std::array<std::string_view, 12> kDeniedParts{"admin",    "moderator", "support", "tarkamon",
+                                                        "official", "system",    "ادمین",   "مدیر",
+                                                        "پشتیبانی", "ناظر",      "رسمی",    "ترکامون"};
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) { return CodePoints(text).has_value(); }
+
+std::string AsciiDigits(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t start = i;
+    auto cp = Decode(text, i);
+    if (cp < 0) {
+      out += text[start];
+      i = start + 1;
+      continue;
+    }
+    Append(out, AsciiDigit(cp));
+  }
+  return out;
+}
+
+std::optional<std::string> NormalizePhone(std::string_view text) {
+  if (!IsValidUtf8(text)) return std::nullopt;
+  std::string phone = AsciiDigits(text);
+  if (phone.size() != 11 || phone.compare(0, 2, "09") != 0) return std::nullopt;
+  for (char c : phone)
+    if (c < '0' || c > '9') return std::nullopt;
+  return phone;
+}
+
+std::string MaskPhone(std::string_view phone) {
+  if (phone.size() < 7) return "…";
+  return std::string(phone.substr(0, 4)) + "…" + std::string(phone.substr(phone.size() - 2));
+}
+
+NameCheck CheckDisplayName(std::string_view text) {
+  NameCheck result;
+  auto points = CodePoints(text);
+  if (!points) return result;
+  std::size_t first = 0, last = points->size();
+  while (first < last && (*points)[first] == ' ') ++first;
+  while (last > first && (*points)[last - 1] == ' ') --last;
+  std::size_t count = last - first;
+  if (count < 3 || count > 16) return result;
+  for (std::size_t k = first; k < last; ++k) {
+    auto cp = (*points)[k];
+    if (!(IsLetter(cp) || IsDigit(cp) || cp == ' ' || cp == '_')) return result;
+  }
+  for (std::size_t k = first; k < last; ++k) Append(result.Name, (*points)[k]);
+  std::string key = NameKey(result.Name);
+  for (auto part : kDeniedParts) {
+    if (key.find(part) != std::string::npos) {
+      result.Verdict = NameVerdict::NotAllowed;
+      return result;
+    }
+  }
+  result.Verdict = NameVerdict::Ok;
+  return result;
+}
+
+std::string NameKey(std::string_view name) {
+  std::string out;
+  bool lastSpace = false;
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t start = i;
+    auto cp = Decode(name, i);
+    if (cp < 0) {
+      out += name[start];
+      i = start + 1;
+      continue;
+    }
+    if (cp == ' ') {
+      if (lastSpace) continue;
+      lastSpace = true;
+    } else {
+      lastSpace = false;
+    }
+    Append(out, KeyForm(cp));
+  }
+  return out;
+}
+
+}  // namespace tarkamon::server

@@ -1,0 +1,36 @@
+// The shop: the catalogue with the caller's "bought" flags, and purchases with game currency.
+//
+// A purchase charges the wallet and hands over the entry's items and currency in one transaction. It is refused
+// (granted false, nothing charged) when the price is in "toman" (no real payment is taken here), when the player
+// owns the entry already (a single item owned, or every item of a bundle owned), or when the balance is short.
+// A granted purchase lists its movements: a "Sink" of the price (when it costs anything) and a "Source" for each
+// currency it gives. An unknown entry id is invalid input (2001).
+#pragma once
+
+#include <string>
+
+#include "net/rest/records/shop_records.hpp"
+#include "server/catalogue/catalogue.hpp"
+#include "server/common/environment.hpp"
+#include "server/storage/database.hpp"
+
+namespace tarkamon::server {
+
+class ShopService {
+ public:
+  ShopService(storage::Database& db, const Catalogue& catalogue, const Environment& env);
+
+  // A fresh copy of the catalogue: the caller's changes never reach the shared one.
+  Tarkamon::CollectionList GetShop(const std::string& userId);
+  Tarkamon::ValidatePurchaseResponse Purchase(const std::string& userId, const Tarkamon::ValidatePurchase& request);
+
+  // The fault point between the charge and the hand-over (see Environment::Fault).
+  static constexpr const char* kAfterCharge = "purchase.after_charge";
+
+ private:
+  storage::Database& db;
+  const Catalogue& catalogue;
+  const Environment& env;
+};
+
+}  // namespace tarkamon::server

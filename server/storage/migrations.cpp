@@ -1,0 +1,103 @@
+#include "server/storage/migrations.hpp"
+
+namespace tarkamon::server::storage {
+
+// Times are milliseconds since the Unix epoch. Accounts are numbered in creation order (id), which orders ties of
+// the leaderboard. Sessions and codes keep only hashes of their secrets. Sessions are not tied to the account row
+// by a foreign key: a token of a deleted account stays recognisable and is answered "unknown account".
+constexpr std::string_view kInitial = R"sql(
+CREATE TABLE accounts (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id TEXT NOT NULL UNIQUE,
+  phone TEXT UNIQUE,
+  is_guest INTEGER NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER
+);
+CREATE TABLE guest_devices (
+  device_id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES accounts(user_id) ON DELETE CASCADE
+);
+CREATE TABLE profiles (
+  user_id TEXT PRIMARY KEY REFERENCES accounts(user_id) ON DELETE CASCADE,
+  display_name TEXT NOT NULL,
+  name_key TEXT NOT NULL UNIQUE,
+  picture_url TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER
+);
+CREATE TABLE stats (
+  user_id TEXT PRIMARY KEY REFERENCES accounts(user_id) ON DELETE CASCADE,
+  xp INTEGER NOT NULL DEFAULT 0,
+  score INTEGER NOT NULL DEFAULT 0,
+  win_count INTEGER NOT NULL DEFAULT 0,
+  loss_count INTEGER NOT NULL DEFAULT 0,
+  game_count INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER
+);
+CREATE INDEX stats_by_score ON stats(score DESC);
+CREATE TABLE wallets (
+  user_id TEXT PRIMARY KEY REFERENCES accounts(user_id) ON DELETE CASCADE,
+  gold INTEGER NOT NULL CHECK (gold BETWEEN 0 AND 2147483647),
+  ruby INTEGER NOT NULL CHECK (ruby BETWEEN 0 AND 2147483647),
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER
+);
+CREATE TABLE inventory (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id TEXT NOT NULL REFERENCES accounts(user_id) ON DELETE CASCADE,
+  product_id TEXT NOT NULL,
+  category TEXT NOT NULL,
+  selected INTEGER NOT NULL DEFAULT 0,
+  UNIQUE (user_id, product_id)
+);
+CREATE TABLE sessions (
+  token_hash BLOB PRIMARY KEY,
+  user_id TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE auth_codes (
+  phone TEXT PRIMARY KEY,
+  code_hash BLOB NOT NULL,
+  device_id TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  wrong_attempts INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE rewards (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id TEXT NOT NULL REFERENCES accounts(user_id) ON DELETE CASCADE,
+  rarity TEXT NOT NULL,
+  product_id TEXT NOT NULL,
+  category TEXT NOT NULL,
+  product_exist INTEGER NOT NULL,
+  gold INTEGER NOT NULL,
+  ruby INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE reports (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id TEXT NOT NULL,
+  type TEXT NOT NULL,
+  data TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE purchases (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id TEXT NOT NULL,
+  entry_id TEXT NOT NULL,
+  price_type TEXT NOT NULL,
+  price INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+)sql";
+
+const std::vector<Migration>& Migrations() {
+  static const std::vector<Migration> all{
+      {1, "accounts, sessions, codes, wallets, inventory, stats, rewards, reports, purchases", kInitial},
+  };
+  return all;
+}
+
+}  // namespace tarkamon::server::storage

@@ -1,0 +1,309 @@
+// Sign-in over real HTTP: codes, names, guests, the guest conversion, limits, and what the log may show.
+#include <fstream>
+#include <iterator>
+
+#include "net/rest/records/records.hpp"
+#include "server/common/secrets.hpp"
+#include "server/player/player_store.hpp"
+#include "server/storage/database.hpp"
+#include "server_fixture.hpp"
+
+namespace tarkamon::server::testing {
+namespace {
+
+using nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+// "مهمان" and a space, then four Persian digits.
+bool IsGuestName(const std::string& name) {
+  const std::string prefix = "مهمان ";
+  if (name.rfind(prefix, 0) != 0 || name.size() != prefix.size() + 8) return false;
+  for (std::size_t i = prefix.size(); i < name.size(); i += 2) {
+    // U+06F0..U+06F9 are DB B0..DB B9 in UTF-8.
+    if (static_cast<unsigned char>(name[i]) != 0xDB) return false;
+    auto low = static_cast<unsigned char>(name[i + 1]);
+    if (low < 0xB0 || low > 0xB9) return false;
+  }
+  return true;
+}
+
+class AuthTest : public ServerTest {
+ protected:
+  void SetUp() override { StartServer(); }
+
+  HttpResult Initiate(const std::string& phone, const std::string& device = "dev-1") {
+    return PostNoToken("/auth/initiate", {{"identifier", phone}, {"device_id", device}});
+  }
+  HttpResult Validate(const std::string& phone, const ordered_json& name, const std::string& code) {
+    return PostNoToken("/auth/validate", {{"identifier", phone}, {"display_name", name}, {"verification_code", code}});
+  }
+  Tarkamon::User Account(const std::string& token) { return DataOf<Tarkamon::User>(Get("/account", token)); }
+};
+
+TEST_F(AuthTest, NewNumberInPersianDigitsGetsACodeAndAnAccount) {
+  auto first = Initiate("۰۹۱۲۱۲۳۴۵۶۷");
+  ASSERT_EQ(first.Status, 200) << first.Body;
+  EXPECT_TRUE(DataOf<bool>(first, "is_new_user"));
+  std::string code = LastCode("09121234567");
+  ASSERT_EQ(code.size(), 5u);
+
+  auto validate = Validate("09121234567", "Sara_1", code);
+  ASSERT_EQ(validate.Status, 200) << validate.Body;
+  auto user = Account(DataOf<std::string>(validate, "token"));
+  EXPECT_FALSE(user.Account.IsGuest);
+  EXPECT_EQ(user.Profile.DisplayName, "Sara_1");
+  EXPECT_EQ(user.Wallet.Gold, 500);
+
+  ClockNow().Advance(121s);
+  auto again = Initiate("٠٩١٢١٢٣٤٥٦٧");  // Arabic-Indic digits: the same number
+  ASSERT_EQ(again.Status, 200) << again.Body;
+  EXPECT_FALSE(DataOf<bool>(again, "is_new_user"));
+}
+
+TEST_F(AuthTest, MalformedNumbersAreInvalidInput) {
+  for (const char* phone : {"0912123456", "091212345678", "08121234567", "", "09121234a67", "+989121234567",
+                            "0912 123 4567", "۰۸۱۲۱۲۳۴۵۶۷"}) {
+    EXPECT_TRUE(IsError(Initiate(phone), 400, 2001)) << phone;
+    EXPECT_TRUE(IsError(Validate(phone, nullptr, "12345"), 400, 2001)) << phone;
+  }
+}
+
+TEST_F(AuthTest, SecondRequestWithinTheValidityIsRefusedSayingWhetherTheNumberIsNew) {
+  PhoneToken("09120000001", "Known_One");
+  struct Case {
+    const char* phone;
+    const char* message;
+  };
+  for (const Case& c : {Case{"09120000002", "true"}, Case{"09120000001", "false"}}) {
+    ASSERT_EQ(Initiate(c.phone).Status, 200) << c.phone;
+    std::string code = LastCode(c.phone);
+    auto second = Initiate(c.phone);
+    EXPECT_TRUE(IsError(second, 409, 3003)) << c.phone;
+    EXPECT_EQ(ErrorOf(second).Message, c.message);
+    EXPECT_EQ(LastCode(c.phone), code) << "no new code while the first is valid";
+  }
+  ClockNow().Advance(120s);
+  EXPECT_EQ(Initiate("09120000002").Status, 200) << "a code is valid for 120 s only";
+  EXPECT_NE(LastCode("09120000002"), "");
+}
+
+TEST_F(AuthTest, ExpiredCodeIsRefused) {
+  ASSERT_EQ(Initiate("09121111111").Status, 200);
+  std::string code = LastCode("09121111111");
+  ClockNow().Advance(119s);
+  EXPECT_TRUE(IsError(Validate("09121111111", "Early", "00000"), 400, 3001));
+  ClockNow().Advance(1s);
+  EXPECT_TRUE(IsError(Validate("09121111111", "Late_One", code), 410, 3002));
+  EXPECT_TRUE(IsError(Validate("09121111111", "Late_One", code), 410, 3002));
+  EXPECT_TRUE(IsError(Validate("09129999999", "Never", "12345"), 410, 3002)) << "no code was ever sent";
+}
+
+TEST_F(AuthTest, FiveWrongCodesSpendTheCode) {
+  ASSERT_EQ(Initiate("09122222222").Status, 200);
+  std::string code = LastCode("09122222222");
+  std::string wrong = code == "11111" ? "22222" : "11111";
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(IsError(Validate("09122222222", "Guess", wrong), 400, 3001)) << i;
+  EXPECT_TRUE(IsError(Validate("09122222222", "Guess", code), 410, 3002));
+  // A spent code does not block a new one.
+  ASSERT_EQ(Initiate("09122222222").Status, 200);
+  EXPECT_EQ(Validate("09122222222", "Guess", LastCode("09122222222")).Status, 200);
+}
+
+TEST_F(AuthTest, DisplayNameOfANewNumberIsCheckedAndARefusalKeepsTheCode) {
+  PhoneToken("09123333333", "Sara_1");
+  ASSERT_EQ(Initiate("09124444444").Status, 200);
+  std::string code = LastCode("09124444444");
+  struct Case {
+    ordered_json name;
+    long status;
+    int error;
+  };
+  const Case cases[] = {
+      {nullptr, 400, 2001},
+      {"", 400, 2001},
+      {"   ", 400, 2001},
+      {"ab", 400, 2001},
+      {"abcdefghijklmnopq", 400, 2001},  // 17 letters
+      {"no-dashes", 400, 2001},
+      {"emoji😀", 400, 2001},
+      {"Admin_Sara", 422, 2002},
+      {"مدیر بازی", 422, 2002},
+      {"Sara_1", 409, 1001},
+      {"  SARA_1 ", 409, 1001},  // the same name in another case, with spaces around
+  };
+  for (const auto& c : cases) EXPECT_TRUE(IsError(Validate("09124444444", c.name, code), c.status, c.error)) << c.name;
+
+  auto ok = Validate("09124444444", " علی رضا ۱۲ ", code);
+  ASSERT_EQ(ok.Status, 200) << ok.Body;
+  EXPECT_EQ(Account(DataOf<std::string>(ok, "token")).Profile.DisplayName, "علی رضا ۱۲");
+}
+
+TEST_F(AuthTest, KnownNumberSignsInToItsAccountAndKeepsItsName) {
+  std::string first = PhoneToken("09125555555", "Reza_5");
+  auto before = Account(first);
+  ClockNow().Advance(121s);
+  ASSERT_EQ(Initiate("09125555555").Status, 200);
+  auto again = Validate("09125555555", nullptr, LastCode("09125555555"));
+  ASSERT_EQ(again.Status, 200) << again.Body;
+  std::string second = DataOf<std::string>(again, "token");
+  EXPECT_NE(first, second);
+  EXPECT_EQ(Account(second), before);
+  EXPECT_EQ(Account(first), before) << "the earlier session stays valid";
+}
+
+TEST_F(AuthTest, SameDeviceGetsItsGuestAccountBack) {
+  std::string a1 = GuestToken("device-A");
+  std::string a2 = GuestToken("device-A");
+  std::string b = GuestToken("device-B");
+  EXPECT_NE(a1, a2);
+  auto userA = Account(a1);
+  EXPECT_EQ(Account(a2).Account.UserId, userA.Account.UserId);
+  EXPECT_NE(Account(b).Account.UserId, userA.Account.UserId);
+  EXPECT_TRUE(userA.Account.IsGuest);
+  EXPECT_TRUE(IsGuestName(userA.Profile.DisplayName)) << userA.Profile.DisplayName;
+  for (const ordered_json& bad : {ordered_json(""), ordered_json(nullptr)})
+    EXPECT_TRUE(IsError(PostNoToken("/auth/guest", {{"device_id", bad}}), 400, 2001)) << bad;
+  EXPECT_TRUE(IsError(PostNoToken("/auth/guest", ordered_json::object()), 400, 2001));
+  EXPECT_TRUE(IsError(PostNoToken("/auth/guest", {{"device_id", std::string(201, 'd')}}), 400, 2001));
+}
+
+TEST_F(AuthTest, PhoneSignUpFromAGuestDeviceConvertsTheGuest) {
+  std::string guestToken = GuestToken("device-C");
+  // Progress of the guest: a purchase, a chest, and match statistics.
+  ASSERT_EQ(Post("/shop/validate", {{"product_id", "flag_2"}, {"token", ""}, {"myket", true}, {"analytics", true}},
+                 guestToken)
+                .Status,
+            200);
+  ASSERT_EQ(Post("/inventory/select", {{"selected_product_id", "flag_2"}, {"category", "flag"}}, guestToken).Status,
+            200);
+  auto guest = Account(guestToken);
+  Service().Players().GrantChest(guest.Account.UserId, "rare", "castle_3", 40, 3);
+  {
+    auto& db = Service().Database();
+    auto lock = db.Lock();
+    db.Prepare("UPDATE stats SET xp = 120, score = 35, win_count = 2, game_count = 3 WHERE user_id = ?1")
+        .Bind(1, guest.Account.UserId)
+        .Run();
+  }
+  guest = Account(guestToken);
+
+  ASSERT_EQ(Initiate("09126666666", "device-C").Status, 200);
+  auto validate = Validate("09126666666", "Converted_1", LastCode("09126666666"));
+  ASSERT_EQ(validate.Status, 200) << validate.Body;
+  auto converted = Account(DataOf<std::string>(validate, "token"));
+
+  EXPECT_EQ(converted.Account.UserId, guest.Account.UserId);
+  EXPECT_FALSE(converted.Account.IsGuest);
+  EXPECT_TRUE(converted.Account.UpdatedAt.has_value());
+  EXPECT_EQ(converted.Profile.DisplayName, "Converted_1");
+  EXPECT_EQ(converted.Inventory, guest.Inventory);
+  EXPECT_EQ(converted.Wallet.Gold, guest.Wallet.Gold);
+  EXPECT_EQ(converted.Wallet.Ruby, guest.Wallet.Ruby);
+  EXPECT_EQ(converted.Stats, guest.Stats);
+  EXPECT_EQ(Account(guestToken).Account.UserId, guest.Account.UserId) << "the guest's session is the same player";
+
+  // The device no longer opens the phone account without a code: it gets a fresh guest.
+  auto fresh = Account(GuestToken("device-C"));
+  EXPECT_NE(fresh.Account.UserId, guest.Account.UserId);
+  EXPECT_TRUE(fresh.Account.IsGuest);
+}
+
+TEST_F(AuthTest, ConvertingGuestMayKeepItsOwnName) {
+  auto guest = Account(GuestToken("device-D"));
+  ASSERT_EQ(Initiate("09127777777", "device-D").Status, 200);
+  auto validate = Validate("09127777777", guest.Profile.DisplayName, LastCode("09127777777"));
+  ASSERT_EQ(validate.Status, 200) << validate.Body;
+  auto converted = Account(DataOf<std::string>(validate, "token"));
+  EXPECT_EQ(converted.Account.UserId, guest.Account.UserId);
+  EXPECT_EQ(converted.Profile.DisplayName, guest.Profile.DisplayName);
+
+  // Another new number may not take that name.
+  ASSERT_EQ(Initiate("09127777778", "device-E").Status, 200);
+  EXPECT_TRUE(IsError(Validate("09127777778", guest.Profile.DisplayName, LastCode("09127777778")), 409, 1001));
+}
+
+TEST_F(AuthTest, EmptyDeviceIdMakesANewAccountWithoutConversion) {
+  GuestToken("device-F");
+  ASSERT_EQ(Initiate("09128888888", "").Status, 200);
+  auto validate = Validate("09128888888", "No_Device", LastCode("09128888888"));
+  ASSERT_EQ(validate.Status, 200);
+  EXPECT_FALSE(Account(DataOf<std::string>(validate, "token")).Account.IsGuest);
+}
+
+class AuthLimitTest : public AuthTest {
+ protected:
+  void SetUp() override {
+    Options().Auth.PerNumber.Attempts = 3;
+    Options().Auth.PerAddress.Attempts = 7;
+    StartServer();
+  }
+};
+
+TEST_F(AuthLimitTest, AttemptsAreLimitedPerNumberAndPerAddress) {
+  // Counted per address (a) and per number (n).
+  ASSERT_EQ(Initiate("09121212121").Status, 200);                          // a1 n1
+  EXPECT_TRUE(IsError(Validate("09121212121", "x", "00000"), 400, 3001));  // a2 n2
+  EXPECT_TRUE(IsError(Validate("09121212121", "x", "00000"), 400, 3001));  // a3 n3
+  std::string code = LastCode("09121212121");
+  EXPECT_TRUE(IsError(Validate("09121212121", "Limited", code), 429, 429));           // a4: the number is used up
+  EXPECT_EQ(Initiate("09123434343").Status, 200) << "another number is not limited";  // a5
+  GuestToken("device-L1");                                                            // a6
+  GuestToken("device-L2");                                                            // a7
+  EXPECT_TRUE(IsError(PostNoToken("/auth/guest", {{"device_id", "device-L3"}}), 429, 429));
+  EXPECT_TRUE(IsError(Initiate("09125656565"), 429, 429));
+
+  ClockNow().Advance(10min);
+  auto validate = Validate("09121212121", "Limited", code);
+  EXPECT_TRUE(IsError(validate, 410, 3002)) << "a new window; the code itself expired meanwhile";
+  EXPECT_EQ(PostNoToken("/auth/guest", {{"device_id", "device-L3"}}).Status, 200);
+}
+
+TEST_F(AuthTest, SecretsNeverReachTheLog) {
+  Log().Clear();
+  std::string guest = GuestToken("device-log");
+  std::string phoneToken = PhoneToken("09127654321", "Log_Test");
+  std::string code = LastCode("09127654321");
+  Get("/account", guest);
+  Get("/wallet", phoneToken);
+  Get("/account", "wrong-" + guest);
+  Post("/report", {{"type", "Feedback"}, {"data", "token " + phoneToken}}, phoneToken);
+
+  auto entries = Log().Entries();
+  ASSERT_FALSE(entries.empty());
+  for (const auto& e : entries) {
+    EXPECT_EQ(e.message.find(guest), std::string::npos) << e.message;
+    EXPECT_EQ(e.message.find(phoneToken), std::string::npos) << e.message;
+    EXPECT_EQ(e.message.find(code), std::string::npos) << e.message;
+    EXPECT_EQ(e.message.find("09127654321"), std::string::npos) << e.message;
+  }
+  EXPECT_TRUE(Log().Contains(engine::log::Level::Info, "[auth] code for 0912…21 written to "));
+  EXPECT_TRUE(Log().Contains(engine::log::Level::Info, Service().CodeFile().string()));
+  EXPECT_TRUE(Log().Contains(engine::log::Level::Info, "[http] method=GET path=/account status=200 ms="));
+  EXPECT_TRUE(Log().Contains(engine::log::Level::Info, "[http] method=GET path=/account status=401 ms="));
+  EXPECT_TRUE(Log().Contains(engine::log::Level::Info, "[http] method=POST path=/auth/validate status=200 ms="));
+}
+
+TEST_F(AuthTest, SessionTokensAndCodesAreStoredOnlyAsHashes) {
+  std::string token = PhoneToken("09121231234", "Hash_Check");
+  ASSERT_EQ(Initiate("09121231235").Status, 200);
+  std::string code = LastCode("09121231235");
+  StopServer();
+  // The database and its write-ahead log as bytes: the token is in neither.
+  for (const auto& suffix : {"", "-wal"}) {
+    std::ifstream in(DatabaseFile() + suffix, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(token.substr(0, 24)), std::string::npos) << suffix;
+  }
+  storage::Database db(DatabaseFile());
+  auto codeRow = db.Prepare("SELECT code_hash FROM auth_codes WHERE phone = '09121231235'");
+  ASSERT_TRUE(codeRow.Step());
+  EXPECT_TRUE(SameHash(HashSecret(code), codeRow.Blob(0)));
+  auto sessions = db.Prepare("SELECT COUNT(*) FROM sessions WHERE token_hash = ?1");
+  auto hash = HashSecret(token);
+  sessions.Bind(1, std::span<const std::uint8_t>(hash));
+  ASSERT_TRUE(sessions.Step());
+  EXPECT_EQ(sessions.Int(0), 1);
+}
+
+}  // namespace
+}  // namespace tarkamon::server::testing

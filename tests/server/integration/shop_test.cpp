@@ -1,0 +1,181 @@
+// The shop over HTTP: the catalogue as the client reads it, purchases granted and refused, and the rollback of a
+// purchase that fails between the charge and the hand-over.
+#include <set>
+#include <stdexcept>
+
+#include "net/rest/records/records.hpp"
+#include "server/shop/shop_service.hpp"
+#include "server/storage/database.hpp"
+#include "server_fixture.hpp"
+
+namespace tarkamon::server::testing {
+namespace {
+
+using nlohmann::ordered_json;
+
+class ShopTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    Options().Fault = [this](std::string_view point) {
+      if (failAt == point) throw std::runtime_error("injected failure");
+    };
+    StartServer();
+  }
+
+  Tarkamon::User Account(const std::string& token) { return DataOf<Tarkamon::User>(Get("/account", token)); }
+  HttpResult Buy(const std::string& token, const std::string& id) {
+    return Post("/shop/validate", {{"product_id", id}, {"token", ""}, {"myket", true}, {"analytics", true}}, token);
+  }
+  static std::set<std::string> Owned(const Tarkamon::User& user) {
+    std::set<std::string> ids;
+    for (const auto& [category, items] : user.Inventory)
+      for (const auto& item : items) ids.insert(item.ProductID);
+    return ids;
+  }
+  int PurchaseRows() {
+    auto& db = Service().Database();
+    auto lock = db.Lock();
+    auto q = db.Prepare("SELECT COUNT(*) FROM purchases");
+    q.Step();
+    return static_cast<int>(q.Int(0));
+  }
+
+  std::string failAt;
+};
+
+TEST_F(ShopTest, CatalogueCoversEveryCategoryAndPriceTypeWithPersianTitles) {
+  std::string token = GuestToken("device-shop");
+  auto shop = DataOf<Tarkamon::CollectionList>(Get("/shop", token));
+  ASSERT_GE(shop.size(), 2u);
+  std::set<std::string> categories, priceTypes, ids;
+  int packs = 0;
+  for (const auto& c : shop) {
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->PublicID.empty());
+    for (const auto& p : c->Products.value_or(std::vector<Tarkamon::ShopProduct>{})) {
+      categories.insert(p.Product.Category);
+      priceTypes.insert(p.Product.PriceType);
+      EXPECT_TRUE(ids.insert(p.Product.PublicID).second) << p.Product.PublicID;
+      EXPECT_GE(static_cast<unsigned char>(p.Product.Title[0]), 0xD8) << "a Persian title: " << p.Product.Title;
+      EXPECT_GT(p.Product.Quantity, 0);
+      EXPECT_FALSE(p.Bought);
+    }
+    for (const auto& pack : c->Packs.value_or(std::vector<std::shared_ptr<Tarkamon::Pack>>{})) {
+      ++packs;
+      priceTypes.insert(pack->PriceType);
+      EXPECT_TRUE(ids.insert(pack->PublicID).second) << pack->PublicID;
+      EXPECT_GE(static_cast<unsigned char>(pack->Title[0]), 0xD8) << pack->Title;
+      ASSERT_TRUE(pack->Products.has_value());
+      for (const auto& content : *pack->Products) categories.insert(content.Category);
+    }
+  }
+  EXPECT_GE(packs, 2);
+  for (const char* category : {"gold", "ruby", "flag", "flag_base", "sticker", "castle"})
+    EXPECT_TRUE(categories.count(category)) << category;
+  for (const char* type : {"gold", "ruby", "free", "toman"}) EXPECT_TRUE(priceTypes.count(type)) << type;
+}
+
+TEST_F(ShopTest, BoughtFlagsFollowTheCallersInventory) {
+  std::string token = GuestToken("device-bought");
+  ASSERT_EQ(Buy(token, "sticker_8").Status, 200);  // free
+  ASSERT_EQ(Buy(token, "pack_gift").Status, 200);  // free: sticker_6 and gold
+  std::set<std::string> owned = Owned(Account(token));
+  for (const auto& c : DataOf<Tarkamon::CollectionList>(Get("/shop", token))) {
+    for (const auto& p : c->Products.value_or(std::vector<Tarkamon::ShopProduct>{})) {
+      bool cosmetic = p.Product.Category != "gold" && p.Product.Category != "ruby";
+      EXPECT_EQ(p.Bought, cosmetic && owned.count(p.Product.PublicID) > 0) << p.Product.PublicID;
+    }
+    for (const auto& pack : c->Packs.value_or(std::vector<std::shared_ptr<Tarkamon::Pack>>{}))
+      for (const auto& content : *pack->Products) {
+        bool cosmetic = content.Category != "gold" && content.Category != "ruby";
+        EXPECT_EQ(content.Bought, cosmetic && owned.count(content.PublicID) > 0) << content.PublicID;
+      }
+  }
+  EXPECT_TRUE(owned.count("sticker_6") && owned.count("sticker_8"));
+}
+
+TEST_F(ShopTest, PurchasesChargeAndGrantOrChargeNothing) {
+  std::string token = GuestToken("device-buyer");
+  struct Event {
+    std::string flow, currency;
+    int amount;
+  };
+  struct Case {
+    std::string id;
+    bool granted;
+    int gold, ruby;                   // wallet afterwards
+    std::vector<std::string> gained;  // items afterwards, beyond those before
+    std::vector<Event> events;
+  };
+  const Case cases[] = {
+      {"flag_2", true, 200, 20, {"flag_2"}, {{"Sink", "gold", 300}}},
+      {"flag_2", false, 200, 20, {}, {}},  // owned already
+      {"gold_500", true, 700, 10, {}, {{"Sink", "ruby", 10}, {"Source", "gold", 500}}},
+      {"pack_royal", false, 700, 10, {}, {}},                                  // 60 rubies, 10 held
+      {"ruby_50", false, 700, 10, {}, {}},                                     // 2500 gold, 700 held
+      {"pack_treasure", false, 700, 10, {}, {}},                               // toman
+      {"gold_3000", false, 700, 10, {}, {}},                                   // toman
+      {"sticker_8", true, 700, 10, {"sticker_8"}, {}},                         // free: no sink
+      {"pack_gift", true, 800, 10, {"sticker_6"}, {{"Source", "gold", 100}}},  // free pack with gold
+      {"pack_gift", false, 800, 10, {}, {}},                                   // its only item is owned
+      {"pack_starter", true, 0, 10, {"flag_3", "flagbase_2", "sticker_5"}, {{"Sink", "gold", 800}}},
+      {"castle_2", false, 0, 10, {}, {}},  // 700 gold, none held
+  };
+  for (const auto& c : cases) {
+    auto before = Account(token);
+    auto r = Buy(token, c.id);
+    ASSERT_EQ(r.Status, 200) << c.id << ": " << r.Body;
+    auto answer = DataOf<Tarkamon::ValidatePurchaseResponse>(r);
+    EXPECT_EQ(answer.Granted, c.granted) << c.id;
+    auto after = Account(token);
+    EXPECT_EQ(after.Wallet.Gold, c.gold) << c.id;
+    EXPECT_EQ(after.Wallet.Ruby, c.ruby) << c.id;
+    auto was = Owned(before), now = Owned(after);
+    std::vector<std::string> gained;
+    for (const auto& id : now)
+      if (!was.count(id)) gained.push_back(id);
+    EXPECT_EQ(gained, c.gained) << c.id;
+    if (!c.granted) {
+      EXPECT_EQ(answer.Price, 0) << c.id;
+      EXPECT_EQ(after, before) << c.id << ": a refusal changes nothing";
+      continue;
+    }
+    ASSERT_TRUE(answer.Events.has_value()) << c.id;
+    ASSERT_EQ(answer.Events->size(), c.events.size()) << c.id;
+    for (std::size_t i = 0; i < c.events.size(); ++i) {
+      const auto& e = *(*answer.Events)[i];
+      EXPECT_EQ(e.FlowType, c.events[i].flow) << c.id;
+      EXPECT_EQ(e.Currency, c.events[i].currency) << c.id;
+      EXPECT_EQ(e.Amount, c.events[i].amount) << c.id;
+      EXPECT_EQ(e.ItemID, c.id);
+      EXPECT_FALSE(e.ItemType.empty());
+    }
+    int sink = 0;
+    for (const auto& e : c.events)
+      if (e.flow == "Sink") sink = e.amount;
+    EXPECT_EQ(answer.Price, sink) << c.id << ": the price is what was charged";
+  }
+}
+
+TEST_F(ShopTest, AFailureBetweenChargeAndGrantRollsEverythingBack) {
+  std::string token = GuestToken("device-rollback");
+  auto before = Account(token);
+  int rows = PurchaseRows();
+  failAt = ShopService::kAfterCharge;
+  for (const char* id : {"flag_2", "gold_500", "pack_gift"}) {
+    EXPECT_TRUE(IsError(Buy(token, id), 500, 500)) << id;
+    EXPECT_EQ(Account(token), before) << id << ": nothing charged, nothing granted";
+  }
+  EXPECT_EQ(PurchaseRows(), rows);
+  EXPECT_TRUE(Log().Contains(engine::log::Level::Error, "injected failure"));
+
+  failAt.clear();
+  auto r = Buy(token, "flag_2");
+  ASSERT_EQ(r.Status, 200);
+  EXPECT_TRUE(DataOf<Tarkamon::ValidatePurchaseResponse>(r).Granted);
+  EXPECT_EQ(Account(token).Wallet.Gold, before.Wallet.Gold - 300);
+  EXPECT_EQ(PurchaseRows(), rows + 1);
+}
+
+}  // namespace
+}  // namespace tarkamon::server::testing
