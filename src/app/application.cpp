@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/app_lifecycle.hpp"
+#include "app/embedded_backend.hpp"
 #include "app/shutdown_signal.hpp"
 #include "engine/analytics/default_sinks.hpp"
 #include "engine/core/engine.hpp"
@@ -51,6 +52,14 @@ int RunApplication(const AppOptions& options) {
   InstallShutdownSignalHandlers();
   PrepareFiles(options);
   engine::Time::SetMaximumDeltaTime(kMaximumDeltaTime);
+
+  std::unique_ptr<EmbeddedBackend> backend;
+  try {
+    backend = EmbeddedBackend::StartIfUnconfigured();
+  } catch (const std::exception& e) {
+    engine::log::Error("The embedded backend cannot start: {}", e.what());
+    return 1;
+  }
 
   auto engine = std::make_unique<engine::Engine>();
   RegisterScenes(*engine);
