@@ -15,6 +15,7 @@
 #include "engine/store/paths.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/time/time.hpp"
+#include "net/rest/api/session_analytics_hooks.hpp"
 #include "scenes/loading/loading_scene.hpp"
 
 namespace Tarkamon::app {
@@ -44,6 +45,8 @@ void PrepareFiles(const AppOptions& options) {
 
   engine::settings::Install(engine::settings::OpenDefault());
   engine::analytics::StartDefaultSinks(engine::analytics::SinkSettingsFromConfiguration());
+  // Analytics reads the signed-in player through the session store.
+  Tarkamon::SessionAnalyticsHooks::Install();
 }
 
 }  // namespace

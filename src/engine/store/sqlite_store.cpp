@@ -118,6 +118,10 @@ struct SqliteKeyValueStore::Impl {
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     int rc =
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // The store holds the session token: readable by its owner only (SQLite gives -wal/-shm the same mode).
+    if (rc == SQLITE_OK)
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::replace, ec);
     Failure f;
     if (rc != SQLITE_OK) {
       f = {rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};

@@ -62,6 +62,19 @@ TEST(SqliteKeyValueStore, WritesSurviveClosingAndReopening) {
   EXPECT_EQ(store.GetString("level"), "now a string");
 }
 
+TEST(SqliteKeyValueStore, TheFileHoldingTheTokenIsReadableByItsOwnerOnly) {
+  testing_support::TempDir dir;
+  auto file = dir.Path() / "settings.db";
+  SqliteKeyValueStore store(file);
+  store.SetString("tarkamon_player_token", "tok-1");
+  namespace fs = std::filesystem;
+  for (const auto& f : {file, fs::path(file.string() + "-wal")}) {
+    ASSERT_TRUE(fs::exists(f)) << f;
+    auto p = fs::status(f).permissions();
+    EXPECT_EQ(p & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << f;
+  }
+}
+
 TEST(SqliteKeyValueStore, AWriteSurvivesAProcessThatDiesRightAfterIt) {
   testing_support::TempDir dir;
   auto file = dir.Path() / "settings.db";

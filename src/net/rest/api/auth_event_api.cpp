@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "content/topics/utf8.hpp"
 #include "engine/analytics/primary_service.hpp"
 #include "net/rest/core/error_code_manager.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
@@ -13,7 +14,12 @@ namespace {
 
 void Design(const std::string& name) { engine::analytics::PrimaryService::Instance().DesignEvent(name); }
 
-bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\n\v\f\r") == std::string::npos; }
+// Blank as the platform's white-space test has it: a name of no-break or ideographic spaces is no name either.
+bool IsBlank(const std::string& s) {
+  for (char32_t c : utf8::Decode(s))
+    if (!utf8::IsWhiteSpace(c)) return false;
+  return true;
+}
 
 }  // namespace
 

@@ -17,7 +17,7 @@ class AccountAPI {
 
 class UserAPI {
  public:
-  static engine::Task<std::shared_ptr<User>> Get();  // GET "/account", the whole "data"
+  static engine::Task<std::shared_ptr<User>> Get();  // GET "/account", the whole "data"; nullptr for a null "data"
 };
 
 class ProfileAPI {

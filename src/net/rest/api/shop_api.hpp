@@ -24,7 +24,8 @@ class ShopAPI {
   static engine::Task<CollectionList> GetProducts(
       std::optional<std::chrono::system_clock::duration> cacheDuration = std::nullopt);
 
-  // POST "/shop/validate" with {product_id: publicId, token, myket, analytics: true}.
+  // POST "/shop/validate" with {product_id: publicId, token, myket, analytics: true}. nullptr (and no analytics) when
+  // the backend's "data" is null: callers check before reading Granted.
   static engine::Task<std::shared_ptr<ValidatePurchaseResponse>> ValidatePurchase(std::string publicId,
                                                                                   std::string token, bool myket);
 

@@ -96,6 +96,13 @@ TEST_F(AuthEventApiTest, ValidateNameChangeNeedsAConversionAndTwoDifferentNonBla
       {"same name", true, "a", "a", {"SignUpFlow:RenameAndApproveCode:Success"}},
       {"blank previous", true, "  ", "b", {"SignUpFlow:RenameAndApproveCode:Success"}},
       {"blank new", true, "a", " ", {"SignUpFlow:RenameAndApproveCode:Success"}},
+      {"no-break spaces only", true, "a", "\u00A0\u00A0", {"SignUpFlow:RenameAndApproveCode:Success"}},
+      {"ideographic space previous", true, "\u3000", "b", {"SignUpFlow:RenameAndApproveCode:Success"}},
+      {"zero-width non-joiner is a character",
+       true,
+       "a",
+       "\u200C",
+       {"SignUpFlow:RenameAndApproveCode:Success", "Profile:NameChanged"}},
       {"case differs", true, "ali", "Ali", {"SignUpFlow:RenameAndApproveCode:Success", "Profile:NameChanged"}},
   };
   for (const auto& c : cases) {

@@ -95,6 +95,12 @@ TEST_F(ShopApiTest, PurchaseThatIsNotGrantedSendsNothing) {
   EXPECT_TRUE(analytics->DesignNames().empty());
 }
 
+TEST_F(ShopApiTest, PurchaseAnsweredWithNullDataGivesNoResponseAndNoAnalytics) {
+  server.Enqueue({200, R"({"data":null})"});
+  EXPECT_EQ(Await(ShopAPI::ValidatePurchase("b1", "", true)), nullptr);
+  EXPECT_TRUE(analytics->Events().empty());
+}
+
 TEST_F(ShopApiTest, SinkOfTheSmallestIntegerStaysASink) {
   ValidatePurchaseResponse r;
   r.Granted = true;
