@@ -85,6 +85,8 @@ bool IsLetter(std::int32_t cp) {
   return cp == 0x06D5 || cp == 0x06EE || cp == 0x06EF || (cp >= 0x06FA && cp <= 0x06FC) || cp == 0x06FF;
 }
 
+constexpr std::int32_t kZeroWidthNonJoiner = 0x200C;
+
 std::int32_t KeyForm(std::int32_t cp) {
   cp = AsciiDigit(cp);
   if (cp >= 'A' && cp <= 'Z') return cp - 'A' + 'a';
@@ -139,12 +141,20 @@ NameCheck CheckDisplayName(std::string_view text) {
   std::size_t first = 0, last = points->size();
   while (first < last && (*points)[first] == ' ') ++first;
   while (last > first && (*points)[last - 1] == ' ') --last;
-  std::size_t count = last - first;
-  if (count < 3 || count > 16) return result;
+  std::size_t count = 0;
   for (std::size_t k = first; k < last; ++k) {
     auto cp = (*points)[k];
+    if (cp == kZeroWidthNonJoiner) {
+      // Persian writes it inside words, between the parts of a name such as Ali-Reza, so it may stand only
+      // between two letters. It takes no room on screen and does not count towards the length.
+      bool inWord = k > first && k + 1 < last && IsLetter((*points)[k - 1]) && IsLetter((*points)[k + 1]);
+      if (!inWord) return result;
+      continue;
+    }
     if (!(IsLetter(cp) || IsDigit(cp) || cp == ' ' || cp == '_')) return result;
+    ++count;
   }
+  if (count < 3 || count > 16) return result;
   for (std::size_t k = first; k < last; ++k) Append(result.Name, (*points)[k]);
   std::string key = NameKey(result.Name);
   for (auto part : kDeniedParts) {
@@ -168,6 +178,8 @@ std::string NameKey(std::string_view name) {
       i = start + 1;
       continue;
     }
+    // A name with or without a joiner between its parts is one name, and a joiner does not hide a denied word.
+    if (cp == kZeroWidthNonJoiner) continue;
     if (cp == ' ') {
       if (lastSpace) continue;
       lastSpace = true;

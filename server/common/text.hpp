@@ -26,11 +26,12 @@ struct NameCheck {
 };
 
 // A display name is 3 to 16 letters, digits, spaces or underscores (counted in characters, not bytes) once the
-// surrounding spaces are removed, and not all spaces; names of staff and of the game itself are not allowed.
+// surrounding spaces are removed, and not all spaces; a zero-width non-joiner (U+200C) may stand between two
+// letters, as Persian words use it, and is not counted. Names of staff and of the game itself are not allowed.
 NameCheck CheckDisplayName(std::string_view text);
 
 // The form under which two names count as the same: ASCII letters in lower case, digits in ASCII, Arabic yeh and
-// kaf as their Persian forms, runs of spaces as one space.
+// kaf as their Persian forms, runs of spaces as one space, zero-width non-joiners left out.
 std::string NameKey(std::string_view name);
 
 }  // namespace tarkamon::server

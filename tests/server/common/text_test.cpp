@@ -77,7 +77,23 @@ TEST(DisplayNames, LengthCharactersAndDenyList) {
       {"a-b-c", NameVerdict::Invalid, ""},
       {"name!", NameVerdict::Invalid, ""},
       {"tab\tname", NameVerdict::Invalid, ""},
-      {"دو\u200cتا", NameVerdict::Invalid, ""},  // a joiner is neither letter nor digit
+      // A zero-width non-joiner belongs inside Persian words; anywhere else it is an invisible character.
+      {"مهدی\u200cیار", NameVerdict::Ok, "مهدی\u200cیار"},
+      {"علی\u200cاکبر رضا\u200cزاده", NameVerdict::Ok, "علی\u200cاکبر رضا\u200cزاده"},
+      {"دو\u200cتا", NameVerdict::Ok, "دو\u200cتا"},
+      {"ab\u200cc", NameVerdict::Ok, "ab\u200cc"},
+      {"آ\u200cب", NameVerdict::Invalid, ""},                                 // two letters: the joiner adds no length
+      {"abcdefghijklmno\u200cp", NameVerdict::Ok, "abcdefghijklmno\u200cp"},  // sixteen letters and a joiner
+      {"\u200cسارا", NameVerdict::Invalid, ""},
+      {"سارا\u200c", NameVerdict::Invalid, ""},
+      {" \u200cسارا", NameVerdict::Invalid, ""},
+      {"سا\u200c\u200cرا", NameVerdict::Invalid, ""},
+      {"سارا\u200c ۱", NameVerdict::Invalid, ""},
+      {"سارا\u200c۱۲", NameVerdict::Invalid, ""},
+      {"سارا_\u200cکو", NameVerdict::Invalid, ""},
+      {"\u200c\u200c\u200c", NameVerdict::Invalid, ""},
+      {"دو\u200dتا", NameVerdict::Invalid, ""},                 // the zero-width joiner is not allowed
+      {"اد\u200cمین", NameVerdict::NotAllowed, "اد\u200cمین"},  // a joiner does not hide a denied word
       {"emoji😀x", NameVerdict::Invalid, ""},
       {"ـــــ", NameVerdict::Invalid, ""},  // tatweel only
       {"Admin", NameVerdict::NotAllowed, "Admin"},
@@ -102,9 +118,11 @@ TEST(DisplayNames, KeysTreatCaseDigitsAndArabicLettersAsTheSame) {
     bool same;
   };
   const Case cases[] = {
-      {"Sara_1", "sara_1", true}, {"Sara ۱", "sara 1", true}, {"علی", "علي", true},  // Arabic yeh
-      {"کاوه", "كاوه", true},                                                        // Arabic kaf
-      {"a  b", "a b", true},      {"Sara", "Sarah", false},   {"علی", "عل", false},
+      {"Sara_1", "sara_1", true}, {"Sara ۱", "sara 1", true},
+      {"علی", "علي", true},    // Arabic yeh
+      {"کاوه", "كاوه", true},  // Arabic kaf
+      {"a  b", "a b", true},      {"Sara", "Sarah", false},
+      {"علی", "عل", false},       {"علی\u200cرضا", "علیرضا", true},  // a joiner-only difference is the same name
   };
   for (const auto& c : cases) EXPECT_EQ(NameKey(c.a) == NameKey(c.b), c.same) << c.a << " / " << c.b;
 }

@@ -138,6 +138,20 @@ TEST_F(AuthTest, DisplayNameOfANewNumberIsCheckedAndARefusalKeepsTheCode) {
   EXPECT_EQ(Account(DataOf<std::string>(ok, "token")).Profile.DisplayName, "علی رضا ۱۲");
 }
 
+TEST_F(AuthTest, PersianNameWithAZeroWidthNonJoinerIsKeptAsWritten) {
+  const std::string name = "مهدی\u200cیار";
+  std::string token = PhoneToken("09123334444", name);
+  EXPECT_EQ(Account(token).Profile.DisplayName, name);
+  auto board = DataOf<Tarkamon::Leaderboard>(Get("/leaderboard", token));
+  EXPECT_EQ(board.Player.DisplayName, name);
+
+  ASSERT_EQ(Initiate("09123334445").Status, 200);
+  std::string code = LastCode("09123334445");
+  EXPECT_TRUE(IsError(Validate("09123334445", "مهدییار", code), 409, 1001)) << "the same name without the joiner";
+  EXPECT_TRUE(IsError(Validate("09123334445", "\u200cمهدی", code), 400, 2001)) << "a joiner outside a word";
+  EXPECT_TRUE(IsError(Validate("09123334445", "اد\u200cمین", code), 422, 2002));
+}
+
 TEST_F(AuthTest, KnownNumberSignsInToItsAccountAndKeepsItsName) {
   std::string first = PhoneToken("09125555555", "Reza_5");
   auto before = Account(first);
