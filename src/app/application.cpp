@@ -9,6 +9,7 @@
 #include "engine/analytics/default_sinks.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
+#include "engine/input/input.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/render_context.hpp"
 #include "engine/store/config.hpp"
@@ -16,6 +17,7 @@
 #include "engine/store/settings.hpp"
 #include "engine/time/time.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
+#include "scenes/gallery/gallery_scene.hpp"
 #include "scenes/loading/loading_scene.hpp"
 
 namespace Tarkamon::app {
@@ -26,7 +28,10 @@ constexpr const char* kWindowTitle = "\u062A\u0627\u0631\u06A9\u0627\u0645\u0648
 // A stall (a dragged window, a debugger) must not make game time jump by more than this in one frame.
 constexpr double kMaximumDeltaTime = 1.0 / 3;
 
-void RegisterScenes(engine::Engine& engine) { scenes::RegisterLoadingScene(engine); }
+void RegisterScenes(engine::Engine& engine) {
+  scenes::RegisterLoadingScene(engine);
+  scenes::RegisterGalleryScene(engine);
+}
 
 void PrepareFiles(const AppOptions& options) {
   if (!options.dataDir.empty()) engine::paths::SetDataDirectory(options.dataDir);
@@ -82,6 +87,7 @@ int RunApplication(const AppOptions& options) {
     return 1;
   }
   render->Attach(*engine);
+  engine::Input::AttachTo(*render);
   if (!options.screenshot.empty()) render->SaveScreenshotOnQuit(options.screenshot);
 
   engine->PersistentScene().CreateRoot("Application")->AddComponent<AppLifecycle>();
@@ -107,6 +113,7 @@ int RunApplication(const AppOptions& options) {
     engine::log::Error("The screenshot '{}' was not written", options.screenshot);
     exitCode = 1;
   }
+  engine::Input::Detach();
   render->Detach();
   engine.reset();  // scenes end while the renderer still exists
   render.reset();

@@ -7,11 +7,19 @@
 // clears, draws every active Drawable of the loaded scenes in tree order (active scene first, then the persistent
 // scene, so persistent overlays stay on top), writes the quit screenshot if this is the last frame, and presents.
 //
+// Drawing state: every colour's alpha is multiplied by the current opacity (the product of the DrawGroups above
+// the drawable being drawn), and drawing is clipped to the current clip rectangle. World drawables map world
+// points through WorldToReference (the main camera's view). Textures and the glyph atlas pages are uploaded on
+// first use and again only when their version changed; copies of textures that are gone are released.
+// Bad input never crashes: empty or non-finite rectangles and points, missing textures and empty layouts draw
+// nothing.
+//
 // Headless runs use SDL's offscreen video driver, the software renderer and the dummy audio driver: no display
 // is needed, and ReadPixels/SavePng show exactly what a window would. SDL installs no signal handlers: the
 // program that owns the loop decides what SIGINT/SIGTERM do.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,9 +28,16 @@
 #include <string>
 
 #include "engine/core/math.hpp"
+#include "engine/render/geometry.hpp"
 #include "engine/render/pixels.hpp"
+#include "engine/render/texture.hpp"
 
 union SDL_Event;
+
+namespace engine::text {
+struct TextLayout;
+class GlyphAtlas;
+}  // namespace engine::text
 
 namespace engine {
 
@@ -39,9 +54,20 @@ struct RenderOptions {
   Color clearColor{0, 0, 0, 1};  // also fills the letterbox bars
 };
 
-// A rectangle in reference units.
-struct ScreenRect {
-  float x = 0, y = 0, width = 0, height = 0;
+// What the world pass sees: the view centre and half the view height, in world units.
+struct WorldView {
+  Vec2 center;
+  float orthographicSize = 5;
+};
+
+// Counters of the last RenderFrame, for tests and benchmarks.
+struct RenderStats {
+  int drawables = 0;         // Draw calls made on components
+  int worldDrawables = 0;    // of which in the world pass
+  int textureUploads = 0;    // textures or atlas pages (re)uploaded
+  int texturesResident = 0;  // GPU copies kept
+  int baked = 0;             // pictures baked into bitmaps
+  int bakedDraws = 0;        // pictures copied from their bitmaps
 };
 
 class RenderContext {
@@ -73,7 +99,42 @@ class RenderContext {
   void DrawRect(const ScreenRect& rect, Color color, float thickness = 4);
   // A convex polygon, points in order (either winding).
   void FillConvexPolygon(std::span<const Vec2> points, Color color);
+  // A part of a texture (source empty: all of it) stretched over destination, colour-multiplied by tint.
+  void DrawTexture(const Texture& texture, const PixelRect& source, const ScreenRect& destination, Color tint,
+                   bool flipX = false, bool flipY = false);
+  // Triangles (three indices each); texture null: flat colours.
+  void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices);
+  // A laid-out text; glyphs come from the atlas (whose pages are uploaded as textures when they changed).
+  // boxToReference maps the layout's box coordinates (pixels, y down) to reference units.
+  void DrawText(const text::TextLayout& layout, text::GlyphAtlas& atlas, Color color, const Affine2D& boxToReference);
   void Present();
+
+  // --- Baked pictures
+  // A picture that its owner paints once, on the CPU, into a transparent bitmap of its exact output size (pixels),
+  // kept while `key` (and the size) stays the same and copied pixel for pixel from then on, under the current opacity
+  // and clip. A new key is baked only once it was asked for in two frames running; until then, and whenever the
+  // painter declines (returns false), DrawBaked returns false and the caller draws the ordinary way. So pictures that
+  // change every frame are never baked, and still ones cost one copy. Bitmaps not used for a while are released.
+  using Painter = std::function<bool(Pixels& bitmap)>;
+  bool DrawBaked(const void* owner, std::uint64_t key, const ScreenRect& destination, const Painter& paint);
+
+  // --- Drawing state (set by the tree walk; drawables may read it, and may push and pop in pairs)
+  float Opacity() const;
+  void PushOpacity(float multiplier);
+  void PopOpacity();
+  void PushClip(const ScreenRect& rect);  // intersects with the current clip
+  void PopClip();
+  bool ClipActive() const;
+  ScreenRect CurrentClip() const;
+  void SetWorldView(const WorldView& view);
+  const WorldView& GetWorldView() const;
+  // A world point (y up) to reference units (y down) through the world view.
+  Vec2 WorldToReference(Vec2 world) const;
+  float WorldUnitInReference() const;
+  // Called at the start of every RenderFrame, before anything is drawn (layout, meshes). The id removes it.
+  int AddPreDrawCallback(std::function<void()> callback);
+  void RemovePreDrawCallback(int id);
+  const RenderStats& LastFrameStats() const;
 
   // --- Reading back what was drawn (between drawing and Present)
   // The whole output, letterbox bars included, in output pixels.
@@ -86,6 +147,8 @@ class RenderContext {
 
   // --- Facts
   const std::string& RendererName() const;
+  // The window's id in SDL's events (window events name their window by it).
+  std::uint32_t WindowId() const;
   bool SoftwareRenderer() const;
   bool Headless() const;
   int ReferenceWidth() const;
@@ -93,6 +156,12 @@ class RenderContext {
   // Output size in pixels (the window's drawable size).
   int OutputWidth() const;
   int OutputHeight() const;
+  // Output pixels per reference unit (the letterbox scale).
+  float OutputScale() const;
+  // A point in output pixels (window drawable pixels) to reference units, through the letterbox.
+  Vec2 OutputToReference(Vec2 output) const;
+  // A point in window coordinates (what mouse events report) to reference units.
+  Vec2 WindowToReference(Vec2 window) const;
 
  private:
   struct Impl;

@@ -1,0 +1,26 @@
+#include "engine/ui/ui_text_system.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace engine {
+
+text::TextSystem& SharedTextSystem() {
+  // Lives to the end of the process (glyph pages outlive scenes) and is torn down at exit, fonts and all.
+  static text::TextSystem system;
+  return system;
+}
+
+text::FaceId FontFace(std::string_view family, bool bold) {
+  static std::map<std::pair<std::string, bool>, text::FaceId> faces;
+  auto key = std::make_pair(std::string(family), bold);
+  if (auto it = faces.find(key); it != faces.end()) return it->second;
+  text::FaceId face =
+      SharedTextSystem().Fonts().Find(family, bold ? text::FontWeight::Bold : text::FontWeight::Regular);
+  faces.emplace(std::move(key), face);
+  return face;
+}
+
+}  // namespace engine
