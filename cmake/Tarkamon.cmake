@@ -3,8 +3,9 @@
 function(tarkamon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # GCC 12 reports -Wrestrict on std::string concatenation inlined at -O2/-O3 (a known false positive).
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    # GCC 12 reports -Wrestrict and -Wmaybe-uninitialized on std::string code inlined at -O2/-O3 (known false
+    # positives in its own headers).
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-maybe-uninitialized)
   endif()
   if(TARKAMON_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
