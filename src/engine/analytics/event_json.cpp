@@ -29,7 +29,7 @@ Json Build(const Event& e) {
       if (e.value) j["value"] = *e.value;
       if (!e.fields.empty()) {
         Json fields = Json::object();
-        for (const auto& [key, value] : e.fields) std::visit([&](const auto& v) { fields[key] = v; }, value);
+        for (const auto& field : e.fields) std::visit([&](const auto& v) { fields[field.first] = v; }, field.second);
         j["fields"] = std::move(fields);
       }
       break;

@@ -1,0 +1,46 @@
+// The player's actions on the game server: one static operation per action. Each builds a GameMessage with the
+// action's type, payload and sender id and hands it to SocketConnection; sending is fire-and-forget (the server's
+// answer arrives later as an ordinary message) and a closed socket drops it silently. Nothing is checked here:
+// turns, actions left and gold are the server's business.
+//
+// Bookkeeping comes first, the message last: the gold-costing actions of the local player set LastCoinAction
+// ("ReduceOptions_<tile>", "GetHint_<tile>", "Sticker_<id>"), and the question a request concerns is noted for the
+// match analytics (pendingAnswer, pendingReduceOptions, pendingHint). AnswerQuestion and RemoveOptions may act in
+// a server bot's name (userid); then "client_id" is the bot's id and no bookkeeping is done. An empty userid
+// stands for the local player. The local player's id is TarkamonClient.User.Account.UserId (empty without a user).
+// Main loop only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/async/task.hpp"
+
+namespace Tarkamon {
+
+class GameServerAction {
+ public:
+  // Initially "Unknown".
+  static const std::string& LastCoinAction() { return lastCoinAction; }
+
+  static void Ready();
+  static void FindMatch();
+  static void CancelFindMatch();
+  // Ends when "sync_state" has been handed to the socket, or at once when it is not open.
+  static engine::Task<void> SyncState();
+  static void AnswerQuestion(std::int32_t tileID, const std::string& selectedOption, const std::string& userid = "");
+  static void SkipQuestion(std::int32_t tileID);
+  static void RemoveOptions(std::int32_t tileID, const std::string& userid = "");
+  // Always in the local player's name, also when the bot driver opens a tile.
+  static void OpenedQuestion(std::int32_t tileID);
+  static void ShowHint(std::int32_t tileID);
+  static void SendSticker(const std::string& stickerID);
+
+  // Back to "Unknown" (tests).
+  static void ResetLastCoinAction() { lastCoinAction = "Unknown"; }
+
+ private:
+  static inline std::string lastCoinAction = "Unknown";
+};
+
+}  // namespace Tarkamon

@@ -1,0 +1,487 @@
+#include "net/socket/socket_connection.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <random>
+#include <utility>
+
+#include "analytics/reconnection_analytics.hpp"
+#include "engine/analytics/attribution_service.hpp"
+#include "engine/async/waits.hpp"
+#include "engine/async/when.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/device/url_opener.hpp"
+#include "engine/json/record_io.hpp"
+#include "engine/log/log.hpp"
+#include "engine/net/websocket/websocket_client.hpp"
+#include "engine/store/config.hpp"
+#include "engine/time/time.hpp"
+#include "match/wire/game_message.hpp"
+#include "net/rest/core/tarkamon_client.hpp"
+#include "net/socket/network_monitor.hpp"
+#include "ui/error_panel/error_panel.hpp"
+
+namespace Tarkamon {
+namespace {
+
+using engine::net::WebSocketState;
+
+double Now() { return engine::Time::RealtimeSinceStartup(); }
+
+bool IsPong(const std::string& text) { return text == "pong" || text.find("\"type\":\"pong\"") != std::string::npos; }
+
+// Length of the valid UTF-8 sequence at i, or 0 when the bytes there are not one.
+size_t Utf8SequenceAt(const std::string& bytes, size_t i) {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  auto cont = [&](size_t k) { return k < n && (s[k] & 0xC0) == 0x80; };
+  const unsigned char c = s[i];
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (!cont(i + 1) || !cont(i + 2)) return 0;
+    const unsigned char c1 = s[i + 1];
+    return (c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) ? 0 : 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+    const unsigned char c1 = s[i + 1];
+    return (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F) ? 0 : 4;
+  }
+  return 0;
+}
+
+// The text as a log line may carry it: invalid UTF-8 becomes U+FFFD. The frame itself is passed on as received,
+// so that its readers reject it.
+std::string ForLog(const std::string& bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t len = Utf8SequenceAt(bytes, i);
+    if (len == 0) break;
+    i += len;
+  }
+  if (i == bytes.size()) return bytes;
+  std::string out(bytes, 0, i);
+  while (i < bytes.size()) {
+    const size_t len = Utf8SequenceAt(bytes, i);
+    if (len == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(bytes, i, len);
+      i += len;
+    }
+  }
+  return out;
+}
+
+double UniformJitter() {
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_real_distribution<double> d(0.0, SocketConnection::RETRY_JITTER);
+  return d(random);
+}
+
+void LoadStartupScene() {
+  if (auto* e = engine::Engine::TryCurrent()) e->LoadScene("Loading");
+}
+
+}  // namespace
+
+std::string SocketConnection::SOCKET_URL() { return engine::config::GetOr(kSocketUrlSetting, ""); }
+
+SocketConnection::SocketConnection() = default;
+SocketConnection::~SocketConnection() = default;
+
+// --- Hooks ---------------------------------------------------------------------------------------------------
+
+void SocketConnection::OnAwake() { NetworkMonitor::OnConnected.Add(this, &SocketConnection::OnInternetRestored); }
+
+void SocketConnection::OnDisable() { NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored); }
+
+void SocketConnection::OnDestroy() {
+  NetworkMonitor::OnConnected.RemoveAllOf(this);
+  *alive = false;
+  gone.TrySetResult(true);
+  if (websocket) DetachHandlers(*websocket);
+  websocket.reset();
+  retired.clear();
+}
+
+void SocketConnection::Update() {
+  if (websocket) {
+    auto keep = websocket;
+    keep->DispatchMessageQueue();
+  }
+  DispatchRetired();
+
+  if (!isConnectedToSocket || !websocket || websocket->State() != WebSocketState::Open) return;
+  const double now = Now();
+  if (now - lastPingTime > PING_INTERVAL) {
+    SendPing();
+    lastPingTime = now;
+  }
+  if (now - lastMessageTime > PONG_TIMEOUT) {
+    engine::log::Warning("[Socket] Pong timeout. Forcing reconnect...");
+    ReconnectionAnalytics::Begin();
+    isConnectedToSocket = false;
+    OnSocketDisconnected.Raise();
+    if (websocket) {
+      DetachHandlers(*websocket);
+      CloseQuietly(*websocket);
+      ForgetClient();
+    }
+    HandleDisconnect();
+  }
+}
+
+void SocketConnection::OnApplicationPause(bool paused) {
+  if (paused)
+    OnAppHidden();
+  else
+    OnAppResumed();
+}
+
+void SocketConnection::OnApplicationFocus(bool focused) {
+  if (focused)
+    OnAppResumed();
+  else
+    OnAppHidden();
+}
+
+void SocketConnection::OnApplicationQuit() {
+  engine::analytics::AttributionService::Instance().DeleteCustomUserId();
+  intentionalDisconnect = true;
+  ReconnectionAnalytics::Cancel();
+  NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored);
+  backgroundStartTime = -1;
+  if (websocket) CloseQuietly(*websocket);
+  engine::StaticInstance<SocketConnection>::OnApplicationQuit();
+}
+
+// --- Connecting ----------------------------------------------------------------------------------------------
+
+engine::Task<bool> SocketConnection::Connect() {
+  const std::string token = TarkamonClient::Token();
+  if (token.empty()) {
+    engine::log::Error("[Socket] Token is null.");
+    co_return false;
+  }
+  if (isConnecting) {
+    engine::log::Warning("[Socket] Already connecting.");
+    co_return false;
+  }
+  if (websocket && (websocket->State() == WebSocketState::Open || websocket->State() == WebSocketState::Connecting)) {
+    engine::log::Warning("[Socket] Already open/connecting.");
+    co_return true;
+  }
+
+  const std::shared_ptr<bool> life = alive;
+  std::shared_ptr<Client> client;
+  engine::EventHandle openedHandle = 0, errorHandle = 0, closedHandle = 0;
+  auto detachOneShots = [&] {
+    if (!client) return;
+    client->OnOpen.Remove(openedHandle);
+    client->OnError.Remove(errorHandle);
+    client->OnClose.Remove(closedHandle);
+  };
+  std::string failure;
+  bool failed = false;
+  try {
+    intentionalDisconnect = false;
+    isConnecting = true;
+    if (hasConnected) ReconnectionAnalytics::Begin();
+    if (websocket) {
+      DetachHandlers(*websocket);
+      ForgetClient();
+    }
+    engine::log::Info("[Socket] Connecting... ({}/{})", retryCount + 1, MAX_RETRY_ATTEMPTS);
+
+    engine::log::RegisterSecret(token);
+    client = std::make_shared<Client>(SOCKET_URL(), Client::Headers{{"Token", token}});
+    websocket = client;
+    engine::TaskCompletionSource<bool> completion;
+    openedHandle = client->OnOpen.Add([completion]() mutable { completion.TrySetResult(true); });
+    errorHandle = client->OnError.Add([completion](const std::string&) mutable { completion.TrySetResult(false); });
+    closedHandle = client->OnClose.Add([completion](int) mutable { completion.TrySetResult(false); });
+    AttachHandlers(*client);
+    client->Connect();
+
+    // Named tasks: GCC 12 mishandles some temporaries in a co_await operand.
+    engine::Task<bool> outcome = completion.Task();
+    engine::Task<void> timeout = engine::WaitRealSeconds(CONNECT_TIMEOUT);
+    engine::Task<bool> destroyed = gone.Task();
+    engine::Task<std::size_t> race = engine::WhenAny(outcome, timeout, destroyed);
+    const std::size_t winner = co_await race;
+    if (!*life) co_return false;
+    detachOneShots();
+
+    // An attempt whose client was replaced by a newer attempt leaves the connection's state to that one.
+    const bool current = !websocket || websocket == client;
+    if (winner == 1) {
+      engine::log::Error("[Socket] Connection timed out.");
+      if (current) {
+        isConnecting = false;
+        if (websocket) CloseQuietly(*websocket);
+        if (!retryScheduled) HandleDisconnect();
+      }
+      co_return false;
+    }
+    if (!outcome.Result()) {
+      engine::log::Error("[Socket] Connection failed via websocket event.");
+      if (current) {
+        isConnecting = false;
+        if (!retryScheduled) HandleDisconnect();
+      }
+      co_return false;
+    }
+    co_return true;
+  } catch (const std::exception& e) {
+    failure = e.what();
+    failed = true;
+  }
+  if (failed && *life) {
+    detachOneShots();
+    engine::log::Error("[Socket] Connect exception: {}", failure);
+    isConnecting = false;
+    if (!retryScheduled) HandleDisconnect();
+  }
+  co_return false;
+}
+
+void SocketConnection::OnOpen() {
+  hasConnected = true;
+  backgroundDisconnectTriggered = false;
+  ReconnectionAnalytics::Success();
+  retryRoutine = {};
+  isConnectedToSocket = true;
+  isConnecting = false;
+  retryCount = 0;
+  retryScheduled = false;
+  lastMessageTime = lastPingTime = Now();
+  engine::log::Info("[Socket] Connected.");
+  OnSocketConnected.Raise();
+}
+
+void SocketConnection::OnError(const std::string& text) {
+  isConnecting = false;
+  engine::log::Error("[Socket] Error: {}", text);
+}
+
+void SocketConnection::OnClose(int code) {
+  isConnecting = false;
+  engine::log::Info("[Socket] Closed: {}", code);
+  const bool wasConnected = isConnectedToSocket;
+  if (wasConnected && !intentionalDisconnect) ReconnectionAnalytics::Begin();
+  isConnectedToSocket = false;
+  if (websocket) {
+    DetachHandlers(*websocket);
+    ForgetClient();
+  }
+  if (wasConnected) OnSocketDisconnected.Raise();
+  HandleDisconnect();
+}
+
+void SocketConnection::OnReceiveMessage(const std::string& bytes) {
+  lastMessageTime = Now();
+  if (IsPong(bytes)) return;
+  engine::log::Info("[Socket] Message: {}", ForLog(bytes));
+  OnMessage.Raise(bytes);
+}
+
+// --- Reconnecting --------------------------------------------------------------------------------------------
+
+void SocketConnection::HandleDisconnect() {
+  if (intentionalDisconnect || retryScheduled || backgroundDisconnectTriggered) return;
+  // Already given up: the close event that follows the last attempt's error must not count a fifth failure.
+  if (retryCount > MAX_RETRY_ATTEMPTS) return;
+  ++retryCount;
+  if (retryCount > MAX_RETRY_ATTEMPTS) {
+    ReconnectionAnalytics::Failed();
+    ShowErrorPanel();
+    return;
+  }
+  const double jitter = Jitter ? Jitter() : UniformJitter();
+  const double delay = std::min(RETRY_BASE_DELAY * std::pow(2.0, retryCount - 1) + jitter, RETRY_DELAY_CAP);
+  engine::log::Info("[Socket] Retry {}/{} in {:.1f}s", retryCount, MAX_RETRY_ATTEMPTS, delay);
+  retryScheduled = true;
+  retryRoutine = engine::StartRoutine(this, [this, delay]() -> engine::Task<void> {
+    engine::Task<void> wait = engine::WaitRealSeconds(delay);
+    co_await wait;
+    retryRoutine = {};
+    retryScheduled = false;
+    if (!intentionalDisconnect) engine::Spawn(Connect(), "SocketConnection::Connect");
+  });
+  // A component that is not running cannot wait; leave no retry marked as waiting.
+  if (!retryRoutine.Running() && retryScheduled) retryScheduled = false;
+}
+
+void SocketConnection::CancelRetry() {
+  retryRoutine.Stop();
+  retryRoutine = {};
+  retryScheduled = false;
+}
+
+void SocketConnection::ShowErrorPanel() {
+  if (errorPanelShowing) return;
+  errorPanelShowing = true;
+  engine::log::Error("[Socket] All {} retries failed.", MAX_RETRY_ATTEMPTS);
+  engine::Weak<SocketConnection> self(this);
+  if (auto* panel = ErrorPanel::Instance()) {
+    panel->ShowError(kConnectionLostText, [self] {
+      if (auto* s = self.Get()) {
+        s->errorPanelShowing = false;
+        s->retryCount = 0;
+      }
+      LoadStartupScene();
+    });
+  }
+}
+
+void SocketConnection::Disconnect() {
+  intentionalDisconnect = true;
+  isConnectedToSocket = false;
+  isConnecting = false;
+  ReconnectionAnalytics::Cancel();
+  CancelRetry();
+  if (websocket) {
+    DetachHandlers(*websocket);
+    try {
+      websocket->Close();
+    } catch (const std::exception& e) {
+      engine::log::Warning("[Socket] Close exception: {}", e.what());
+    }
+    ForgetClient();
+  }
+}
+
+void SocketConnection::OnInternetRestored() {
+  if (isConnectedToSocket || isConnecting) return;
+  engine::log::Info("[Socket] Internet restored.");
+  CancelRetry();
+  retryCount = 0;
+  engine::Spawn(Connect(), "SocketConnection::Connect");
+}
+
+// --- Background ----------------------------------------------------------------------------------------------
+
+void SocketConnection::OnAppHidden() {
+  const engine::Engine* e = engine::Engine::TryCurrent();
+  const engine::Scene* scene = e ? e->ActiveScene() : nullptr;
+  if (scene && scene->Name() == "Auth") {
+    engine::log::Info("[Socket] Background ignored on Auth scene.");
+    return;
+  }
+  if (IgnoreBackgroundDisconnect) {
+    engine::log::Info("[Socket] Background ignored temporarily.");
+    return;
+  }
+  if (backgroundDisconnectTriggered || backgroundStartTime >= 0) return;
+  backgroundStartTime = Now();
+  engine::log::Info("[Socket] App hidden — will disconnect if still gone after {}s.", BACKGROUND_DISCONNECT_DELAY);
+}
+
+void SocketConnection::OnAppResumed() {
+  if (backgroundStartTime < 0) return;
+  const double hidden = Now() - backgroundStartTime;
+  backgroundStartTime = -1;
+  if (hidden >= BACKGROUND_DISCONNECT_DELAY) {
+    engine::log::Info("[Socket] App was hidden for {:.1f}s — disconnecting.", hidden);
+    ExecuteBackgroundDisconnect();
+  } else {
+    engine::log::Info("[Socket] App resumed after {:.1f}s — connection preserved.", hidden);
+  }
+}
+
+void SocketConnection::ExecuteBackgroundDisconnect() {
+  if (backgroundDisconnectTriggered) return;
+  backgroundDisconnectTriggered = true;
+  Disconnect();
+  if (hasConnected) ReconnectionAnalytics::Begin();
+  if (errorPanelShowing) return;
+  errorPanelShowing = true;
+  engine::Weak<SocketConnection> self(this);
+  if (auto* panel = ErrorPanel::Instance()) {
+    panel->ShowError(kBackgroundText, [self] {
+      if (auto* s = self.Get()) {
+        s->errorPanelShowing = false;
+        s->backgroundDisconnectTriggered = false;
+      }
+      LoadStartupScene();
+    });
+  }
+}
+
+// --- Sending -------------------------------------------------------------------------------------------------
+
+void SocketConnection::SendWebSocketMessage(const GameMessage& gameMessage) {
+  if (!websocket || websocket->State() != WebSocketState::Open) return;
+  websocket->Send(engine::json::Dump(gameMessage), [](const std::string& error) {
+    if (!error.empty()) engine::log::Warning("[Socket] Send failed: {}", error);
+  });
+}
+
+engine::Task<void> SocketConnection::SendWebSocketMessageTask(const GameMessage& gameMessage) {
+  if (!websocket || websocket->State() != WebSocketState::Open) co_return;
+  engine::TaskCompletionSource<void> sent;
+  websocket->Send(engine::json::Dump(gameMessage), [sent](const std::string& error) mutable {
+    if (!error.empty()) engine::log::Warning("[Socket] Send failed: {}", error);
+    sent.TrySetResult();
+  });
+  engine::Task<void> handed = sent.Task();
+  co_await handed;
+}
+
+void SocketConnection::SendPing() {
+  SendWebSocketMessage(GameMessage("ping", engine::json::Raw::String(""), TarkamonClient::Token()));
+}
+
+void SocketConnection::Support() { engine::device::OpenURL(engine::config::GetOr(kFaqUrlSetting, "")); }
+
+// --- Client bookkeeping --------------------------------------------------------------------------------------
+
+void SocketConnection::AttachHandlers(Client& client) {
+  client.OnOpen.Add(this, &SocketConnection::OnOpen);
+  client.OnError.Add(this, &SocketConnection::OnError);
+  client.OnClose.Add(this, &SocketConnection::OnClose);
+  client.OnMessage.Add(this, &SocketConnection::OnReceiveMessage);
+}
+
+void SocketConnection::DetachHandlers(Client& client) {
+  client.OnOpen.Remove(this, &SocketConnection::OnOpen);
+  client.OnError.Remove(this, &SocketConnection::OnError);
+  client.OnClose.Remove(this, &SocketConnection::OnClose);
+  client.OnMessage.Remove(this, &SocketConnection::OnReceiveMessage);
+}
+
+void SocketConnection::ForgetClient() {
+  if (!websocket) return;
+  retired.push_back({std::move(websocket), false});
+  websocket.reset();
+}
+
+void SocketConnection::DispatchRetired() {
+  for (size_t i = 0; i < retired.size();) {
+    auto client = retired[i].client;  // a handler may retire another client and move the list
+    client->DispatchMessageQueue();
+    if (client->State() == WebSocketState::Closed) {
+      // Released one frame after it is seen closed, so the events it queued while closing are delivered first.
+      if (retired[i].closedSeen) {
+        retired.erase(retired.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      retired[i].closedSeen = true;
+    }
+    ++i;
+  }
+}
+
+void SocketConnection::CloseQuietly(Client& client) {
+  try {
+    client.Close();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace Tarkamon

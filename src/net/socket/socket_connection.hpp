@@ -1,0 +1,149 @@
+// The client's one WebSocket connection to the game server (a persistent single instance).
+//
+// Connect() opens it with the session token as the request header "Token" and races the opening against a 10 s
+// time-out. While open, a ping {"type":"ping","data":"","client_id":"<token>"} leaves when more than 5 s have
+// passed since the last one, and more than 10 s without any received frame counts as a dead link. A lost link or
+// failed attempt is retried after 2, 4 and 8 s (plus up to 1.5 s of jitter, at most 30 s); the fourth failure gives
+// up and shows the connection-lost panel. Hiding the app for 7 s or more drops the connection on return and shows
+// the background panel. A frame that is exactly "pong" or contains "type":"pong" only counts as a sign of life;
+// every other frame is logged and raised on OnMessage. All times are real time since start-up (engine clock).
+//
+// Everything runs on the main loop: the WebSocket client queues what happens on its own thread and the per-frame
+// update delivers it, so the handlers and every OnMessage subscriber run there, one frame at a time, in order.
+// The token never reaches a log: it is registered as a log secret before it is used.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/async/routine.hpp"
+#include "engine/async/task.hpp"
+#include "engine/async/task_completion_source.hpp"
+#include "engine/core/event.hpp"
+#include "engine/core/single_instance.hpp"
+
+namespace engine::net {
+class WebSocketClient;
+}
+
+namespace Tarkamon {
+
+struct GameMessage;
+
+class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
+ public:
+  static constexpr double PING_INTERVAL = 5.0;
+  static constexpr double PONG_TIMEOUT = 10.0;
+  static constexpr int MAX_RETRY_ATTEMPTS = 3;
+  static constexpr double RETRY_BASE_DELAY = 2.0;
+  static constexpr double BACKGROUND_DISCONNECT_DELAY = 7.0;
+  static constexpr double CONNECT_TIMEOUT = 10.0;
+  static constexpr double RETRY_JITTER = 1.5;  // uniform in [0, RETRY_JITTER] s, added to each retry delay
+  static constexpr double RETRY_DELAY_CAP = 30.0;
+
+  static constexpr const char* kSocketUrlSetting = "socket_url";
+  static constexpr const char* kFaqUrlSetting = "faq_url";
+  static constexpr const char* kConnectionLostText = "ارتباط با سرور قطع شد. دوباره تلاش کنید";
+  static constexpr const char* kBackgroundText = "بازی به پسزمینه رفت و ارتباط با سرور قطع شد.";
+
+  // The WebSocket endpoint: the configuration value "socket_url".
+  static std::string SOCKET_URL();
+
+  SocketConnection();
+  ~SocketConnection() override;
+
+  engine::Event<const std::string&> OnMessage;
+  engine::Event<> OnSocketConnected;
+  engine::Event<> OnSocketDisconnected;
+
+  bool IsConnectedToSocket() const { return isConnectedToSocket; }
+  // While true, hiding the app is ignored (set while another application has the screen).
+  bool IgnoreBackgroundDisconnect = false;
+
+  // True when the connection opened, or was already open or opening.
+  engine::Task<bool> Connect();
+  // Closes the connection; no automatic retries follow.
+  void Disconnect();
+  void SendWebSocketMessage(const GameMessage& gameMessage);
+  // Ends when the text has been handed to the socket, at once when it is not open; never fails.
+  engine::Task<void> SendWebSocketMessageTask(const GameMessage& gameMessage);
+  // Opens the FAQ page (the configuration value "faq_url") in the system browser.
+  void Support();
+  // Called when the reachability monitor reports the backend reachable again.
+  void OnInternetRestored();
+
+  // --- Seams ---------------------------------------------------------------------------------------------------
+  // Uniform jitter in [0, RETRY_JITTER]; replaceable for tests.
+  static inline std::function<double()> Jitter;
+
+  // --- State, read by tests and diagnostics --------------------------------------------------------------------
+  int RetryCount() const { return retryCount; }
+  bool RetryScheduled() const { return retryScheduled; }
+  bool IsConnecting() const { return isConnecting; }
+  bool ErrorPanelShowing() const { return errorPanelShowing; }
+  bool HasConnected() const { return hasConnected; }
+  bool BackgroundDisconnectTriggered() const { return backgroundDisconnectTriggered; }
+  bool HasClient() const { return websocket != nullptr; }
+  // Real time of the last received frame, keep-alive answers included.
+  double LastMessageTime() const { return lastMessageTime; }
+
+ protected:
+  void OnAwake() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  using Client = engine::net::WebSocketClient;
+
+  void OnOpen();
+  void OnError(const std::string& text);
+  void OnClose(int code);
+  void OnReceiveMessage(const std::string& bytes);
+
+  void HandleDisconnect();
+  void CancelRetry();
+  void ShowErrorPanel();
+  void OnAppHidden();
+  void OnAppResumed();
+  void ExecuteBackgroundDisconnect();
+  void SendPing();
+
+  void AttachHandlers(Client& client);
+  void DetachHandlers(Client& client);
+  // Drops the current client. It is kept (its queue still delivered) until it has closed, because a client must
+  // not be destroyed by its own handlers and a closing client should finish its close handshake.
+  void ForgetClient();
+  void DispatchRetired();
+  void CloseQuietly(Client& client);
+
+  bool isConnectedToSocket = false;
+  std::shared_ptr<Client> websocket;
+  double lastMessageTime = 0;
+  double lastPingTime = 0;
+  bool intentionalDisconnect = false;
+  bool isConnecting = false;
+  bool errorPanelShowing = false;
+  bool hasConnected = false;
+  bool backgroundDisconnectTriggered = false;
+  int retryCount = 0;
+  bool retryScheduled = false;
+  engine::RoutineHandle retryRoutine;
+  double backgroundStartTime = -1;
+
+  struct Retired {
+    std::shared_ptr<Client> client;
+    bool closedSeen = false;
+  };
+  std::vector<Retired> retired;
+  // Completed when this component goes away, so an attempt still racing its time-out ends without touching it.
+  engine::TaskCompletionSource<bool> gone;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+}  // namespace Tarkamon
