@@ -7,6 +7,7 @@
 #include "app/embedded_backend.hpp"
 #include "app/shutdown_signal.hpp"
 #include "engine/analytics/default_sinks.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/input/input.hpp"
@@ -19,6 +20,7 @@
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "scenes/gallery/gallery_scene.hpp"
 #include "scenes/loading/loading_scene.hpp"
+#include "ui/templates/template_components.hpp"
 
 namespace Tarkamon::app {
 namespace {
@@ -31,6 +33,8 @@ constexpr double kMaximumDeltaTime = 1.0 / 3;
 void RegisterScenes(engine::Engine& engine) {
   scenes::RegisterLoadingScene(engine);
   scenes::RegisterGalleryScene(engine);
+  // Content templates get their images, sprite sheets and labels from the interface kit.
+  templates::InstallTemplateComponents();
 }
 
 void PrepareFiles(const AppOptions& options) {
@@ -116,6 +120,7 @@ int RunApplication(const AppOptions& options) {
   engine::Input::Detach();
   render->Detach();
   engine.reset();  // scenes end while the renderer still exists
+  engine::audio::Close();  // before the renderer shuts SDL down
   render.reset();
   engine::analytics::StopDefaultSinks();
   engine::log::Info("Tarkamon stopped");
