@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "content/topics/utf8.hpp"
+#include "engine/unicode/utf8.hpp"
 
 namespace Tarkamon {
 
@@ -16,10 +16,10 @@ constexpr char32_t kArabicKaf = 0x0643, kPersianKaf = 0x06A9;
 constexpr std::size_t kMaxLatinLength = 64;
 
 // Trimmed range [first, last) of the decoded topic.
-std::pair<std::size_t, std::size_t> TrimmedRange(const std::vector<char32_t>& cps) {
+std::pair<std::size_t, std::size_t> TrimmedRange(std::u32string_view cps) {
   std::size_t first = 0, last = cps.size();
-  while (first < last && utf8::IsWhiteSpace(cps[first])) ++first;
-  while (last > first && utf8::IsWhiteSpace(cps[last - 1])) --last;
+  while (first < last && engine::utf8::IsWhiteSpace(cps[first])) ++first;
+  while (last > first && engine::utf8::IsWhiteSpace(cps[last - 1])) --last;
   return {first, last};
 }
 
@@ -67,22 +67,22 @@ const std::map<std::string, std::string, std::less<>>& QuestionTopics::Table() {
 }
 
 std::string QuestionTopics::NormalisedKey(std::string_view topic) {
-  auto cps = utf8::Decode(topic);
+  auto cps = engine::utf8::Decode(topic);
   auto [first, last] = TrimmedRange(cps);
   std::string key;
   key.reserve(topic.size());
   for (std::size_t i = first; i < last; ++i) {
     char32_t c = cps[i];
-    if (utf8::IsWhiteSpace(c) || c == kZeroWidthNonJoiner || c == kZeroWidthJoiner || c == kByteOrderMark) continue;
+    if (engine::utf8::IsWhiteSpace(c) || c == kZeroWidthNonJoiner || c == kZeroWidthJoiner || c == kByteOrderMark) continue;
     if (c == kArabicYeh) c = kPersianYeh;
     if (c == kArabicKaf) c = kPersianKaf;
-    utf8::Append(key, c);
+    engine::utf8::Append(key, c);
   }
   return key;
 }
 
 std::string QuestionTopics::Reduce(std::string_view topic) {
-  auto cps = utf8::Decode(topic);
+  auto cps = engine::utf8::Decode(topic);
   auto [first, last] = TrimmedRange(cps);
   if (first == last) return "Unknown";
 

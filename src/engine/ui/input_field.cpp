@@ -8,7 +8,7 @@
 #include "engine/time/time.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/text.hpp"
-#include "engine/ui/utf8_edit.hpp"
+#include "engine/unicode/utf8.hpp"
 
 namespace engine {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "content/topics/utf8.hpp"
+#include "engine/unicode/utf8.hpp"
 #include "engine/analytics/primary_service.hpp"
 #include "net/rest/core/error_code_manager.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
@@ -16,8 +16,8 @@ void Design(const std::string& name) { engine::analytics::PrimaryService::Instan
 
 // Blank as the platform's white-space test has it: a name of no-break or ideographic spaces is no name either.
 bool IsBlank(const std::string& s) {
-  for (char32_t c : utf8::Decode(s))
-    if (!utf8::IsWhiteSpace(c)) return false;
+  for (char32_t c : engine::utf8::Decode(s))
+    if (!engine::utf8::IsWhiteSpace(c)) return false;
   return true;
 }
 

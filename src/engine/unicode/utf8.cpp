@@ -1,7 +1,6 @@
-#include "content/topics/utf8.hpp"
+#include "engine/unicode/utf8.hpp"
 
-namespace Tarkamon::utf8 {
-
+namespace engine::utf8 {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -10,8 +9,8 @@ bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::vector<char32_t> Decode(std::string_view text) {
-  std::vector<char32_t> out;
+std::u32string Decode(std::string_view text) {
+  std::u32string out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
@@ -70,6 +69,31 @@ void Append(std::string& out, char32_t cp) {
   }
 }
 
+std::string Encode(std::u32string_view s) {
+  std::string out;
+  for (char32_t cp : s) Append(out, cp);
+  return out;
+}
+
+void PopBack(std::string& s) {
+  if (s.empty()) return;
+  size_t i = s.size() - 1;
+  // Step back over continuation bytes to the start of the last sequence.
+  size_t steps = 0;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) >> 6) == 2 && steps < 3) {
+    --i;
+    ++steps;
+  }
+  const unsigned char lead = static_cast<unsigned char>(s[i]);
+  const size_t len = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  if (len == steps + 1)
+    s.erase(i);
+  else
+    s.pop_back();
+}
+
+size_t Length(std::string_view s) { return Decode(s).size(); }
+
 bool IsWhiteSpace(char32_t c) {
   if (c >= 0x09 && c <= 0x0D) return true;
   if (c >= 0x2000 && c <= 0x200A) return true;
@@ -89,4 +113,4 @@ bool IsWhiteSpace(char32_t c) {
   }
 }
 
-}  // namespace Tarkamon::utf8
+}  // namespace engine::utf8
