@@ -59,7 +59,15 @@ struct Server::Impl {
         shop(db, catalogue, env),
         api(ApiServices{auth, players, shop, options.Version, {}}),
         http(
-            HttpOptionsOf(options), [this](const http::Request& r) { return api.Handle(r); }, &Api::Reject) {}
+            HttpOptionsOf(options), [this](const http::Request& r) { return api.Handle(r); }, &Api::Reject) {
+    if (!options.Matches) return;
+    live::LiveOptions liveOptions = options.Live;
+    if (!liveOptions.Clock) liveOptions.Clock = options.Clock;
+    if (!liveOptions.Random) liveOptions.Random = options.Random;
+    live = std::make_unique<live::LiveService>(std::move(liveOptions), live::LiveParts{auth, players, db, catalogue});
+    live->AttachTo(http);
+    api.SetActiveGame([service = live.get()](const std::string& userId) { return service->ActiveGame(userId); });
+  }
 
   ServerOptions options;
   std::filesystem::path dataDirectory;
@@ -73,6 +81,8 @@ struct Server::Impl {
   ShopService shop;
   Api api;
   http::HttpServer http;
+  // Destroyed first: its threads use everything above.
+  std::unique_ptr<live::LiveService> live;
 };
 
 Server::Server(ServerOptions options) {
@@ -93,6 +103,7 @@ void Server::Start() {
 void Server::Stop() {
   if (!impl) return;
   impl->http.Stop();
+  if (impl->live) impl->live->Stop();
 }
 
 std::uint16_t Server::Port() const { return impl->http.Port(); }
@@ -112,6 +123,7 @@ const Catalogue& Server::Items() const { return impl->catalogue; }
 PlayerStore& Server::Players() { return impl->players; }
 AuthService& Server::Auth() { return impl->auth; }
 ShopService& Server::Shop() { return impl->shop; }
+live::LiveService* Server::Live() { return impl->live.get(); }
 
 // --- Embedded ------------------------------------------------------------------------------------------------
 

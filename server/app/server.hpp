@@ -1,5 +1,6 @@
 // The whole stand-in backend in one object: database, catalogue, sign-in, player data, shop and the REST interface
-// on one HTTP port. Run standalone by tarkamon-server, embedded by the client (StartEmbedded) and by the tests.
+// on one HTTP port, and the live side on the same port (the socket "/ws", matchmaking with bots, the matches and
+// GET "/game/active"). Run standalone by tarkamon-server, embedded by the client (StartEmbedded) and by the tests.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "server/auth/auth_service.hpp"
 #include "server/common/environment.hpp"
 #include "server/http/http_server.hpp"
+#include "server/live/live_service.hpp"
 
 namespace engine {
 class ClockSource;
@@ -43,11 +45,15 @@ struct ServerOptions {
   const engine::ClockSource* Clock = nullptr;  // null: the process clock
   RandomSource* Random = nullptr;              // null: libsodium
   FaultHook Fault;                             // tests only
+  // The live side; off: REST only. Its Clock and Random, when null, are the two above.
+  bool Matches = true;
+  live::LiveOptions Live;
 };
 
 class Server {
  public:
-  // Opens and migrates the database and reads the catalogue; raises on any failure (nothing is listening yet).
+  // Opens and migrates the database, reads the catalogue (and for the live side the question bank and the maps);
+  // raises on any failure (nothing is listening yet).
   explicit Server(ServerOptions options);
   ~Server();
   Server(const Server&) = delete;
@@ -73,6 +79,8 @@ class Server {
   PlayerStore& Players();
   AuthService& Auth();
   ShopService& Shop();
+  // The live side; null when ServerOptions::Matches is off.
+  live::LiveService* Live();
 
  private:
   struct Impl;

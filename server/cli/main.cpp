@@ -1,5 +1,6 @@
 // tarkamon-server: the stand-in backend as a program.
 //   tarkamon-server --port P --db FILE [--tls-cert C --tls-key K] [--data-dir D] [--catalogue F] [--bind ADDR]
+//                   [--questions F] [--maps D] [--bot-wait S] [--match-seconds S] [--turn-seconds S] [--no-matches]
 // Runs until SIGINT or SIGTERM, then stops gracefully.
 #include <pthread.h>
 
@@ -37,6 +38,24 @@ int main(int argc, char** argv) {
                  "sign-in attempts per phone number per 10 minutes")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
+  std::string questions, maps;
+  bool noMatches = false;
+  auto& match = options.Live.Match;
+  app.add_option("--questions", questions, "question bank (default: assets/questions/questions.json)");
+  app.add_option("--maps", maps, "directory of map_1.json, map_2.json, map_3.json (default: assets/maps)");
+  app.add_option("--bot-wait", match.BotWaitSeconds, "seconds a searcher waits before meeting a bot")
+      ->check(CLI::Range(0.0, 3600.0))
+      ->capture_default_str();
+  app.add_option("--match-seconds", match.MatchSeconds, "length of a match")
+      ->check(CLI::Range(10, 86400))
+      ->capture_default_str();
+  app.add_option("--turn-seconds", match.TurnSeconds, "length of a turn")
+      ->check(CLI::Range(1, 3600))
+      ->capture_default_str();
+  app.add_option("--ready-timeout", match.ReadyTimeoutSeconds, "seconds a match waits for both players' \"ready\"")
+      ->check(CLI::Range(0.0, 3600.0))
+      ->capture_default_str();
+  app.add_flag("--no-matches", noMatches, "REST only: no socket, no matchmaking");
   app.add_option("--log-file", logFile, "also write the log to this file");
   app.add_flag("--quiet", quiet, "log requests at debug level only");
   CLI11_PARSE(app, argc, argv);
@@ -45,6 +64,9 @@ int main(int argc, char** argv) {
   options.DatabaseFile = db;
   options.DataDirectory = dataDir;
   options.CatalogueFile = catalogue;
+  options.Matches = !noMatches;
+  options.Live.QuestionsFile = questions;
+  options.Live.MapsDirectory = maps;
   if (!tlsCert.empty()) options.Tls = tarkamon::server::http::TlsFiles{tlsCert, tlsKey};
   if (quiet) options.RequestLogLevel = engine::log::Level::Debug;
   if (!logFile.empty() && !engine::log::AddFileSink(logFile)) {

@@ -1,0 +1,541 @@
+#include "server/match/match.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/json/record_io.hpp"
+#include "engine/log/log.hpp"
+#include "match/wire/action_requests.hpp"
+#include "server/match/messages.hpp"
+#include "server/match/text_for_log.hpp"
+
+namespace tarkamon::server::match {
+namespace {
+
+std::int32_t SecondsLeft(double deadline, double now) {
+  return static_cast<std::int32_t>(std::max(0L, std::lround(deadline - now)));
+}
+
+// The payload of an action: an object with an "id" member of the record's kind, or nullopt (logged).
+template <class T>
+std::optional<T> ReadAction(const engine::json::Raw& data, std::string_view type, const std::string& user) {
+  if (!data.HasValue() || !data.Json().is_object() || !data.Json().contains("id")) {
+    engine::log::Warning("[match] user {}: '{}' without an object with an \"id\" ignored", user, type);
+    return std::nullopt;
+  }
+  try {
+    return engine::json::FromRaw<T>(data);
+  } catch (const std::exception& e) {
+    engine::log::Warning("[match] user {}: '{}' with malformed data ignored ({})", user, type, ForLog(e.what(), 160));
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+Match::Match(const MatchContext& c, std::uint64_t matchId, const maps::GameMap& m, Side a, Side b, int first)
+    : context(c), id(matchId), map(m), sides{std::move(a), std::move(b)}, firstTurn(first & 1), current(first & 1) {
+  if (context.Bank.Size() <= map.Size())
+    throw std::logic_error("the question bank must hold more questions than the map has tiles");
+  onBoard.assign(context.Bank.Size(), false);
+  tiles.resize(map.Size());
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    tiles[i].Gold = map.Tiles()[i].Gold;
+    PlaceQuestion(static_cast<std::int32_t>(i));
+  }
+  for (int s = 0; s < 2; ++s) {
+    tiles[map.Castles()[s]].Owner = sides[s].UserId;
+    tiles[map.Castles()[s]].Gold = 0;
+    sides[s].Coins = context.Settings.StartingCoins;
+    sides[s].Score = 0;
+    if (sides[s].IsBot) sides[s].Ready = true;
+  }
+  actionsLeft = context.Settings.MaxTurnActions;
+  readyDeadline = Now() + context.Settings.ReadyTimeoutSeconds;
+  for (int s = 0; s < 2; ++s) quotedIds[s] = engine::json::Dump(sides[s].UserId);
+  quotedMap = engine::json::Dump(map.Id());
+}
+
+int Match::SideOf(std::string_view userId) const {
+  for (int s = 0; s < 2; ++s)
+    if (sides[s].UserId == userId) return s;
+  return -1;
+}
+
+int Match::BotSide() const {
+  for (int s = 0; s < 2; ++s)
+    if (sides[s].IsBot) return s;
+  return -1;
+}
+
+// --- Questions -----------------------------------------------------------------------------------------------
+
+std::size_t Match::DrawQuestion() {
+  for (;;) {
+    if (deck.empty()) {
+      for (std::size_t i = 0; i < onBoard.size(); ++i)
+        if (!onBoard[i]) deck.push_back(i);
+      if (deck.empty()) throw std::logic_error("no question left to place");
+      for (std::size_t i = deck.size() - 1; i > 0; --i)
+        std::swap(deck[i], deck[context.Random.Uniform(static_cast<std::uint32_t>(i + 1))]);
+    }
+    std::size_t q = deck.back();
+    deck.pop_back();
+    if (!onBoard[q]) return q;
+  }
+}
+
+void Match::PlaceQuestion(std::int32_t tile) {
+  TileSlot& slot = tiles[tile];
+  bool had = !slot.Wire.Options.empty();
+  std::size_t next = DrawQuestion();
+  if (had) onBoard[slot.Question] = false;
+  onBoard[next] = true;
+  slot.Question = next;
+  slot.Order = {0, 1, 2, 3};
+  for (std::size_t i = 3; i > 0; --i)
+    std::swap(slot.Order[i], slot.Order[context.Random.Uniform(static_cast<std::uint32_t>(i + 1))]);
+  const auto& q = context.Bank[next];
+  slot.Wire.Id = q.Id;
+  slot.Wire.Text = q.Text;
+  slot.Wire.Topic = q.Topic;
+  slot.Wire.DifficultyLevel = q.Difficulty;
+  slot.Wire.Options.clear();
+  for (auto k : slot.Order) slot.Wire.Options.push_back(q.Options[k]);
+  slot.WireJson = engine::json::Dump(slot.Wire);
+  slot.OptionsRemoved = false;
+  slot.HintShown = false;
+}
+
+const std::string& Match::CorrectOption(std::int32_t tile) const {
+  const auto& q = context.Bank[tiles.at(tile).Question];
+  return q.Options[q.Answer];
+}
+
+// --- Sending -------------------------------------------------------------------------------------------------
+
+void Match::SendTo(int side, const Frame& frame) {
+  if (!sides[side].IsBot) context.Out.Send(sides[side].UserId, frame);
+}
+
+void Match::Broadcast(const Frame& frame) {
+  SendTo(0, frame);
+  SendTo(1, frame);
+}
+
+void Match::Refuse(int sender, std::string_view type) { SendTo(sender, messages::Empty(type)); }
+
+Tarkamon::GameState Match::Snapshot() const {
+  double now = Now();
+  Tarkamon::GameState s;
+  s.RoundNumber = round;
+  s.MaxTurnActions = context.Settings.MaxTurnActions;
+  s.MaxTimePerTurn = context.Settings.TurnSeconds;
+  s.TurnActionsLeft = actionsLeft;
+  s.CurrentTurn = sides[current].UserId;
+  switch (phase) {
+    case Phase::WaitingReady:
+      s.RemainingRoundTime = context.Settings.TurnSeconds;
+      s.RemainingGameTime = context.Settings.MatchSeconds;
+      break;
+    case Phase::Running:
+      s.RemainingRoundTime = SecondsLeft(std::min(turnDeadline, gameDeadline), now);
+      s.RemainingGameTime = SecondsLeft(gameDeadline, now);
+      break;
+    case Phase::Ended:
+      s.RemainingRoundTime = 0;
+      s.RemainingGameTime = SecondsLeft(gameDeadline, now);
+      break;
+  }
+  s.LastOpenedTileID = lastOpened;
+  s.Tiles.reserve(tiles.size());
+  for (std::size_t i = 0; i < tiles.size(); ++i)
+    s.Tiles.push_back(Tarkamon::Tile{static_cast<std::int32_t>(i), tiles[i].Wire, tiles[i].Owner, tiles[i].Gold});
+  s.Scores.emplace();
+  s.Coins.emplace();
+  for (const auto& side : sides) {
+    (*s.Scores)[side.UserId] = side.Score;
+    (*s.Coins)[side.UserId] = side.Coins;
+  }
+  s.MapID = map.Id();
+  return s;
+}
+
+Frame Match::StateFrame(std::string_view type) const {
+  // The members in the order GameState declares them; maps of user ids in key order, as std::map writes them.
+  double now = Now();
+  std::int32_t roundTime = 0, gameTime = 0;
+  switch (phase) {
+    case Phase::WaitingReady:
+      roundTime = context.Settings.TurnSeconds;
+      gameTime = context.Settings.MatchSeconds;
+      break;
+    case Phase::Running:
+      roundTime = SecondsLeft(std::min(turnDeadline, gameDeadline), now);
+      gameTime = SecondsLeft(gameDeadline, now);
+      break;
+    case Phase::Ended:
+      gameTime = SecondsLeft(gameDeadline, now);
+      break;
+  }
+  std::size_t size = 512;
+  for (const auto& t : tiles) size += t.WireJson.size() + 96;
+  std::string out;
+  out.reserve(size);
+  out += R"({"type":)";
+  out += engine::json::Dump(std::string(type));
+  out += R"(,"data":{"round_number":)";
+  out += std::to_string(round);
+  out += R"(,"max_turn_actions":)";
+  out += std::to_string(context.Settings.MaxTurnActions);
+  out += R"(,"max_time_per_turn":)";
+  out += std::to_string(context.Settings.TurnSeconds);
+  out += R"(,"turn_actions_left":)";
+  out += std::to_string(actionsLeft);
+  out += R"(,"current_turn":)";
+  out += quotedIds[current];
+  out += R"(,"remaining_round_time":)";
+  out += std::to_string(roundTime);
+  out += R"(,"remaining_game_time":)";
+  out += std::to_string(gameTime);
+  out += R"(,"last_opened_tile_id":)";
+  out += std::to_string(lastOpened);
+  out += R"(,"tiles":[)";
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const TileSlot& t = tiles[i];
+    if (i) out += ',';
+    out += R"({"id":)";
+    out += std::to_string(i);
+    out += R"(,"question":)";
+    out += t.WireJson;
+    out += R"(,"player_id":)";
+    int owner = t.Owner.empty() ? -1 : t.Owner == sides[0].UserId ? 0 : 1;
+    out += owner < 0 ? std::string(R"("")") : quotedIds[owner];
+    out += R"(,"gold":)";
+    out += std::to_string(t.Gold);
+    out += '}';
+  }
+  int low = sides[0].UserId < sides[1].UserId ? 0 : 1;
+  auto pair = [&](std::int32_t first, std::int32_t second) {
+    out += '{';
+    out += quotedIds[low];
+    out += ':';
+    out += std::to_string(first);
+    out += ',';
+    out += quotedIds[1 - low];
+    out += ':';
+    out += std::to_string(second);
+    out += '}';
+  };
+  out += R"(],"scores":)";
+  pair(sides[low].Score, sides[1 - low].Score);
+  out += R"(,"map_id":)";
+  out += quotedMap;
+  out += R"(,"coins":)";
+  pair(sides[low].Coins, sides[1 - low].Coins);
+  out += "}}";
+  return std::make_shared<const std::string>(std::move(out));
+}
+
+// --- Start, turns and end ------------------------------------------------------------------------------------
+
+void Match::Ready(int side) {
+  if (phase == Phase::Ended) return;
+  sides[side].Ready = true;
+  if (phase == Phase::Running) {
+    // A player coming back (or late from the intro) gets the start again, with the state as it is now.
+    SendTo(side, StateFrame("game_started"));
+    return;
+  }
+  if (sides[0].Ready && sides[1].Ready) Start();
+}
+
+void Match::SyncState(int side) { SendTo(side, StateFrame("game_state")); }
+
+void Match::Start() {
+  double now = Now();
+  phase = Phase::Running;
+  gameDeadline = now + context.Settings.MatchSeconds;
+  turnDeadline = now + context.Settings.TurnSeconds;
+  actionsLeft = context.Settings.MaxTurnActions;
+  current = firstTurn;
+  round = 1;
+  engine::log::Info("[match] {} started on {}: {} against {}, {} opens", id, map.Id(), sides[0].UserId, sides[1].UserId,
+                    sides[current].UserId);
+  Broadcast(StateFrame("game_started"));
+  // The client's bot driver moves only when a turn is announced.
+  if (sides[current].IsBot) Broadcast(messages::TurnChanged(sides[current].UserId));
+}
+
+void Match::NextTurn() {
+  current = 1 - current;
+  if (current == firstTurn) ++round;
+  actionsLeft = context.Settings.MaxTurnActions;
+  openTile = -1;
+  turnDeadline = Now() + context.Settings.TurnSeconds;
+  Broadcast(StateFrame("game_state"));
+  Broadcast(messages::TurnChanged(sides[current].UserId));
+}
+
+std::int32_t Match::TileCount(int side) const {
+  std::int32_t n = 0;
+  for (const auto& t : tiles)
+    if (t.Owner == sides[side].UserId) ++n;
+  return n;
+}
+
+void Match::AfterAttack() {
+  bool allOwned = std::all_of(tiles.begin(), tiles.end(), [](const TileSlot& t) { return !t.Owner.empty(); });
+  if (allOwned || TileCount(0) == 0 || TileCount(1) == 0) return End();
+  if (actionsLeft <= 0 && openTile < 0) return NextTurn();
+  Broadcast(StateFrame("game_state"));
+}
+
+void Match::Tick() {
+  double now = Now();
+  if (phase == Phase::WaitingReady) {
+    if (now >= readyDeadline) {
+      engine::log::Info("[match] {}: not everyone was ready in time, starting", id);
+      Start();
+    }
+  } else if (phase == Phase::Running) {
+    if (now >= gameDeadline)
+      End();
+    else if (now >= turnDeadline)
+      NextTurn();
+  }
+}
+
+void Match::End() {
+  phase = Phase::Ended;
+  openTile = -1;
+  Tarkamon::GameEndModel model;
+  std::int32_t tiles0 = TileCount(0), tiles1 = TileCount(1);
+  int winner = -1;
+  if (tiles0 == 0 || tiles1 == 0)
+    winner = tiles0 == 0 ? 1 : 0;
+  else if (sides[0].Score != sides[1].Score)
+    winner = sides[0].Score > sides[1].Score ? 0 : 1;
+  else if (tiles0 != tiles1)
+    winner = tiles0 > tiles1 ? 0 : 1;
+  if (winner < 0) {
+    model.Winners = {sides[0].UserId, sides[1].UserId};
+  } else {
+    model.Winners = {sides[winner].UserId};
+    model.Losers = {sides[1 - winner].UserId};
+  }
+  result = model;
+  engine::log::Info("[match] {} ended: scores {}-{}, tiles {}-{}, {}", id, sides[0].Score, sides[1].Score, tiles0,
+                    tiles1, winner < 0 ? std::string("a draw") : sides[winner].UserId + " won");
+  Broadcast(StateFrame("game_state"));
+  if (OnEnded) OnEnded(*this);
+}
+
+void Match::SendEnd(const std::vector<std::pair<std::string, Tarkamon::EndGameReward>>& rewards) {
+  if (!result) return;
+  for (const auto& [user, reward] : rewards) {
+    int side = SideOf(user);
+    if (side < 0) continue;
+    bool won = std::find(result->Winners.begin(), result->Winners.end(), user) != result->Winners.end();
+    SendTo(side, messages::Reward(won ? "winner_reward" : "loser_reward", reward));
+  }
+  Broadcast(messages::Ended(*result));
+}
+
+// --- Actions -------------------------------------------------------------------------------------------------
+
+int Match::ResolveActor(int sender, std::string_view type, const std::string& clientId) const {
+  int bot = BotSide();
+  if (clientId == sides[sender].UserId) {
+    // The bot driver opens the bot's tiles under the human's own id.
+    if (type == "open_question" && bot >= 0 && current == bot && phase == Phase::Running) return bot;
+    return sender;
+  }
+  if (bot >= 0 && bot != sender && clientId == sides[bot].UserId &&
+      (type == "answer_question" || type == "remove_option" || type == "open_question"))
+    return bot;
+  return -1;
+}
+
+void Match::Act(int sender, std::string_view type, const std::string& clientId, const engine::json::Raw& data) {
+  const std::string& user = sides[sender].UserId;
+  if (phase == Phase::Ended) {
+    engine::log::Debug("[match] user {}: '{}' after the end of match {} ignored", user, type, id);
+    return;
+  }
+  int actor = ResolveActor(sender, type, clientId);
+  if (actor < 0) {
+    // The id itself is not logged: a confused client may put a secret there.
+    engine::log::Warning("[match] user {}: '{}' in a name that is not the sender's refused (match {})", user, type, id);
+    return Refuse(sender, "not_your_turn");
+  }
+  if (type == "sticker") {
+    if (phase != Phase::Running) return;
+    return Sticker(sender, data);
+  }
+  if (phase != Phase::Running || actor != current) {
+    engine::log::Info("[match] user {}: '{}' out of turn refused (match {})", user, type, id);
+    return Refuse(sender, "not_your_turn");
+  }
+  if (Now() - sides[actor].LastActionAt < context.Settings.ActionIntervalSeconds) {
+    engine::log::Info("[match] user {}: '{}' too soon after the last action refused", user, type);
+    return Refuse(sender, "action_rate_limited");
+  }
+  if (type == "open_question") return Open(sender, actor, data);
+  if (type == "answer_question") return Answer(sender, actor, data);
+  if (type == "skip_question") return Skip(sender, actor, data);
+  if (type == "show_hint") return Hint(sender, actor, data);
+  if (type == "remove_option") return RemoveOptions(sender, actor, data);
+  engine::log::Warning("[match] user {}: action '{}' is not a game action", user, ForLog(type));
+}
+
+void Match::Open(int sender, int actor, const engine::json::Raw& data) {
+  const std::string& user = sides[sender].UserId;
+  auto request = ReadAction<Tarkamon::ActionRequest>(data, "open_question", user);
+  if (!request) return;
+  std::int32_t tile = request->ID;
+  if (ValidTile(tile) && tile == openTile) {
+    sides[actor].LastActionAt = Now();
+    return Broadcast(messages::Number("opened_tile", tile));
+  }
+  if (actionsLeft <= 0) return Refuse(sender, "no_actions_left");
+  if (!ValidTile(tile)) {
+    engine::log::Warning("[match] user {}: 'open_question' for tile {}, which the map {} does not have", user, tile,
+                         map.Id());
+    return;
+  }
+  if (Owns(actor, tile)) {
+    engine::log::Warning("[match] user {}: 'open_question' for tile {}, which {} owns already, ignored", user, tile,
+                         sides[actor].UserId);
+    return;
+  }
+  if (!map.Reaches([&](std::int32_t t) { return Owns(actor, t); }, tile)) {
+    engine::log::Warning("[match] user {}: 'open_question' for tile {}, out of the attack reach of {}, ignored", user,
+                         tile, sides[actor].UserId);
+    return;
+  }
+  sides[actor].LastActionAt = Now();
+  --actionsLeft;
+  openTile = tile;
+  lastOpened = tile;
+  Broadcast(messages::Number("opened_tile", tile));
+}
+
+void Match::Answer(int sender, int actor, const engine::json::Raw& data) {
+  const std::string& user = sides[sender].UserId;
+  auto request = ReadAction<Tarkamon::AnswerQuestionRequest>(data, "answer_question", user);
+  if (!request) return;
+  std::int32_t tile = request->ID;
+  if (tile != openTile || tile < 0) {
+    engine::log::Warning("[match] user {}: 'answer_question' for tile {}, whose question is not open, ignored", user,
+                         tile);
+    return;
+  }
+  TileSlot& slot = tiles[tile];
+  auto shown = std::find(slot.Wire.Options.begin(), slot.Wire.Options.end(), request->SelectedOption);
+  if (shown == slot.Wire.Options.end()) {
+    engine::log::Warning("[match] user {}: 'answer_question' for tile {} names no option of its question, ignored",
+                         user, tile);
+    return;
+  }
+  const auto& question = context.Bank[slot.Question];
+  bool correct = slot.Order[shown - slot.Wire.Options.begin()] == question.Answer;
+  Side& side = sides[actor];
+  side.LastActionAt = Now();
+  openTile = -1;
+  if (correct)
+    side.Score += context.Settings.PointsPerLevel * question.Difficulty;
+  else
+    side.Score = std::max(0, side.Score - context.Settings.PenaltyPerLevel * question.Difficulty);
+
+  std::optional<Tarkamon::GameEarndGold> earned;
+  if (correct) {
+    slot.Owner = side.UserId;
+    if (slot.Gold > 0) {
+      earned = Tarkamon::GameEarndGold{tile, side.UserId, slot.Gold};
+      side.Coins += slot.Gold;
+      slot.Gold = 0;
+    }
+  }
+  Tarkamon::AnswerResult verdict{correct, question.Options[question.Answer]};
+  PlaceQuestion(tile);
+  Broadcast(messages::Answer(verdict));
+  if (earned) Broadcast(messages::Gold(*earned));
+  AfterAttack();
+}
+
+void Match::Skip(int sender, int actor, const engine::json::Raw& data) {
+  const std::string& user = sides[sender].UserId;
+  auto request = ReadAction<Tarkamon::AnswerQuestionRequest>(data, "skip_question", user);
+  if (!request) return;
+  if (request->ID != openTile || openTile < 0) {
+    engine::log::Warning("[match] user {}: 'skip_question' for tile {}, whose question is not open, ignored", user,
+                         request->ID);
+    return;
+  }
+  sides[actor].LastActionAt = Now();
+  openTile = -1;
+  AfterAttack();
+}
+
+void Match::Hint(int sender, int actor, const engine::json::Raw& data) {
+  const std::string& user = sides[sender].UserId;
+  auto request = ReadAction<Tarkamon::ActionRequest>(data, "show_hint", user);
+  if (!request) return;
+  if (request->ID != openTile || openTile < 0) {
+    engine::log::Warning("[match] user {}: 'show_hint' for tile {}, whose question is not open, ignored", user,
+                         request->ID);
+    return;
+  }
+  TileSlot& slot = tiles[openTile];
+  Side& side = sides[actor];
+  if (!slot.HintShown) {
+    if (side.Coins < context.Settings.HintCost) return Refuse(sender, "not_enough_coin");
+    side.Coins -= context.Settings.HintCost;
+    slot.HintShown = true;
+  }
+  side.LastActionAt = Now();
+  SendTo(sender, messages::Text("hint", context.Bank[slot.Question].Hint));
+}
+
+void Match::RemoveOptions(int sender, int actor, const engine::json::Raw& data) {
+  const std::string& user = sides[sender].UserId;
+  auto request = ReadAction<Tarkamon::ActionRequest>(data, "remove_option", user);
+  if (!request) return;
+  if (request->ID != openTile || openTile < 0 || tiles[openTile].OptionsRemoved) {
+    engine::log::Info("[match] user {}: 'remove_option' for tile {} refused", user, request->ID);
+    return Refuse(sender, "invalid_option_remove");
+  }
+  Side& side = sides[actor];
+  if (side.Coins < context.Settings.RemoveOptionsCost) return Refuse(sender, "not_enough_coin");
+  TileSlot& slot = tiles[openTile];
+  const auto& question = context.Bank[slot.Question];
+  std::vector<std::int32_t> wrong;
+  for (std::int32_t k = 0; k < 4; ++k)
+    if (slot.Order[k] != question.Answer) wrong.push_back(k);
+  // Keep two of the three wrong positions, in ascending order.
+  wrong.erase(wrong.begin() + context.Random.Uniform(static_cast<std::uint32_t>(wrong.size())));
+  side.Coins -= context.Settings.RemoveOptionsCost;
+  side.LastActionAt = Now();
+  slot.OptionsRemoved = true;
+  SendTo(sender, messages::Removed(wrong));
+}
+
+void Match::Sticker(int sender, const engine::json::Raw& data) {
+  Side& side = sides[sender];
+  auto request = ReadAction<Tarkamon::ActionRequestString>(data, "sticker", side.UserId);
+  if (!request) return;
+  const auto* item = context.Items.FindItem(request->ID);
+  if (!item || item->Category != "sticker" || !side.Stickers.count(request->ID)) {
+    engine::log::Warning("[match] user {}: 'sticker' with a sticker the player does not own ignored", side.UserId);
+    return;
+  }
+  if (Now() - side.LastActionAt < context.Settings.ActionIntervalSeconds) return Refuse(sender, "action_rate_limited");
+  if (side.Coins < context.Settings.StickerCost) return Refuse(sender, "not_enough_coin");
+  side.Coins -= context.Settings.StickerCost;
+  side.LastActionAt = Now();
+  SendTo(1 - sender, messages::Sticker(request->ID));
+}
+
+}  // namespace tarkamon::server::match

@@ -1,0 +1,160 @@
+// One running match and its rules, on the match strand (no locks; every call comes from that strand).
+//
+// Life: WaitingReady (both players were sent "matched_player") -> Running ("game_started" once both humans sent
+// "ready", or when the ready time-out passes) -> Ended (time over, every tile owned, or a side without tiles).
+//
+// A turn: the current player has MaxTurnActions attacks and TurnSeconds. "open_question" on a tile within attack
+// reach that is not the player's own spends an attack and opens that tile's question ("opened_tile" to both);
+// opening another tile abandons the open one, opening the open one again only repeats "opened_tile".
+// "answer_question" settles it: "answer_result" to both, "earn_gold" to both for a capture with gold on the tile,
+// then "game_state" (and "turn_changed" when the turn passes). "skip_question" settles it without an answer. The
+// turn passes when no attack is left and none is open, or when its time runs out. A question that was answered is
+// replaced on its tile by a fresh one (its answer is known to both now).
+// Hints, removed options and stickers change only the in-match gold; they send no "game_state", because every state
+// closes the client's open question panel. The next state carries the balance.
+//
+// Who may act: the sender of a message is the connection's user. Its "client_id" must be that user, except that in a
+// bot match the human's connection drives the bot: during the bot's turn "open_question" with the human's own id
+// opens the tile for the bot, and "answer_question", "remove_option" and "open_question" may name the bot. Anything
+// else is refused with "not_your_turn" and logged.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/json/raw.hpp"
+#include "engine/time/clock.hpp"
+#include "match/wire/game_state.hpp"
+#include "match/wire/match_results.hpp"
+#include "match/wire/matched_player.hpp"
+#include "server/catalogue/catalogue.hpp"
+#include "server/common/environment.hpp"
+#include "server/maps/game_map.hpp"
+#include "server/match/match_settings.hpp"
+#include "server/match/outbox.hpp"
+#include "server/questions/question_bank.hpp"
+
+namespace tarkamon::server::match {
+
+struct Side {
+  std::string UserId;
+  bool IsBot = false;
+  Tarkamon::MatchedPlayer Card;  // how the other side sees this one
+  std::set<std::string, std::less<>> Stickers;
+  std::int32_t Score = 0;
+  std::int32_t Coins = 0;
+  bool Ready = false;
+  double LastActionAt = -std::numeric_limits<double>::infinity();
+};
+
+struct MatchContext {
+  Outbox& Out;
+  const engine::ClockSource& Clock;
+  RandomSource& Random;
+  const questions::QuestionBank& Bank;
+  const Catalogue& Items;
+  const MatchSettings& Settings;
+};
+
+enum class Phase { WaitingReady, Running, Ended };
+
+class Match {
+ public:
+  // `a` stands on the map's first castle, `b` on the second; `firstTurn` (0 or 1) opens the match.
+  Match(const MatchContext& context, std::uint64_t id, const maps::GameMap& map, Side a, Side b, int firstTurn);
+
+  std::uint64_t Id() const { return id; }
+  Phase State() const { return phase; }
+  const maps::GameMap& Map() const { return map; }
+  const Side& Player(int side) const { return sides[side]; }
+  // 0 or 1, or -1 for a user who is not in this match.
+  int SideOf(std::string_view userId) const;
+  // The side of the bot, or -1.
+  int BotSide() const;
+
+  void Ready(int side);
+  void SyncState(int side);
+  // A game action from the connection of `sender`'s user.
+  void Act(int sender, std::string_view type, const std::string& clientId, const engine::json::Raw& data);
+  // Ready time-out, turn time and match time.
+  void Tick();
+
+  // Called once when the match ends, after the final "game_state".
+  std::function<void(Match&)> OnEnded;
+  // Winners and losers, once ended.
+  const std::optional<Tarkamon::GameEndModel>& Result() const { return result; }
+  // The rewards of the human players (by user id; a player without one gets no reward message), then "game_ended".
+  void SendEnd(const std::vector<std::pair<std::string, Tarkamon::EndGameReward>>& rewards);
+
+  Tarkamon::GameState Snapshot() const;
+  // The same state as the frame "game_state" or "game_started" carries, built from the tiles' cached texts: the
+  // text is the one messages::State(type, Snapshot()) writes, byte for byte, at a fraction of the cost.
+  Frame StateFrame(std::string_view type) const;
+  // The text of the right option of the question now on `tile` (tests and the load client's checks).
+  const std::string& CorrectOption(std::int32_t tile) const;
+  std::int32_t OpenTile() const { return openTile; }
+
+ private:
+  struct TileSlot {
+    std::size_t Question = 0;             // index in the bank
+    std::array<std::int32_t, 4> Order{};  // bank option shown at each position
+    Tarkamon::Question Wire;              // as sent
+    std::string WireJson;                 // Wire as JSON text
+    std::string Owner;
+    std::int32_t Gold = 0;
+    bool OptionsRemoved = false;
+    bool HintShown = false;
+  };
+
+  double Now() const { return context.Clock.Now(); }
+  void Broadcast(const Frame& frame);
+  void SendTo(int side, const Frame& frame);
+  void Refuse(int sender, std::string_view type);
+  void Start();
+  void NextTurn();
+  void AfterAttack();
+  void End();
+  void PlaceQuestion(std::int32_t tile);
+  std::size_t DrawQuestion();
+  int ResolveActor(int sender, std::string_view type, const std::string& clientId) const;
+  bool Owns(int side, std::int32_t tile) const { return tiles[tile].Owner == sides[side].UserId; }
+  std::int32_t TileCount(int side) const;
+  bool ValidTile(std::int64_t tile) const { return tile >= 0 && static_cast<std::size_t>(tile) < tiles.size(); }
+
+  void Open(int sender, int actor, const engine::json::Raw& data);
+  void Answer(int sender, int actor, const engine::json::Raw& data);
+  void Skip(int sender, int actor, const engine::json::Raw& data);
+  void Hint(int sender, int actor, const engine::json::Raw& data);
+  void RemoveOptions(int sender, int actor, const engine::json::Raw& data);
+  void Sticker(int sender, const engine::json::Raw& data);
+
+  MatchContext context;
+  std::uint64_t id;
+  const maps::GameMap& map;
+  std::array<Side, 2> sides;
+  std::vector<TileSlot> tiles;
+  std::vector<bool> onBoard;  // bank questions now on a tile
+  std::vector<std::size_t> deck;
+  Phase phase = Phase::WaitingReady;
+  int firstTurn = 0;
+  int current = 0;
+  std::int32_t round = 1;
+  std::int32_t actionsLeft = 0;
+  std::int32_t openTile = -1;
+  std::int32_t lastOpened = -1;
+  double readyDeadline = 0;
+  double turnDeadline = 0;
+  double gameDeadline = 0;
+  std::optional<Tarkamon::GameEndModel> result;
+  std::array<std::string, 2> quotedIds;  // the user ids as JSON strings
+  std::string quotedMap;
+};
+
+}  // namespace tarkamon::server::match

@@ -1,0 +1,116 @@
+// Matchmaking and every running match, on one strand: the live service calls everything here from its match
+// thread, except ActiveGame, which any thread may call.
+//
+// Matchmaking: "find_match" loads the player (entry needs EntryGold in the wallet) and queues them; two waiting
+// players are paired at once; a player still alone after BotWaitSeconds meets a server bot ("bot_" + number, a
+// Persian name, a score near the player's, an appearance from the catalogue). The entry fee is charged when the
+// pair is made (all or none); a player short of gold is dropped with a "status", the other waits on. "status" texts
+// tell the searcher what happens; "cancel_search" and a lost connection withdraw the search. "find_match" from a
+// player whose match still runs answers "matched_player" for that match with is_reconnect set.
+//
+// At the end the results (stats, score, in-match gold to the wallet, the winner's chest) are written in one
+// transaction off the strand; then each human gets "winner_reward" or "loser_reward" and both "game_ended". If the
+// write fails, no reward message is sent (nothing was granted) and "game_ended" still ends the match.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "engine/time/clock.hpp"
+#include "match/wire/game_message.hpp"
+#include "match/wire/matched_player.hpp"
+#include "server/catalogue/catalogue.hpp"
+#include "server/common/environment.hpp"
+#include "server/maps/game_map.hpp"
+#include "server/match/deferred.hpp"
+#include "server/match/match.hpp"
+#include "server/match/match_settings.hpp"
+#include "server/match/match_store.hpp"
+#include "server/match/outbox.hpp"
+#include "server/questions/question_bank.hpp"
+
+namespace tarkamon::server::match {
+
+struct MatchServiceParts {
+  Outbox& Out;
+  Deferred& Blocking;  // runs the store's calls
+  MatchStore& Store;
+  const engine::ClockSource& Clock;
+  RandomSource& Random;
+  const questions::QuestionBank& Bank;
+  const maps::MapSet& Maps;
+  const Catalogue& Items;
+};
+
+class MatchService {
+ public:
+  // Raises std::invalid_argument when the bank cannot fill the largest map or no map is given.
+  MatchService(MatchServiceParts parts, MatchSettings settings);
+  ~MatchService();
+  MatchService(const MatchService&) = delete;
+  MatchService& operator=(const MatchService&) = delete;
+
+  // --- on the strand ---
+  void Connected(const std::string& userId);
+  void Disconnected(const std::string& userId);
+  // A message of the connection of `userId` (ping is the socket's own business and never comes here).
+  void Handle(const std::string& userId, const Tarkamon::GameMessage& message);
+  void Tick();
+  // The server stops: every match not yet ended is dropped and its players get their entry fee back (through the
+  // store, off the strand). Returns how many matches were cut short.
+  std::size_t CutShort();
+
+  // For tests and diagnostics.
+  Match* MatchOf(const std::string& userId);
+  std::size_t Matches() const { return matches.size(); }
+  std::size_t Waiting() const { return queue.size(); }
+  const MatchSettings& Settings() const { return settings; }
+
+  // --- any thread ---
+  // What GET "/game/active" answers: the opponent of the player's match with IsReconnect set, while one runs.
+  Tarkamon::IsActiveGameResponse ActiveGame(const std::string& userId) const;
+
+ private:
+  struct Searcher {
+    Entrant Player;
+    double Since = 0;
+  };
+
+  void FindMatch(const std::string& userId);
+  void CancelSearch(const std::string& userId);
+  void TryPair();
+  void Pair(Searcher a, Searcher b);
+  void PairWithBot(Searcher s);
+  void CreateMatch(Searcher a, std::optional<Searcher> b);
+  Side MakeBot(const Entrant& against);
+  Side HumanSide(const Entrant& e) const;
+  void Status(const std::string& userId, std::string_view text);
+  void Finished(Match& m);
+  void Forget(std::uint64_t matchId);
+  bool Searching(const std::string& userId) const;
+  std::string RandomItem(std::string_view category);
+
+  MatchServiceParts parts;
+  MatchSettings settings;
+  MatchContext context;
+
+  std::set<std::string> loading;  // "find_match" received, the player being read
+  std::set<std::string> pairing;  // the entry fee being charged
+  std::deque<Searcher> queue;
+  std::map<std::uint64_t, std::unique_ptr<Match>> matches;
+  std::vector<std::unique_ptr<Match>> retired;             // ended and forgotten, freed at the end of the current call
+  std::unordered_map<std::string, std::uint64_t> matchOf;  // user and bot ids
+  std::uint64_t nextMatchId = 1;
+  std::uint64_t nextBot = 1;
+
+  mutable std::mutex activeMutex;
+  std::unordered_map<std::string, Tarkamon::MatchedPlayer> active;  // user id -> opponent card
+};
+
+}  // namespace tarkamon::server::match

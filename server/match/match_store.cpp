@@ -1,0 +1,150 @@
+#include "server/match/match_store.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "server/player/steps.hpp"
+
+namespace tarkamon::server::match {
+namespace {
+
+std::int32_t ReadInt(storage::Query& q, int column) { return static_cast<std::int32_t>(q.Int(column)); }
+
+}  // namespace
+
+MatchStore::MatchStore(storage::Database& db, const Catalogue& catalogue, PlayerStore& players,
+                       const engine::ClockSource* clock, RandomSource* random)
+    : db(db), catalogue(catalogue), players(players), env(clock, random, {}) {}
+
+Entrant MatchStore::LoadEntrant(const std::string& userId) {
+  Tarkamon::User user = players.GetUser(userId);
+  Entrant e;
+  e.UserId = userId;
+  e.Gold = user.Wallet.Gold;
+  e.Score = user.Stats.Score;
+  e.Card.DisplayName = user.Profile.DisplayName;
+  e.Card.PictureUrl = user.Profile.PictureUrl;
+  e.Card.Score = user.Stats.Score;
+  e.Card.UserID = userId;
+  for (const char* category : {"flag", "flag_base", "castle"}) {
+    auto it = user.Inventory.find(category);
+    if (it != user.Inventory.end())
+      for (const auto& item : it->second)
+        if (item.Selected) e.Card.Appearance[category] = item.ProductID;
+    // The starter kit always selects one of each; an account without one still shows something.
+    if (!e.Card.Appearance.count(category))
+      for (const auto& id : catalogue.Starter().Selected)
+        if (const auto* item = catalogue.FindItem(id); item && item->Category == category)
+          e.Card.Appearance[category] = id;
+  }
+  if (auto it = user.Inventory.find("sticker"); it != user.Inventory.end())
+    for (const auto& item : it->second) e.Stickers.insert(item.ProductID);
+  return e;
+}
+
+std::vector<std::string> MatchStore::ChargeEntry(const std::vector<std::string>& userIds, std::int32_t amount) {
+  auto lock = db.Lock();
+  player::Context c{db, catalogue, env};
+  storage::Transaction tx(db);
+  std::vector<std::string> short_;
+  for (const auto& id : userIds)
+    if (!player::Charge(c, id, "gold", amount)) short_.push_back(id);
+  if (short_.empty()) tx.Commit();
+  return short_;
+}
+
+void MatchStore::RefundEntry(const std::vector<std::string>& userIds, std::int32_t amount) {
+  auto lock = db.Lock();
+  player::Context c{db, catalogue, env};
+  storage::Transaction tx(db);
+  for (const auto& id : userIds)
+    if (player::AccountExists(c, id)) player::Credit(c, id, "gold", amount);
+  tx.Commit();
+}
+
+std::vector<StoredResult> MatchStore::RecordResult(const std::vector<PlayerResult>& results) {
+  auto lock = db.Lock();
+  player::Context c{db, catalogue, env};
+  storage::Transaction tx(db);
+  auto now = ToMillis(env.Now());
+  std::vector<StoredResult> stored;
+  for (const auto& r : results) {
+    player::RequireAccount(c, r.UserId);
+    StoredResult s;
+    s.UserId = r.UserId;
+    s.Xp = r.Xp;
+
+    std::int32_t score = 0;
+    {
+      auto q = db.Prepare("SELECT score FROM stats WHERE user_id = ?1");
+      q.Bind(1, r.UserId);
+      if (q.Step()) score = ReadInt(q, 0);
+    }
+    std::int32_t newScore = score;
+    if (r.Result == Outcome::Win)
+      newScore = static_cast<std::int32_t>(
+          std::min<std::int64_t>(std::int64_t{score} + r.CupsWon, std::numeric_limits<std::int32_t>::max()));
+    else if (r.Result == Outcome::Loss)
+      newScore = std::max(0, score - r.CupsLost);
+    s.Cups = newScore >= score ? newScore - score : score - newScore;
+    db.Prepare(
+          "UPDATE stats SET xp = MIN(xp + ?2, 2147483647), score = ?3, win_count = win_count + ?4, "
+          "loss_count = loss_count + ?5, game_count = game_count + 1, updated_at = ?6 WHERE user_id = ?1")
+        .Bind(1, r.UserId)
+        .Bind(2, static_cast<std::int64_t>(r.Xp))
+        .Bind(3, static_cast<std::int64_t>(newScore))
+        .Bind(4, r.Result == Outcome::Win ? 1 : 0)
+        .Bind(5, r.Result == Outcome::Loss ? 1 : 0)
+        .Bind(6, now)
+        .Run();
+
+    std::int32_t gold = r.Coins;
+    const CatalogueItem* item = nullptr;
+    if (r.Chest) {
+      // An item the player does not own yet when there is one of the rarity; else any of the rarity.
+      auto owned = player::OwnedItems(c, r.UserId);
+      std::vector<const CatalogueItem*> fresh, all;
+      for (const auto& candidate : catalogue.Items()) {
+        if (!IsCosmetic(candidate.Category) || candidate.Rarity != r.Chest->Rarity) continue;
+        all.push_back(&candidate);
+        if (!owned.count(candidate.PublicID)) fresh.push_back(&candidate);
+      }
+      const auto& pool = fresh.empty() ? all : fresh;
+      if (!pool.empty()) item = pool[r.Chest->Pick % pool.size()];
+      gold += r.Chest->Gold;
+    }
+    if (gold > 0) {
+      std::int64_t balance = 0;
+      {
+        auto q = db.Prepare("SELECT gold FROM wallets WHERE user_id = ?1");
+        q.Bind(1, r.UserId);
+        if (q.Step()) balance = q.Int(0);
+      }
+      // A full wallet keeps what fits rather than losing the whole result.
+      auto room = static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::max()) - balance;
+      auto credit = static_cast<std::int32_t>(std::clamp<std::int64_t>(gold, 0, std::max<std::int64_t>(room, 0)));
+      if (credit > 0) player::Credit(c, r.UserId, "gold", credit);
+    }
+    if (r.Chest) {
+      bool existed = item ? !player::AddItem(c, r.UserId, *item) : false;
+      db.Prepare(
+            "INSERT INTO rewards (user_id, rarity, product_id, category, product_exist, gold, ruby, created_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7)")
+          .Bind(1, r.UserId)
+          .Bind(2, r.Chest->Rarity)
+          .Bind(3, item ? item->PublicID : std::string())
+          .Bind(4, item ? item->Category : std::string())
+          .Bind(5, existed)
+          .Bind(6, static_cast<std::int64_t>(r.Chest->Gold))
+          .Bind(7, now)
+          .Run();
+      s.ChestRarity = r.Chest->Rarity;
+      s.ChestProduct = item ? item->PublicID : "";
+    }
+    stored.push_back(std::move(s));
+  }
+  tx.Commit();
+  return stored;
+}
+
+}  // namespace tarkamon::server::match

@@ -1,0 +1,80 @@
+// What the match side reads from and writes to the player database: the profile of a player entering matchmaking,
+// the entry fee, and the result of a match (stats, score, in-match gold, the winner's chest) in one transaction.
+// Each call takes the database lock for its whole run; calls block, so the live service runs them off the match
+// strand (see deferred.hpp).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "match/wire/matched_player.hpp"
+#include "server/catalogue/catalogue.hpp"
+#include "server/common/environment.hpp"
+#include "server/player/player_store.hpp"
+#include "server/storage/database.hpp"
+
+namespace tarkamon::server::match {
+
+// A player as matchmaking needs them.
+struct Entrant {
+  std::string UserId;
+  Tarkamon::MatchedPlayer Card;                 // how the opponent sees this player (IsReconnect false, IsBot false)
+  std::int32_t Gold = 0;                        // wallet
+  std::int32_t Score = 0;                       // overall score (cups)
+  std::set<std::string, std::less<>> Stickers;  // owned sticker ids
+};
+
+enum class Outcome { Win, Loss, Draw };
+
+struct ChestPlan {
+  std::string Rarity;      // "base", "good" or "rare"
+  std::int32_t Gold = 0;   // gold inside the chest
+  std::uint32_t Pick = 0;  // chooses the item among the candidates of the rarity
+};
+
+struct PlayerResult {
+  std::string UserId;
+  Outcome Result = Outcome::Loss;
+  std::int32_t CupsWon = 0;   // added to the score on a win
+  std::int32_t CupsLost = 0;  // taken from the score on a loss, never below 0
+  std::int32_t Xp = 0;
+  std::int32_t Coins = 0;  // in-match gold, credited to the wallet
+  std::optional<ChestPlan> Chest;
+};
+
+// What was written for one player.
+struct StoredResult {
+  std::string UserId;
+  std::int32_t Cups = 0;  // cups actually won, or actually lost
+  std::int32_t Xp = 0;
+  std::string ChestRarity;  // empty: no chest
+  std::string ChestProduct;
+};
+
+class MatchStore {
+ public:
+  // clock and random as in Environment (null: the process clock, libsodium).
+  MatchStore(storage::Database& db, const Catalogue& catalogue, PlayerStore& players, const engine::ClockSource* clock,
+             RandomSource* random);
+
+  // Raises ApiFailure (404) for an unknown account.
+  Entrant LoadEntrant(const std::string& userId);
+  // Charges every player `amount` gold, all or none; returns the players whose balance was short (nothing is
+  // charged then).
+  std::vector<std::string> ChargeEntry(const std::vector<std::string>& userIds, std::int32_t amount);
+  // Gives the entry fee back to each player (a match that the server's stop cut short), in one transaction.
+  void RefundEntry(const std::vector<std::string>& userIds, std::int32_t amount);
+  // Writes the results of the human players of one match in one transaction.
+  std::vector<StoredResult> RecordResult(const std::vector<PlayerResult>& players);
+
+ private:
+  storage::Database& db;
+  const Catalogue& catalogue;
+  PlayerStore& players;
+  Environment env;
+};
+
+}  // namespace tarkamon::server::match

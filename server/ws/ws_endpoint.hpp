@@ -1,0 +1,96 @@
+// The socket endpoint "/ws": the upgrade handler that the HTTP listener hands WebSocket requests to (Beast lives in
+// ws_endpoint.cpp only).
+//
+// Handshake: the request must carry the header "Token" with a live session token, else it is answered 401 and
+// closed. Then each connection carries text frames of one JSON object each:
+// - a frame that is not one JSON object, is binary, lacks a "type", or carries members of the wrong kind is dropped
+//   with a log line; the connection goes on;
+// - a frame over MaxFrameBytes is read to its end, dropped and logged (memory stays bounded whatever its size);
+// - frames beyond the flood allowance (FloodBurst at once, FloodRate per second) are dropped, with a log line when
+//   dropping starts and one with the count when it stops;
+// - "ping" is answered here with exactly {"type":"pong"}; everything else goes to the Listener.
+// Outbound frames are written in the order of Send() calls. A peer that lets more than MaxQueuedBytes pile up is
+// cut off. Neither the token nor a frame's "client_id" is ever logged.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/time/clock.hpp"
+#include "match/wire/game_message.hpp"
+
+namespace tarkamon::server::http {
+class UpgradeHandler;
+}
+
+namespace tarkamon::server::ws {
+
+struct WsOptions {
+  std::string Path = "/ws";
+  std::size_t MaxFrameBytes = 16 * 1024;
+  std::size_t MaxMessageBytes = 8 * 1024 * 1024;  // beyond this the frame is refused by closing (1009)
+  double FloodRate = 20;                          // frames per second, sustained
+  double FloodBurst = 60;
+  std::size_t MaxQueuedBytes = 8 * 1024 * 1024;
+  std::chrono::seconds HandshakeTimeout{10};
+  std::chrono::seconds IdleTimeout{60};        // nothing received for this long: the link is dead
+  const engine::ClockSource* Clock = nullptr;  // the flood allowance's clock; null: the process clock
+};
+
+// One open connection of a signed-in user. Send and Close may be called from any thread.
+class Peer {
+ public:
+  virtual ~Peer() = default;
+  virtual std::uint64_t Id() const = 0;
+  virtual const std::string& UserId() const = 0;
+  virtual void Send(std::shared_ptr<const std::string> text) = 0;
+  // Closes with a normal close frame after the frames already queued.
+  virtual void Close(std::string_view reason) = 0;
+};
+
+// Called on the connection's I/O thread, for one connection in this order: OnOpen, OnMessage..., OnClose.
+class Listener {
+ public:
+  virtual ~Listener() = default;
+  virtual void OnOpen(const std::shared_ptr<Peer>& peer) = 0;
+  virtual void OnMessage(const Peer& peer, Tarkamon::GameMessage message) = 0;
+  virtual void OnClose(const Peer& peer) = 0;
+};
+
+// The user id of a session token; nullopt when it is not a live session.
+using Authenticator = std::function<std::optional<std::string>(std::string_view token)>;
+
+class Endpoint {
+ public:
+  Endpoint(WsOptions options, Authenticator authenticate, std::shared_ptr<Listener> listener);
+  ~Endpoint();
+  Endpoint(const Endpoint&) = delete;
+  Endpoint& operator=(const Endpoint&) = delete;
+
+  // For HttpServer::SetUpgradeHandler.
+  std::shared_ptr<http::UpgradeHandler> Handler() const;
+  // Closes every connection ("going away") and waits up to `grace` for them to finish; later upgrades are refused.
+  void CloseAll(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+  std::size_t Connections() const;
+
+  struct Counters {
+    std::uint64_t FramesRead = 0;     // complete frames read, dropped ones included
+    std::uint64_t FramesDropped = 0;  // dropped for the flood allowance
+  };
+  Counters Totals() const;
+  // Waits until at least `frames` frames have been read in all, or `timeout` passed; false then.
+  bool WaitForFrames(std::uint64_t frames, std::chrono::milliseconds timeout) const;
+
+  struct Core;
+
+ private:
+  std::shared_ptr<Core> core;
+};
+
+}  // namespace tarkamon::server::ws
