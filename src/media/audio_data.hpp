@@ -1,5 +1,6 @@
-// A sound described for the audio service: the clip, where it is routed and how it plays. Authoring: "Audio/Audio
-// Data", default name "NewAudioData". Ranges: volume 0…1, pitches 0.1…3, spatial blend 0…1 (0 flat, 1 positional).
+// A sound described for the audio service: the clip, where it is routed and how it plays.
+// Authoring: "Audio/Audio Data", default name "NewAudioData".
+// Ranges: volume 0…1, pitches 0.1…3, spatial blend 0…1 (0 flat, 1 positional).
 #pragma once
 
 #include <memory>
