@@ -1,5 +1,6 @@
 #include "engine/analytics/primary_service.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "engine/analytics/sink.hpp"
@@ -56,39 +57,34 @@ Event PrimaryService::Make(EventKind kind) const {
   return e;
 }
 
-void PrimaryService::DesignEvent(std::string_view name) {
-  if (!Ready()) return;
+// The checks every form of design event shares; nullopt when the event is dropped.
+std::optional<Event> PrimaryService::MakeDesign(std::string_view name) {
+  if (!Ready()) return std::nullopt;
   if (name.empty()) {
     log::Warning("[Analytics] design event without a name; dropped");
-    return;
+    return std::nullopt;
   }
   Event e = Make(EventKind::Design);
   e.name = name;
-  Emit(std::move(e));
+  return e;
+}
+
+void PrimaryService::DesignEvent(std::string_view name) {
+  if (auto e = MakeDesign(name)) Emit(std::move(*e));
 }
 
 void PrimaryService::DesignEvent(std::string_view name, double value) {
-  if (!Ready()) return;
-  if (name.empty()) {
-    log::Warning("[Analytics] design event without a name; dropped");
-    return;
+  if (auto e = MakeDesign(name)) {
+    e->value = value;
+    Emit(std::move(*e));
   }
-  Event e = Make(EventKind::Design);
-  e.name = name;
-  e.value = value;
-  Emit(std::move(e));
 }
 
 void PrimaryService::DesignEvent(std::string_view name, CustomFields fields) {
-  if (!Ready()) return;
-  if (name.empty()) {
-    log::Warning("[Analytics] design event without a name; dropped");
-    return;
+  if (auto e = MakeDesign(name)) {
+    e->fields = std::move(fields);
+    Emit(std::move(*e));
   }
-  Event e = Make(EventKind::Design);
-  e.name = name;
-  e.fields = std::move(fields);
-  Emit(std::move(e));
 }
 
 void PrimaryService::ResourceEvent(ResourceFlow flow, std::string_view currency, double amount,

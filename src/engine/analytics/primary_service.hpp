@@ -3,6 +3,8 @@
 // has no session to put them in yet. Main thread only.
 #pragma once
 
+#include <optional>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +45,7 @@ class PrimaryService {
  private:
   bool Ready();
   Event Make(EventKind kind) const;
+  std::optional<Event> MakeDesign(std::string_view name);
 
   bool initialized = false;
   bool warnedNotInitialized = false;
