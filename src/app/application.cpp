@@ -18,6 +18,10 @@
 #include "engine/store/settings.hpp"
 #include "engine/time/time.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
+#include "menu/auth/auth_scene.hpp"
+#include "menu/menu_scene.hpp"
+#include "menu/tutorial/tutorial_scenes.hpp"
+#include "scene/game/game_scene.hpp"
 #include "scenes/gallery/gallery_scene.hpp"
 #include "scenes/loading/loading_scene.hpp"
 #include "ui/templates/template_components.hpp"
@@ -33,6 +37,10 @@ constexpr double kMaximumDeltaTime = 1.0 / 3;
 void RegisterScenes(engine::Engine& engine) {
   scenes::RegisterLoadingScene(engine);
   scenes::RegisterGalleryScene(engine);
+  auth::RegisterAuthScene(engine);
+  menu::RegisterMenuScene(engine);
+  scene::RegisterGameScene(engine);
+  tutorial::RegisterTutorialScenes(engine);
   // Content templates get their images, sprite sheets and labels from the interface kit.
   templates::InstallTemplateComponents();
 }
