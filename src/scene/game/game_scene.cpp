@@ -2,7 +2,10 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/node.hpp"
+#include "engine/ui/ui_factory.hpp"
 #include "flow/scene_names.hpp"
+#include "scene/panels/match_panels.hpp"
 #include "ui/theme/placeholder_scene.hpp"
 
 namespace Tarkamon::scene {
@@ -10,6 +13,7 @@ namespace Tarkamon::scene {
 void RegisterGameScene(engine::Engine& engine) {
   engine.RegisterScene(flow::kGameScene, [](engine::Scene& scene) {
     theme::BuildPlaceholderScene(scene, "مسابقه", "نقشهٔ مسابقه");
+    BuildMatchPanels(engine::ui::CreateCanvas("MatchCanvas"));
   });
 }
 

@@ -1,0 +1,7 @@
+#include "scene/panels/match_panels.hpp"
+
+namespace Tarkamon::scene {
+
+void BuildMatchPanels(engine::Node*) {}
+
+}  // namespace Tarkamon::scene
