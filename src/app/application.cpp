@@ -91,6 +91,8 @@ int RunApplication(const AppOptions& options) {
   engine::RenderOptions renderOptions;
   renderOptions.title = kWindowTitle;
   renderOptions.headless = options.headless;
+  renderOptions.windowWidth = options.windowWidth;
+  renderOptions.windowHeight = options.windowHeight;
   std::unique_ptr<engine::RenderContext> render;
   try {
     render = std::make_unique<engine::RenderContext>(renderOptions);

@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
 namespace Tarkamon::app {
 
@@ -10,6 +11,18 @@ std::variant<AppOptions, int> ParseCommandLine(int argc, char** argv) {
   CLI::App cli{"Tarkamon, a two-player quiz game of territory"};
   cli.add_flag("--headless", options.headless,
                "Run without a display: offscreen video, software rendering, no sound device");
+  std::string size;
+  cli.add_option("--size", size, "Window size in pixels, WIDTHxHEIGHT (default 540x960)")
+      ->check(
+          [](const std::string& v) {
+            int w = 0, h = 0;
+            char x = 0;
+            return std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
+                           h >= 64 && w <= 8192 && h <= 8192
+                       ? std::string()
+                       : std::string("expected WIDTHxHEIGHT, each 64 to 8192");
+          },
+          "");
   cli.add_option("--frames", options.frames, "Stop after this many frames (0: run until closed)")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file");
@@ -31,6 +44,10 @@ std::variant<AppOptions, int> ParseCommandLine(int argc, char** argv) {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
+  }
+  if (!size.empty()) {
+    char x = 0;
+    std::sscanf(size.c_str(), "%d%c%d", &options.windowWidth, &x, &options.windowHeight);
   }
   for (const auto& s : sets) {
     auto eq = s.find('=');

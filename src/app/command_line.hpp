@@ -10,6 +10,8 @@ namespace Tarkamon::app {
 
 struct AppOptions {
   bool headless = false;
+  int windowWidth = 540;  // the window (or offscreen surface) in pixels
+  int windowHeight = 960;
   int frames = 0;  // 0: until the window is closed or a signal arrives
   std::string screenshot;
   std::string scene = "Loading";
