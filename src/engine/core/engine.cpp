@@ -18,10 +18,11 @@ Engine* current = nullptr;
 
 Engine::Engine() : persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {
   assert(!current && "only one Engine may exist at a time: destroy the previous one first");
+  if (int stale = main_thread::Discard(); stale > 0)
+    log::Warning("{} piece(s) of work posted for an earlier engine dropped", stale);
   current = this;
   persistent->loaded = true;
   main_thread::BindToCurrentThread();
-  main_thread::Drain();  // work posted for an earlier engine must not run against this one
   Time::Reset();
 }
 
@@ -202,6 +203,7 @@ void Engine::EndOfFrame() {
 }
 
 void Engine::Destroy(Object* object) {
+  ENGINE_ASSERT_MAIN_THREAD("destroys");
   if (!object || !object->Alive()) return;
   if (auto* node = dynamic_cast<Node*>(object)) {
     if (node->destroyRequested) return;
@@ -211,6 +213,8 @@ void Engine::Destroy(Object* object) {
     while (!stack.empty()) {
       Node* n = stack.back();
       stack.pop_back();
+      // Child nodes too: a component added below a node on its way out must not wake up.
+      n->destroyRequested = true;
       for (auto& c : n->components) c->destroyRequested = true;
       for (auto& ch : n->children) stack.push_back(ch.get());
     }
@@ -228,6 +232,7 @@ void Engine::Destroy(Object* object, double delaySeconds) {
 }
 
 void Engine::DestroyImmediate(Object* object) {
+  ENGINE_ASSERT_MAIN_THREAD("destroys");
   if (!object || !object->Alive()) return;
   if (auto* node = dynamic_cast<Node*>(object)) {
     node->destroyRequested = true;

@@ -1,5 +1,6 @@
 #include "engine/core/main_thread.hpp"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -10,7 +11,8 @@ namespace engine::main_thread {
 namespace {
 std::mutex mutex;
 std::deque<std::function<void()>> queue;
-std::thread::id mainId = std::this_thread::get_id();
+// Read from every thread (IsMainThread), written when an engine binds the loop's thread.
+std::atomic<std::thread::id> mainId{std::this_thread::get_id()};
 }  // namespace
 
 void Post(std::function<void()> work) {
@@ -36,8 +38,17 @@ int Drain() {
   return n;
 }
 
-bool IsMainThread() { return std::this_thread::get_id() == mainId; }
+int Discard() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mutex);
+    dropped.swap(queue);
+  }
+  return static_cast<int>(dropped.size());
+}
 
-void BindToCurrentThread() { mainId = std::this_thread::get_id(); }
+bool IsMainThread() { return std::this_thread::get_id() == mainId.load(std::memory_order_acquire); }
+
+void BindToCurrentThread() { mainId.store(std::this_thread::get_id(), std::memory_order_release); }
 
 }  // namespace engine::main_thread
