@@ -95,7 +95,14 @@ SocketConnection::~SocketConnection() = default;
 
 // --- Hooks ---------------------------------------------------------------------------------------------------
 
-void SocketConnection::OnAwake() { NetworkMonitor::OnConnected.Add(this, &SocketConnection::OnInternetRestored); }
+void SocketConnection::OnAwake() {}
+
+// Subscribed while enabled, so a connection switched off and on again still reconnects as soon as the network
+// returns.
+void SocketConnection::OnEnable() {
+  NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored);
+  NetworkMonitor::OnConnected.Add(this, &SocketConnection::OnInternetRestored);
+}
 
 void SocketConnection::OnDisable() { NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored); }
 

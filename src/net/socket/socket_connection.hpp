@@ -96,6 +96,7 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
 
  protected:
   void OnAwake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   void Update() override;
