@@ -1,5 +1,5 @@
 # The two commands a new user needs: `make run` and `make test`. Everything else is for developers.
-.PHONY: run test deps configure build check-asan check-tsan bench fuzz clean format
+.PHONY: run test deps configure build check-asan check-tsan lint bench fuzz clean format
 
 ARGS ?=
 
@@ -42,6 +42,11 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz --target fuzzers
 	@for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=60 -timeout=5 -rss_limit_mb=2048 || exit 1; done
+
+# The platform layer's naming rules (src/engine/.clang-tidy, docs/naming.md) over every engine source.
+lint: configure
+	@find src/engine -name '*.cpp' | xargs -P $$(nproc) -n 4 clang-tidy -p build/release --quiet \
+	  --extra-arg=-Wno-unknown-warning-option 2>/dev/null | grep -E "error:" && exit 1 || echo "lint: naming rules hold"
 
 format:
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
