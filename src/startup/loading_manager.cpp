@@ -89,7 +89,9 @@ void LoadingManager::SetupLoadingQueue() {
   step("در حال دریافت اطلاعات کاربری", &LoadingManager::FetchUserData);
   step("در حال اتصال به سرور", &LoadingManager::ConnectServer);
   step("در حال دریافت اطلاعات فروشگاه", &LoadingManager::FetchShopData);
-  step("در حال بارگذاری تصاویر", &LoadingManager::PreloadPlayerVisuals);  // ZWNJ inside the second word
+  // "در حال بار‌گذاری تصاویر", with the zero-width non-joiner of "بار‌گذاری" written
+  // out.
+  step("در حال بار\u200cگذاری تصاویر", &LoadingManager::PreloadPlayerVisuals);
   _loadingQueue.push_back({"", [this] { return LoadAndActivateScene(std::nullopt); }, 0});
 }
 
@@ -223,6 +225,8 @@ engine::Task<void> LoadingManager::FetchUserData() {
     engine::log::Warning("[Loading] The backend sent no player data");
     co_return;
   }
+  // A player without an id cannot be followed by anything that comes after (analytics, the match, the menu).
+  if (user->Account.UserId.empty()) throw std::runtime_error("the account answer carries no user id");
   const std::string& userId = user->Account.UserId;
   engine::settings::Current().SetString(kGaUserIdKey, userId);
   auto& attribution = engine::analytics::AttributionService::Instance();
