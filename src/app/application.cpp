@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "app/app_lifecycle.hpp"
+#include "app/display_check.hpp"
 #include "app/embedded_backend.hpp"
+#include "app/persistent_services.hpp"
 #include "app/shutdown_signal.hpp"
 #include "engine/analytics/default_sinks.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -17,13 +19,15 @@
 #include "engine/store/paths.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/time/time.hpp"
-#include "net/rest/api/session_analytics_hooks.hpp"
 #include "menu/auth/auth_scene.hpp"
+#include "menu/auth/code_file_hint.hpp"
 #include "menu/menu_scene.hpp"
 #include "menu/tutorial/tutorial_scenes.hpp"
+#include "net/rest/api/session_analytics_hooks.hpp"
 #include "scene/game/game_scene.hpp"
 #include "scenes/gallery/gallery_scene.hpp"
-#include "scenes/loading/loading_scene.hpp"
+#include "startup/loading_manager.hpp"
+#include "startup/loading_scene.hpp"
 #include "ui/templates/template_components.hpp"
 
 namespace Tarkamon::app {
@@ -35,7 +39,7 @@ constexpr const char* kWindowTitle = "\u062A\u0627\u0631\u06A9\u0627\u0645\u0648
 constexpr double kMaximumDeltaTime = 1.0 / 3;
 
 void RegisterScenes(engine::Engine& engine) {
-  scenes::RegisterLoadingScene(engine);
+  startup::RegisterLoadingScene(engine);
   scenes::RegisterGalleryScene(engine);
   auth::RegisterAuthScene(engine);
   menu::RegisterMenuScene(engine);
@@ -76,6 +80,7 @@ int RunApplication(const AppOptions& options) {
   std::unique_ptr<EmbeddedBackend> backend;
   try {
     backend = EmbeddedBackend::StartIfUnconfigured();
+    auth::SetEmbeddedCodeFile(backend ? backend->CodeFile() : std::string());
   } catch (const std::exception& e) {
     engine::log::Error("The embedded backend cannot start: {}", e.what());
     return 1;
@@ -100,11 +105,19 @@ int RunApplication(const AppOptions& options) {
     engine::log::Error("{}", e.what());
     return 1;
   }
+  if (!options.headless && !WindowIsOnADisplay()) {
+    engine::log::Error(
+        "No display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); run with --headless to play without "
+        "one");
+    return 1;
+  }
   render->Attach(*engine);
   engine::Input::AttachTo(*render);
   if (!options.screenshot.empty()) render->SaveScreenshotOnQuit(options.screenshot);
 
   engine->PersistentScene().CreateRoot("Application")->AddComponent<AppLifecycle>();
+  LoadingManager::ResetStartupAnalytics();
+  CreatePersistentServices(*engine);
   engine->LoadScene(options.scene);
 
   long framesRun = 0;
@@ -129,7 +142,7 @@ int RunApplication(const AppOptions& options) {
   }
   engine::Input::Detach();
   render->Detach();
-  engine.reset();  // scenes end while the renderer still exists
+  engine.reset();          // scenes end while the renderer still exists
   engine::audio::Close();  // before the renderer shuts SDL down
   render.reset();
   engine::analytics::StopDefaultSinks();

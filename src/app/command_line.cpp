@@ -17,8 +17,8 @@ std::variant<AppOptions, int> ParseCommandLine(int argc, char** argv) {
           [](const std::string& v) {
             int w = 0, h = 0;
             char x = 0;
-            return std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
-                           h >= 64 && w <= 8192 && h <= 8192
+            return std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 && h >= 64 &&
+                           w <= 8192 && h <= 8192
                        ? std::string()
                        : std::string("expected WIDTHxHEIGHT, each 64 to 8192");
           },

@@ -17,6 +17,8 @@ EmbeddedBackend::~EmbeddedBackend() {
   engine::log::Info("Embedded backend stopped");
 }
 
+std::string EmbeddedBackend::CodeFile() const { return impl->server.Service().CodeFile().string(); }
+
 std::unique_ptr<EmbeddedBackend> EmbeddedBackend::StartIfUnconfigured() {
   if (engine::config::Get("rest_base_url")) return nullptr;
   auto impl = std::make_unique<Impl>(Impl{tarkamon::server::StartEmbedded()});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace Tarkamon::app {
 
@@ -11,6 +12,8 @@ class EmbeddedBackend {
   // Starts the backend when "rest_base_url" is not configured; otherwise does nothing. Throws when it cannot start.
   static std::unique_ptr<EmbeddedBackend> StartIfUnconfigured();
   ~EmbeddedBackend();
+  // The file the backend writes sign-in codes to ("<phone> <code>" per line), as there is no SMS.
+  std::string CodeFile() const;
 
   struct Impl;
 

@@ -208,10 +208,12 @@ engine::Task<bool> SocketConnection::Connect() {
     client = std::make_shared<Client>(SOCKET_URL(), Client::Headers{{"Token", token}});
     websocket = client;
     engine::TaskCompletionSource<bool> completion;
+    // The permanent handlers first: a completion resumes its awaiter at once, so whoever awaits Connect() must
+    // find OnOpen (or OnError/OnClose) already run, the connection marked open and OnSocketConnected raised.
+    AttachHandlers(*client);
     openedHandle = client->OnOpen.Add([completion]() mutable { completion.TrySetResult(true); });
     errorHandle = client->OnError.Add([completion](const std::string&) mutable { completion.TrySetResult(false); });
     closedHandle = client->OnClose.Add([completion](int) mutable { completion.TrySetResult(false); });
-    AttachHandlers(*client);
     client->Connect();
 
     // Named tasks: GCC 12 mishandles some temporaries in a co_await operand.

@@ -34,6 +34,31 @@ TEST_F(SocketTest, OpensWithTheTokenHeaderAndRaisesConnected) {
   EXPECT_FALSE(AnyLogContains(kToken));
 }
 
+// A caller that awaits Connect() (the start-up's socket step) must see the connection open when it resumes.
+TEST_F(SocketTest, AnAwaiterResumesAfterTheOpenHasBeenHandled) {
+  WsScriptServer server;
+  UseServer(server);
+  int connected = 0;
+  socket->OnSocketConnected.Add([&] { ++connected; });
+  std::optional<bool> result;
+  bool openAtResume = false, connectingAtResume = true;
+  int connectedAtResume = -1;
+  auto caller = [&]() -> engine::Task<void> {
+    engine::Task<bool> attempt = socket->Connect();
+    result = co_await attempt;
+    openAtResume = socket->IsConnectedToSocket();
+    connectingAtResume = socket->IsConnecting();
+    connectedAtResume = connected;
+  };
+  auto task = caller();
+  ASSERT_TRUE(Pump([&] { return task.Done(); }));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(*result);
+  EXPECT_TRUE(openAtResume);
+  EXPECT_FALSE(connectingAtResume);
+  EXPECT_EQ(connectedAtResume, 1);
+}
+
 TEST_F(SocketTest, WithoutATokenNothingIsTriedAndNoRetryFollows) {
   TarkamonClient::Token("");
   UseRefusedPort();

@@ -1,0 +1,15 @@
+// The single instances that live for the whole run, made once before the first scene and kept across every scene
+// change: the socket connection, the match session, the reachability monitor, sound, floating texts, the error
+// panel, the number counter and the rarity frames. Also wires the match code's hooks to them, and gives every
+// "Menu" scene its matchmaking listener (it lives with that scene and loads the match scene).
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+namespace Tarkamon::app {
+
+void CreatePersistentServices(engine::Engine& engine);
+
+}  // namespace Tarkamon::app

@@ -1,0 +1,22 @@
+#include "menu/auth/code_file_hint.hpp"
+
+#include <utility>
+
+namespace Tarkamon::auth {
+namespace {
+std::string& Stored() {
+  static std::string path;
+  return path;
+}
+}  // namespace
+
+void SetEmbeddedCodeFile(std::string path) { Stored() = std::move(path); }
+const std::string& EmbeddedCodeFile() { return Stored(); }
+
+std::string CodeFileHint() {
+  if (Stored().empty()) return {};
+  // "the sign-in code is in this file: "
+  return "کد ورود در این فایل است: " + Stored();
+}
+
+}  // namespace Tarkamon::auth
