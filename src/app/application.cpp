@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "app/app_lifecycle.hpp"
 #include "app/display_check.hpp"
@@ -73,11 +74,23 @@ void PrepareFiles(const AppOptions& options) {
 }  // namespace
 
 int RunApplication(const AppOptions& options) {
+  Application app(options);
+  if (int exitCode = app.Start(); exitCode != 0) return exitCode;
+  app.Run();
+  return app.Finish();
+}
+
+Application::Application(AppOptions appOptions) : options(std::move(appOptions)) {}
+
+Application::~Application() {
+  if (started && !finished) Finish();
+}
+
+int Application::Start() {
   InstallShutdownSignalHandlers();
   PrepareFiles(options);
   engine::Time::SetMaximumDeltaTime(kMaximumDeltaTime);
 
-  std::unique_ptr<EmbeddedBackend> backend;
   try {
     backend = EmbeddedBackend::StartIfUnconfigured();
     auth::SetEmbeddedCodeFile(backend ? backend->CodeFile() : std::string());
@@ -86,7 +99,7 @@ int RunApplication(const AppOptions& options) {
     return 1;
   }
 
-  auto engine = std::make_unique<engine::Engine>();
+  engine = std::make_unique<engine::Engine>();
   RegisterScenes(*engine);
   if (!engine->HasScene(options.scene)) {
     engine::log::Error("Scene '{}' does not exist; nothing started", options.scene);
@@ -98,7 +111,6 @@ int RunApplication(const AppOptions& options) {
   renderOptions.headless = options.headless;
   renderOptions.windowWidth = options.windowWidth;
   renderOptions.windowHeight = options.windowHeight;
-  std::unique_ptr<engine::RenderContext> render;
   try {
     render = std::make_unique<engine::RenderContext>(renderOptions);
   } catch (const std::runtime_error& e) {
@@ -120,8 +132,7 @@ int RunApplication(const AppOptions& options) {
   CreatePersistentServices(*engine);
   engine->LoadScene(options.scene);
 
-  long framesRun = 0;
-  engine->AddStageCallback(engine::Stage::EarlyUpdate, [&] {
+  engine->AddStageCallback(engine::Stage::EarlyUpdate, [this] {
     if (++framesRun == 1) engine::log::Info("Frame loop started; target {} fps", options.fps);
     if (engine->QuitRequested()) return;
     if (ShutdownSignalled()) {
@@ -131,17 +142,31 @@ int RunApplication(const AppOptions& options) {
       engine->Quit();
     }
   });
-  engine->Run(options.fps);
+  started = true;
+  return 0;
+}
+
+void Application::Step() { engine->Step(); }
+
+void Application::Run() { engine->Run(options.fps); }
+
+bool Application::QuitRequested() const { return engine && engine->QuitRequested(); }
+
+int Application::Finish() {
+  if (finished) return 0;
+  finished = true;
   engine::log::Info("Frame loop ended after {} frames", framesRun);
 
-  engine->DeliverApplicationQuit();
   int exitCode = 0;
-  if (!options.screenshot.empty() && render->QuitScreenshotWritten() != true) {
-    engine::log::Error("The screenshot '{}' was not written", options.screenshot);
-    exitCode = 1;
+  if (engine) {
+    engine->DeliverApplicationQuit();
+    if (!options.screenshot.empty() && render->QuitScreenshotWritten() != true) {
+      engine::log::Error("The screenshot '{}' was not written", options.screenshot);
+      exitCode = 1;
+    }
+    engine::Input::Detach();
+    render->Detach();
   }
-  engine::Input::Detach();
-  render->Detach();
   engine.reset();          // scenes end while the renderer still exists
   engine::audio::Close();  // before the renderer shuts SDL down
   render.reset();

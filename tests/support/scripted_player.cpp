@@ -45,6 +45,8 @@ void WalkScenes(const std::function<bool(engine::Node*)>& visit) {
 ScriptedPlayer::ScriptedPlayer(StepFunction stepFunction, double frame)
     : step(std::move(stepFunction)), frameSeconds(frame) {}
 
+void ScriptedPlayer::SetClock(std::function<double()> now) { clock = std::move(now); }
+
 void ScriptedPlayer::SetScreenshots(engine::RenderContext* renderContext, std::filesystem::path directory) {
   context = renderContext;
   screenshotDirectory = std::move(directory);
@@ -162,10 +164,18 @@ void ScriptedPlayer::RunFrames(int frames) {
 }
 
 bool ScriptedPlayer::WaitUntil(const std::function<bool()>& pred, double seconds, std::string_view stepName) {
-  const long frames = std::max(1L, static_cast<long>(std::ceil(seconds / frameSeconds)));
-  for (long i = 0; i <= frames; ++i) {
-    if (pred()) return true;
-    step();
+  if (clock) {
+    const double deadline = clock() + seconds;
+    while (clock() < deadline) {
+      if (pred()) return true;
+      step();
+    }
+  } else {
+    const long frames = std::max(1L, static_cast<long>(std::ceil(seconds / frameSeconds)));
+    for (long i = 0; i <= frames; ++i) {
+      if (pred()) return true;
+      step();
+    }
   }
   if (pred()) return true;
   Fail(fmt::format("{}: not reached within {} s", stepName, seconds));

@@ -30,6 +30,8 @@ class ScriptedPlayer {
 
   explicit ScriptedPlayer(StepFunction step, double frameSeconds = 1.0 / 60);
 
+  // Deadlines count this clock's seconds (a running app's real time) instead of frames × frameSeconds.
+  void SetClock(std::function<double()> now);
   // Where failure pictures go, and the renderer to read them from (both optional).
   void SetScreenshots(engine::RenderContext* context, std::filesystem::path directory);
 
@@ -72,6 +74,7 @@ class ScriptedPlayer {
 
   StepFunction step;
   double frameSeconds;
+  std::function<double()> clock;
   engine::RenderContext* context = nullptr;
   std::filesystem::path screenshotDirectory;
   std::string failures;
