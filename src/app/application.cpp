@@ -1,5 +1,7 @@
 #include "app/application.hpp"
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -9,6 +11,7 @@
 #include "engine/analytics/default_sinks.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/frame_stats.hpp"
 #include "engine/core/node.hpp"
 #include "engine/input/input.hpp"
 #include "engine/log/log.hpp"
@@ -118,8 +121,19 @@ int RunApplication(const AppOptions& options) {
       engine->Quit();
     }
   });
+  engine->EnableFrameStats(options.frameStats);
+  const double cpuStart = engine::ProcessCpuSeconds();
+  const auto wallStart = std::chrono::steady_clock::now();
   engine->Run(options.fps);
   engine::log::Info("Frame loop ended after {} frames", framesRun);
+  if (options.frameStats) {
+    const double cpu = engine::ProcessCpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("%s", engine::FrameStats::Format(engine->GetFrameStats().Summaries()).c_str());
+    std::printf("process CPU %.3f s over %.3f s of frame loop (%.1f %% of one core)\n", cpu, wall,
+                wall > 0 ? 100 * cpu / wall : 0.0);
+    std::fflush(stdout);
+  }
 
   engine->DeliverApplicationQuit();
   int exitCode = 0;

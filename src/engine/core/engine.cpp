@@ -76,7 +76,8 @@ void Engine::SetFrameWaiter(FrameWaiter waiter) { frameWaiter = std::move(waiter
 
 void Engine::Run(int targetFps) {
   using clock = std::chrono::steady_clock;
-  const auto frame = targetFps > 0 ? std::chrono::nanoseconds(1'000'000'000LL / targetFps) : std::chrono::nanoseconds(0);
+  const auto frame =
+      targetFps > 0 ? std::chrono::nanoseconds(1'000'000'000LL / targetFps) : std::chrono::nanoseconds(0);
   auto next = clock::now();
   while (!quitRequested) {
     Step();

@@ -13,6 +13,7 @@ namespace engine {
 bool RenderContext::DrawBaked(const void* owner, std::uint64_t key, const ScreenRect& destination,
                               const Painter& paint) {
   constexpr long kLargestBake = 600 * 1024;  // pixels; larger pictures are drawn the ordinary way
+  constexpr long kBakeBudget = 96 * 1024;    // pixels baked in one frame (one picture always may be)
   if (destination.Empty() || !destination.Finite() || impl->ClippedAway()) return true;
   const float alpha = impl->Alpha();
   if (alpha <= 0) return true;
@@ -28,12 +29,21 @@ bool RenderContext::DrawBaked(const void* owner, std::uint64_t key, const Screen
   render_detail::Baked& b = impl->baked[owner];
   const std::int64_t frame = impl->framesRendered;
   if (!(b.texture && b.key == key)) {
-    const bool steady = b.seenKey == key && b.seenFrame == frame - 1;
     if (b.seenFrame != frame || b.seenKey != key) {
+      const bool running = b.seenKey == key && b.seenFrame == frame - 1;
+      if (b.seenKey != key && b.seenFrame >= 0) b.changes.Note(frame);
+      if (!running) b.stillSince = frame;
       b.seenKey = key;
       b.seenFrame = frame;
     }
-    if (!steady) return false;
+    // A picture is baked once it was asked for in two frames running; one that keeps changing (a counter, a
+    // percentage) only after holding still for a while, so it is not baked again and again.
+    if (frame - b.stillSince < b.changes.FramesNeeded(frame)) return false;
+    // Many pictures turning still at once (a screen's first frames, the end of a transition) are baked a few per
+    // frame, so no single frame pays for all of them; the rest draw the ordinary way until their turn.
+    if (impl->bakedPixelsThisWalk > 0 && impl->bakedPixelsThisWalk + static_cast<long>(w) * h > kBakeBudget)
+      return false;
+    impl->bakedPixelsThisWalk += static_cast<long>(w) * h;
     Pixels bitmap = MakeBitmap(w, h);
     if (!paint(bitmap) || bitmap.width != w || bitmap.height != h) return false;
     // A bitmap this frame already copies from is replaced, not overwritten under that copy.

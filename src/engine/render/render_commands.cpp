@@ -218,7 +218,11 @@ void RenderContext::Impl::SubmitCopy(SDL_Texture* texture, const Texture* source
   } else if (source && flip == SDL_FLIP_NONE) {
     const int sw = static_cast<int>(std::lround(source->Width() * sx));
     const int sh = static_cast<int>(std::lround(source->Height() * sy));
-    render_detail::ScaledCopy* copy = sw > 0 && sh > 0 ? ScaledVersion(*source, sw, sh) : nullptr;
+    // Worth it only where the resampled texture is not much larger than what is drawn of it (a tile, an icon), not
+    // for the stretched middle of a sliced panel.
+    const long area = static_cast<long>(sw) * sh;
+    const bool worth = sw > 0 && sh > 0 && area <= std::max(4L * pw * ph, 256L * 256);
+    render_detail::ScaledCopy* copy = worth ? ScaledVersion(*source, sw, sh) : nullptr;
     if (copy) {
       int ax = static_cast<int>(std::lround(src.x * sx)), ay = static_cast<int>(std::lround(src.y * sy));
       ax = std::clamp(ax, 0, sw - 1);
@@ -285,6 +289,7 @@ void RenderContext::Impl::SubmitGeometry(SDL_Texture* texture, const Texture* so
       c.kind = Command::Kind::Fill;
       c.dst = rect;
       c.color = color;
+      if (color.a == 255) c.blend = SDL_BLENDMODE_NONE;
       Submit(c);
     }
     t += 2;
@@ -310,6 +315,7 @@ void RenderContext::FillRect(const ScreenRect& rect, Color color) {
   c.kind = Command::Kind::Fill;
   c.dst = {rect.x, rect.y, rect.width, rect.height};
   c.color = ToSdl(color);
+  if (c.color.a == 255) c.blend = SDL_BLENDMODE_NONE;  // an opaque fill is a plain store, far cheaper in software
   impl->Submit(c);
 }
 
@@ -351,11 +357,11 @@ void RenderContext::DrawTexture(const Texture& texture, const PixelRect& source,
   }
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   const auto* resident = impl->Resident(texture);
-  impl->SubmitCopy(t, &texture, texture.Id() * 0x100000001b3ull ^ texture.Version(),
-                   {static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.w),
-                    static_cast<float>(src.h)},
-                   {destination.x, destination.y, destination.width, destination.height}, ToSdl(tint),
-                   static_cast<SDL_RendererFlip>(flip), resident && resident->opaque);
+  impl->SubmitCopy(
+      t, &texture, texture.Id() * 0x100000001b3ull ^ texture.Version(),
+      {static_cast<float>(src.x), static_cast<float>(src.y), static_cast<float>(src.w), static_cast<float>(src.h)},
+      {destination.x, destination.y, destination.width, destination.height}, ToSdl(tint),
+      static_cast<SDL_RendererFlip>(flip), resident && resident->opaque);
 }
 
 void RenderContext::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,

@@ -47,7 +47,8 @@ void RenderContext::Attach(Engine& engine) {
     main_thread::SetWakeHook(&WakeSdlWait);
     engine.SetFrameWaiter([](std::chrono::steady_clock::time_point deadline) {
       if (main_thread::HasWork()) return true;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       waitingInSdl.store(true);
       // Work posted between the check above and here still pushes its event: the wait returns at once.

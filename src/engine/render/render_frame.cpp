@@ -71,6 +71,8 @@ void RenderContext::RenderFrame(Engine& engine) {
   m.stats = {};
   m.framesRendered++;
   m.textureCreates = 0;
+  m.bakedPixelsThisWalk = 0;
+  m.resampledPixelsThisWalk = 0;
   {
     const size_t n = m.preDraw.size();
     for (size_t i = 0; i < n && i < m.preDraw.size(); ++i)

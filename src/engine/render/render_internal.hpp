@@ -30,7 +30,9 @@ class Drawable;
 namespace render_detail {
 
 // NaN reads as 0.
-inline Uint8 Channel(float v) { return static_cast<Uint8>(v > 0 ? (v >= 1 ? 255 : static_cast<int>(v * 255.f + 0.5f)) : 0); }
+inline Uint8 Channel(float v) {
+  return static_cast<Uint8>(v > 0 ? (v >= 1 ? 255 : static_cast<int>(v * 255.f + 0.5f)) : 0);
+}
 inline SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
 // A 64-bit running hash of what a frame draws.
@@ -66,12 +68,26 @@ struct GpuTexture {
   std::weak_ptr<const bool> life;
 };
 
+// How often something changed lately: what changes often is not worth keeping as a still copy until it has held
+// still for a while.
+struct ChangeRate {
+  int recent = 0;
+  std::int64_t last = -1000;
+  void Note(std::int64_t frame) {
+    if (frame - last > 60) recent = 0;
+    ++recent;
+    last = frame;
+  }
+  // Frames a new state must hold before a still copy of it is made.
+  int FramesNeeded(std::int64_t frame) const { return recent >= 3 && frame - last <= 60 ? 12 : 1; }
+};
+
 // A texture kept resampled to one size it is shown at, so the software renderer copies it without scaling.
 struct ScaledCopy {
   SDL_Texture* texture = nullptr;
   std::uint64_t version = 0;  // of the source texture when it was resampled
   std::uint64_t seenVersion = 0;
-  std::int64_t seenWalk = -10, lastUsed = 0, usedInWalk = -1;
+  std::int64_t seenWalk = -10, stillSince = 0, lastUsed = 0, usedInWalk = -1;
   bool opaque = false;
   std::weak_ptr<const bool> life;
 };
@@ -84,8 +100,8 @@ struct ScaledKey {
 
 struct ScaledKeyHash {
   size_t operator()(const ScaledKey& k) const {
-    return std::hash<std::uint64_t>{}(k.texture * 0x9e3779b97f4a7c15ull ^
-                                      (static_cast<std::uint64_t>(k.width) << 32 | static_cast<std::uint32_t>(k.height)));
+    return std::hash<std::uint64_t>{}(k.texture * 0x9e3779b97f4a7c15ull ^ (static_cast<std::uint64_t>(k.width) << 32 |
+                                                                           static_cast<std::uint32_t>(k.height)));
   }
 };
 
@@ -95,8 +111,10 @@ struct Baked {
   int width = 0, height = 0;
   std::uint64_t seenKey = 0;
   std::int64_t seenFrame = -10;
+  std::int64_t stillSince = 0;  // the first of the frames running that asked for seenKey
   std::int64_t lastUsed = 0;
   std::int64_t usedInWalk = -1;
+  render_detail::ChangeRate changes;
 };
 
 struct AtlasPageTexture {
@@ -145,6 +163,12 @@ struct RenderContext::Impl {
   WorldView view;
   std::unordered_map<std::uint64_t, render_detail::GpuTexture> textures;
   std::unordered_map<render_detail::ScaledKey, render_detail::ScaledCopy, render_detail::ScaledKeyHash> scaled;
+  struct ShownSize {
+    int width = 0, height = 0;
+    std::int64_t walk = -10;
+    render_detail::ChangeRate changes;
+  };
+  std::unordered_map<std::uint64_t, ShownSize> shownSizes;  // by texture id: the size it was last resampled for
   std::unordered_map<const text::GlyphAtlas*, std::vector<render_detail::AtlasPageTexture>> atlasPages;
   std::unordered_map<const void*, render_detail::Baked> baked;
   // Textures replaced while this frame's list still uses them: destroyed once the list was played.
@@ -213,6 +237,7 @@ struct RenderContext::Impl {
   // The texture resampled to width × height, once it was asked for in two frames running; null until then.
   render_detail::ScaledCopy* ScaledVersion(const Texture& t, int width, int height);
   std::int64_t textureCreates = 0;
+  long bakedPixelsThisWalk = 0, resampledPixelsThisWalk = 0;
   SDL_Texture* CreateTexture(int width, int height);
   // Copies straight-alpha RGBA rows into a texture of textureFormat.
   void UpdateTexture(SDL_Texture* texture, const SDL_Rect* area, const std::uint8_t* rgba, int pitch);

@@ -101,13 +101,25 @@ render_detail::ScaledCopy* RenderContext::Impl::ScaledVersion(const Texture& t, 
     s.usedInWalk = framesRendered;
     return &s;
   }
-  // Only a size asked for in two frames running is worth resampling: a size that changes every frame is not.
-  const bool steady = s.seenVersion == t.Version() && s.seenWalk == framesRendered - 1;
+  // Only a size asked for in frames running is worth resampling: a size that changes every frame is not, and a
+  // texture whose size keeps changing (a slow zoom) must hold one for a while first.
+  ShownSize& shown = shownSizes[t.Id()];
+  if (shown.walk != framesRendered && (shown.width != width || shown.height != height)) {
+    if (shown.walk >= 0) shown.changes.Note(framesRendered);
+    shown.width = width;
+    shown.height = height;
+  }
+  shown.walk = framesRendered;
   if (s.seenWalk != framesRendered) {
+    if (s.seenVersion != t.Version() || s.seenWalk != framesRendered - 1) s.stillSince = framesRendered;
     s.seenVersion = t.Version();
     s.seenWalk = framesRendered;
   }
-  if (!steady) return nullptr;
+  if (framesRendered - s.stillSince < shown.changes.FramesNeeded(framesRendered)) return nullptr;
+  constexpr long kBudget = 128 * 1024;  // pixels resampled in one frame (one texture always may be)
+  const long area = static_cast<long>(width) * height;
+  if (resampledPixelsThisWalk > 0 && resampledPixelsThisWalk + area > kBudget) return nullptr;
+  resampledPixelsThisWalk += area;
   Pixels bitmap = MakeBitmap(width, height);
   StretchBitmap(t.GetPixels(), {0, 0, t.Width(), t.Height()}, bitmap, {0, 0, width, height}, {1, 1, 1, 1});
   if (s.texture && s.usedInWalk == framesRendered)
@@ -144,6 +156,7 @@ void RenderContext::Impl::SweepTextures() {
       ++it;
     }
   }
+  std::erase_if(shownSizes, [&](const auto& entry) { return entry.second.walk < framesRendered - 120; });
   for (auto it = textures.begin(); it != textures.end();) {
     if (it->second.life.expired()) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -31,7 +31,7 @@ struct AtlasPage {
   int Width = 0, Height = 0;
   std::vector<uint8_t> Alpha;  // Width * Height coverage values, rows top to bottom
   uint64_t Version = 0;
-  AtlasRect Dirty;  // written since the last MarkUploaded; the whole page after it grew
+  AtlasRect Dirty;                    // written since the last MarkUploaded; the whole page after it grew
   std::vector<AtlasRect> DirtyRects;  // the same area as separate rectangles, none overlapping
 };
 
