@@ -1,5 +1,7 @@
 #include "app/application.hpp"
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "engine/analytics/default_sinks.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/frame_stats.hpp"
 #include "engine/core/node.hpp"
 #include "engine/input/input.hpp"
 #include "engine/log/log.hpp"
@@ -26,9 +29,9 @@
 #include "menu/tutorial/tutorial_scenes.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "scene/game/game_scene.hpp"
-#include "scenes/gallery/gallery_scene.hpp"
 #include "startup/loading_manager.hpp"
 #include "startup/loading_scene.hpp"
+#include "ui/gallery/gallery_scene.hpp"
 #include "ui/templates/template_components.hpp"
 
 namespace Tarkamon::app {
@@ -142,13 +145,26 @@ int Application::Start() {
       engine->Quit();
     }
   });
+  engine->EnableFrameStats(options.frameStats);
   started = true;
   return 0;
 }
 
 void Application::Step() { engine->Step(); }
 
-void Application::Run() { engine->Run(options.fps); }
+void Application::Run() {
+  const double cpuStart = engine::ProcessCpuSeconds();
+  const auto wallStart = std::chrono::steady_clock::now();
+  engine->Run(options.fps);
+  if (options.frameStats) {
+    const double cpu = engine::ProcessCpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("%s", engine::FrameStats::Format(engine->GetFrameStats().Summaries()).c_str());
+    std::printf("process CPU %.3f s over %.3f s of frame loop (%.1f %% of one core)\n", cpu, wall,
+                wall > 0 ? 100 * cpu / wall : 0.0);
+    std::fflush(stdout);
+  }
+}
 
 bool Application::QuitRequested() const { return engine && engine->QuitRequested(); }
 

@@ -46,7 +46,12 @@ Engine* Engine::TryCurrent() { return current; }
 // --- Frames ----------------------------------------------------------------------------------------------------
 
 void Engine::Step() {
+  const bool measure = statsEnabled;
+  const double start = measure ? ThreadCpuSeconds() : 0;
+  // The scene the frame belongs to is the one it started in (a load at its end counts for the next).
+  const std::string scene = measure && active ? active->Name() : std::string();
   inFrame = true;
+  presentedThisFrame = false;
   Time::BeginFrame();
   main_thread::Drain();
   RunStage(Stage::EarlyUpdate);
@@ -55,24 +60,40 @@ void Engine::Step() {
   RunStage(Stage::Coroutines);
   RunStage(Stage::Tweens);
   RunUpdates(true);
+  const double renderStart = measure ? ThreadCpuSeconds() : 0;
   RunStage(Stage::Render);
+  const double renderEnd = measure ? ThreadCpuSeconds() : 0;
   EndOfFrame();
   inFrame = false;
+  lastFramePresented = presentedThisFrame;
+  if (measure) {
+    const double end = ThreadCpuSeconds();
+    const double render = renderEnd - renderStart;
+    frameStats.Record(scene, end - start - render, render, end - start, presentedThisFrame);
+  }
 }
+
+void Engine::SetFrameWaiter(FrameWaiter waiter) { frameWaiter = std::move(waiter); }
 
 void Engine::Run(int targetFps) {
   using clock = std::chrono::steady_clock;
-  const auto frame = targetFps > 0 ? std::chrono::nanoseconds(1'000'000'000LL / targetFps) : std::chrono::nanoseconds(0);
+  const auto frame =
+      targetFps > 0 ? std::chrono::nanoseconds(1'000'000'000LL / targetFps) : std::chrono::nanoseconds(0);
   auto next = clock::now();
   while (!quitRequested) {
     Step();
-    if (frame.count() > 0) {
+    if (frame.count() > 0 && !quitRequested) {
       next += frame;
       auto now = clock::now();
-      if (next > now)
-        std::this_thread::sleep_until(next);
-      else
+      if (next <= now) {
         next = now;  // fell behind: do not try to catch up with a burst of frames
+      } else if (lastFramePresented) {
+        std::this_thread::sleep_until(next);
+      } else {
+        // Nothing changed on screen: whatever comes first, the next tick or something to react to.
+        const bool woken = frameWaiter ? frameWaiter(next) : main_thread::WaitForWork(next);
+        if (woken) next = clock::now();
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "engine/core/main_thread.hpp"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -10,14 +11,20 @@
 namespace engine::main_thread {
 namespace {
 std::mutex mutex;
+std::condition_variable posted;
 std::deque<std::function<void()>> queue;
 // Read from every thread (IsMainThread), written when an engine binds the loop's thread.
 std::atomic<std::thread::id> mainId{std::this_thread::get_id()};
+std::atomic<void (*)()> wakeHook{nullptr};
 }  // namespace
 
 void Post(std::function<void()> work) {
-  std::lock_guard lock(mutex);
-  queue.push_back(std::move(work));
+  {
+    std::lock_guard lock(mutex);
+    queue.push_back(std::move(work));
+  }
+  posted.notify_all();
+  if (auto hook = wakeHook.load(std::memory_order_acquire)) hook();
 }
 
 int Drain() {
@@ -50,5 +57,17 @@ int Discard() {
 bool IsMainThread() { return std::this_thread::get_id() == mainId.load(std::memory_order_acquire); }
 
 void BindToCurrentThread() { mainId.store(std::this_thread::get_id(), std::memory_order_release); }
+
+bool WaitForWork(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex);
+  return posted.wait_until(lock, deadline, [] { return !queue.empty(); });
+}
+
+bool HasWork() {
+  std::lock_guard lock(mutex);
+  return !queue.empty();
+}
+
+void SetWakeHook(void (*hook)()) { wakeHook.store(hook, std::memory_order_release); }
 
 }  // namespace engine::main_thread

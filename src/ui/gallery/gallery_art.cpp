@@ -1,4 +1,4 @@
-#include "scenes/gallery/gallery_art.hpp"
+#include "ui/gallery/gallery_art.hpp"
 
 #include "engine/render/image_file.hpp"
 #include "ui/art/art.hpp"

@@ -1,4 +1,4 @@
-#include "scenes/gallery/gallery_scene.hpp"
+#include "ui/gallery/gallery_scene.hpp"
 
 #include <cmath>
 #include <string>
@@ -18,7 +18,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "scene/hover_text/hover_text_spawner.hpp"
-#include "scenes/gallery/gallery_art.hpp"
+#include "ui/gallery/gallery_art.hpp"
 #include "ui/art/art.hpp"
 #include "ui/effects/effect_system.hpp"
 #include "ui/effects/flag_motion_ui.hpp"
