@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "app/app_lifecycle.hpp"
@@ -16,6 +18,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_stats.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/input/input.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/render_context.hpp"
@@ -28,6 +31,7 @@
 #include "menu/menu_scene.hpp"
 #include "menu/tutorial/tutorial_scenes.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
+#include "net/socket/socket_connection.hpp"
 #include "scene/game/game_scene.hpp"
 #include "startup/loading_manager.hpp"
 #include "startup/loading_scene.hpp"
@@ -72,6 +76,18 @@ void PrepareFiles(const AppOptions& options) {
   engine::analytics::StartDefaultSinks(engine::analytics::SinkSettingsFromConfiguration());
   // Analytics reads the signed-in player through the session store.
   Tarkamon::SessionAnalyticsHooks::Install();
+}
+
+// The socket starts its closing handshake at quit. A client torn down in the middle of it would wait out the
+// handshake's time-out (seconds), so a few more frames let the close finish first.
+void FinishSocketClose(engine::Engine& engine) {
+  constexpr auto kLongestWait = std::chrono::seconds(1);
+  auto* socket = engine.FindObjectOfType<SocketConnection>(true);
+  const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+  while (socket && socket->HasClient() && std::chrono::steady_clock::now() < deadline) {
+    engine.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 }  // namespace
@@ -130,6 +146,13 @@ int Application::Start() {
   engine::Input::AttachTo(*render);
   if (!options.screenshot.empty()) render->SaveScreenshotOnQuit(options.screenshot);
 
+  // Each scene's first drawn frame is logged, so start-up times can be read from the log.
+  engine->OnSceneLoaded.Add([this](engine::Scene& scene) { sceneAwaitingFrame = scene.Name(); });
+  engine->AddStageCallback(engine::Stage::Render, [this] {
+    if (sceneAwaitingFrame.empty()) return;
+    engine::log::Info("First frame of scene '{}' drawn", sceneAwaitingFrame);
+    sceneAwaitingFrame.clear();
+  });
   engine->PersistentScene().CreateRoot("Application")->AddComponent<AppLifecycle>();
   LoadingManager::ResetStartupAnalytics();
   CreatePersistentServices(*engine);
@@ -176,6 +199,7 @@ int Application::Finish() {
   int exitCode = 0;
   if (engine) {
     engine->DeliverApplicationQuit();
+    FinishSocketClose(*engine);
     if (!options.screenshot.empty() && render->QuitScreenshotWritten() != true) {
       engine::log::Error("The screenshot '{}' was not written", options.screenshot);
       exitCode = 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/command_line.hpp"
 
@@ -49,6 +50,7 @@ class Application {
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<engine::RenderContext> render;
   long framesRun = 0;
+  std::string sceneAwaitingFrame;  // logged at its first drawn frame, for reading start-up times
   bool started = false, finished = false;
 };
 

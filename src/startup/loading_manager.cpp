@@ -174,7 +174,8 @@ void LoadingManager::ShowRestartPanel(const std::string& message) {
 // --- Steps -------------------------------------------------------------------------------------------------------
 
 engine::Task<void> LoadingManager::CheckVersion() {
-  const std::string version = co_await ServerAPI::Get();
+  engine::Task<std::string> asking = ServerAPI::Get();
+  const std::string version = co_await asking;
   if (version == TarkamonClient::ServerVersion()) co_return;
   engine::log::Warning("[Loading] The backend runs version '{}'; this client expects '{}'", version,
                        TarkamonClient::ServerVersion());
@@ -212,13 +213,15 @@ engine::Task<void> LoadingManager::InitializeSDK() {
 }
 
 engine::Task<void> LoadingManager::FetchRewardData() {
-  RewardList rewards = co_await RewardAPI::GetRewards();
+  engine::Task<RewardList> fetching = RewardAPI::GetRewards();
+  RewardList rewards = co_await fetching;
   TarkamonClient::SetRewards(std::move(rewards));
 }
 
 engine::Task<void> LoadingManager::FetchUserData() {
   const double started = Now();
-  std::shared_ptr<User> user = co_await UserAPI::Get();
+  engine::Task<std::shared_ptr<User>> fetching = UserAPI::Get();
+  std::shared_ptr<User> user = co_await fetching;
   TarkamonClient::SetUser(user);
   if (recordSplashEvents) Primary().DesignEvent("SplashScreen:LoadPlayerData", MillisecondsSince(started));
   if (!user) {
@@ -253,7 +256,8 @@ engine::Task<void> LoadingManager::ConnectServer() {
     co_return;
   }
   if (recordSplashEvents) Primary().DesignEvent("SplashScreen:EstablishServerConnection", MillisecondsSince(started));
-  activeGameResponse = co_await GameAPI::IsActiveGame();
+  engine::Task<IsActiveGameResponse> asking = GameAPI::IsActiveGame();
+  activeGameResponse = co_await asking;
   if (activeGameResponse.Active && activeGameResponse.MatchedPlayer) {
     GameSession* session = GameSession::Instance();
     if (!session) throw std::runtime_error("there is no GameSession to hold the running match's opponent");
@@ -263,7 +267,8 @@ engine::Task<void> LoadingManager::ConnectServer() {
 }
 
 engine::Task<void> LoadingManager::FetchShopData() {
-  CollectionList shop = co_await ShopAPI::GetProducts();
+  engine::Task<CollectionList> fetching = ShopAPI::GetProducts();
+  CollectionList shop = co_await fetching;
   TarkamonClient::SetShop(std::move(shop));
 }
 

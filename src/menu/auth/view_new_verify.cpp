@@ -68,7 +68,10 @@ engine::Task<void> View_NewVerify::ValidateAuth() {
   controller->OpenView<View_Wait>();
   std::exception_ptr error;
   try {
-    co_await AuthEventAPI::ValidateAuthEvent(phone->GetPhoneNumber(), name, Code());
+    std::string number = phone->GetPhoneNumber();
+    std::string code = Code();
+    engine::Task<std::string> validating = AuthEventAPI::ValidateAuthEvent(number, name, code);
+    co_await validating;
   } catch (...) {
     error = std::current_exception();
   }

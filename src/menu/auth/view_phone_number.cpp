@@ -88,8 +88,10 @@ engine::Task<void> View_PhoneNumber::SendCode() {
   std::exception_ptr error;
   try {
     // As typed: the backend reads Persian and Arabic-Indic digits itself.
-    const bool isNew = co_await AuthEventAPI::NewAuthEvent(identifierInput ? identifierInput->GetText() : "",
-                                                           engine::device::UniqueIdentifier());
+    std::string typed = identifierInput ? identifierInput->GetText() : std::string();
+    std::string device = engine::device::UniqueIdentifier();
+    engine::Task<bool> asking = AuthEventAPI::NewAuthEvent(typed, device);
+    const bool isNew = co_await asking;
     if (!*life) co_return;
     isNewUser = isNew;
     if (isNewUser)

@@ -36,7 +36,8 @@ engine::Task<void> View_Register::RegisterGuest() {
   const std::string deviceId = engine::device::UniqueIdentifier();
   engine::log::Info("[Auth] Registering this device as a guest: {}", deviceId);
   try {
-    std::string token = co_await AuthEventAPI::RegisterAsGuest(deviceId);
+    engine::Task<std::string> asking = AuthEventAPI::RegisterAsGuest(deviceId);
+    std::string token = co_await asking;
     TarkamonClient::SetToken(std::move(token));
   } catch (const std::exception& e) {
     engine::log::Error("[Auth] Guest registration failed: {}", e.what());

@@ -43,7 +43,10 @@ engine::Task<void> View_Verify::ValidateAuth() {
   controller->OpenView<View_Wait>();
   std::exception_ptr error;
   try {
-    co_await AuthEventAPI::ValidateAuthEvent(phone->GetPhoneNumber(), std::nullopt, Code());
+    std::string number = phone->GetPhoneNumber();
+    std::string code = Code();
+    engine::Task<std::string> validating = AuthEventAPI::ValidateAuthEvent(number, std::nullopt, code);
+    co_await validating;
   } catch (...) {
     error = std::current_exception();
   }
