@@ -21,7 +21,7 @@
 #include "menu/auth/auth_scene.hpp"
 #include "menu/menu_scene.hpp"
 #include "menu/tutorial/tutorial_scenes.hpp"
-#include "scene/game/game_scene.hpp"
+#include "scene/match/game_scene.hpp"
 #include "scenes/gallery/gallery_scene.hpp"
 #include "scenes/loading/loading_scene.hpp"
 #include "ui/templates/template_components.hpp"

@@ -1,11 +1,11 @@
-#include "scene/game/game_scene.hpp"
+#include "scene/match/game_scene.hpp"
 
 #include "engine/core/engine.hpp"
-#include "engine/core/scene.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "flow/scene_names.hpp"
-#include "scene/panels/match_panels.hpp"
+#include "scene/match/match_panels.hpp"
 #include "ui/theme/placeholder_scene.hpp"
 
 namespace Tarkamon::scene {
