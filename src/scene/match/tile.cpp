@@ -135,8 +135,8 @@ void Tile::ShowDifficultyImage(bool show) {
 }
 
 void Tile::UpdateFog() {
-  // The player always sees their own tiles; any other tile whose icons are hidden lies beyond their vision.
-  if (FogImage) FogImage->SetActive(!topicShown && currentState != "Player");
+  // A free tile whose icons are hidden lies beyond the player's vision; owned tiles always show their owner.
+  if (FogImage) FogImage->SetActive(!topicShown && currentState == "None");
 }
 
 void Tile::HideGoldChest() {

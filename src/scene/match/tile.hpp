@@ -40,7 +40,7 @@ class Tile : public engine::Component, public engine::IPointerClickHandler {
   bool castleImageLoaded = false;
   bool isCastleTile = false;
   std::pair<std::int32_t, std::int32_t> GridCoordinates{0, 0};
-  // The cover over a tile the local player cannot see into (its icons hidden); optional.
+  // The cover over a free tile the local player cannot see into (its icons hidden); optional.
   engine::Node* FogImage = nullptr;
   // How wide (world units) the topic and difficulty icons are drawn, whatever their pictures' sizes.
   float iconWidth = 0.36f;
