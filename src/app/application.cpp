@@ -32,7 +32,7 @@
 #include "menu/tutorial/tutorial_scenes.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "net/socket/socket_connection.hpp"
-#include "scene/game/game_scene.hpp"
+#include "scene/match/game_scene.hpp"
 #include "startup/loading_manager.hpp"
 #include "startup/loading_scene.hpp"
 #include "ui/gallery/gallery_scene.hpp"

@@ -1,4 +1,4 @@
-#include "scene/panels/match_panels.hpp"
+#include "scene/match/match_panels.hpp"
 
 namespace Tarkamon::scene {
 

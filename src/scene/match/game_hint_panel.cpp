@@ -1,0 +1,7 @@
+#include "scene/match/game_hint_panel.hpp"
+
+namespace Tarkamon::scene {
+
+void Game_HintPanel::ShowHint(const std::string&) {}
+
+}  // namespace Tarkamon::scene
