@@ -54,9 +54,12 @@ class GameManager : public engine::Singleton<GameManager> {
   void TrySubscribe();
   void OnGameStateUpdated(const GameState& state);
   void OnEndGameRewardReceived(const EndGameReward& reward, bool isWin);
+  // The end of the pull-back: the end panel with the outcome and the reward held at that moment.
+  void ShowResult(const GameEndModel& model);
 
   bool _isSubscribed = false;
   bool rewardSubscribed = false;
+  bool ownsHooks = false;
 };
 
 }  // namespace Tarkamon::scene

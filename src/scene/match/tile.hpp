@@ -40,6 +40,10 @@ class Tile : public engine::Component, public engine::IPointerClickHandler {
   bool castleImageLoaded = false;
   bool isCastleTile = false;
   std::pair<std::int32_t, std::int32_t> GridCoordinates{0, 0};
+  // The cover over a tile the local player cannot see into (its icons hidden); optional.
+  engine::Node* FogImage = nullptr;
+  // How wide (world units) the topic and difficulty icons are drawn, whatever their pictures' sizes.
+  float iconWidth = 0.36f;
 
   void SetData(std::int32_t id, const std::optional<Tarkamon::Question>& question, const std::string& playerId,
                engine::SpritePtr topicImage, engine::SpritePtr difficultyLevelImage);
@@ -59,7 +63,11 @@ class Tile : public engine::Component, public engine::IPointerClickHandler {
   void OnPointerClick(engine::PointerEventData& data) override;
 
  private:
+  void PlaceCastle(const std::string& playerId);
+  void UpdateFog();
+
   std::string currentState = "None";
+  bool topicShown = false;
 };
 
 }  // namespace Tarkamon::scene

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ class TileManager : public engine::Component {
   std::vector<Tile*> GetBotAttackableTiles();
   void ToggleFightEffect(bool on);
 
+  // Why the last LoadMapTile found no map ("" when a map is loaded or none was asked for yet).
+  const std::string& MapProblem() const { return mapProblem; }
+
  protected:
   void Start() override;
   void OnDestroy() override;
@@ -53,10 +57,15 @@ class TileManager : public engine::Component {
  private:
   void OnTileQuestionOpened(std::int32_t id);
   void OnGoldEarned(const GameEarndGold& gold);
-  void MeasureNeighborRadius() const;
+  void MeasureNeighborRadius();
+  // Logs a problem with the match's data once per kind and detail, so a repeated state does not flood the log.
+  void WarnOnce(const std::string& key, const std::string& message);
+  void ShowMapProblem(const std::string& logLine);
 
-  mutable bool measuring = false;
   bool subscribed = false;
+  std::string mapProblem;
+  std::string failedMapId;
+  std::set<std::string> warned;
 };
 
 }  // namespace Tarkamon::scene

@@ -1,10 +1,12 @@
-#include "server/maps/game_map.hpp"
+#include "match/map/game_map.hpp"
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -12,7 +14,7 @@
 #include "engine/json/json_error.hpp"
 #include "engine/json/text.hpp"
 
-namespace tarkamon::server::maps {
+namespace Tarkamon::maps {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -67,11 +69,12 @@ double Distance(const MapTile& a, const MapTile& b) { return std::hypot(a.X - b.
 
 }  // namespace
 
-double FittedTileWidth(double hexRadius) { return hexRadius * 1.7320508; }
+double FittedTileWidth(double hexRadius) { return hexRadius * kSqrt3; }
 
 void HexToWorld(const GridSettings& grid, std::int32_t q, std::int32_t r, double& x, double& y) {
-  x = (q + r * 0.5) * grid.SpacingX;
-  y = r * grid.SpacingY;
+  Point2 p = AxialToPoint(q, r, grid.SpacingX, grid.SpacingY);
+  x = p.x;
+  y = p.y;
 }
 
 GameMap GameMap::Parse(std::string_view text, std::string_view source) {
@@ -120,6 +123,13 @@ GameMap GameMap::Parse(std::string_view text, std::string_view source) {
     map.tiles.push_back(tile);
     ++index;
   }
+  if (const Json* starts = Member(root, "starts")) {
+    if (!starts->is_array()) Fail(source, "\"starts\" must be an array of two tile ids");
+    for (const Json& s : *starts) {
+      if (!s.is_number_integer()) Fail(source, "\"starts\" must hold tile ids");
+      map.starts.push_back(static_cast<std::int32_t>(std::clamp<std::int64_t>(s.get<std::int64_t>(), -1, 1000000)));
+    }
+  }
   map.Check(source);
   return map;
 }
@@ -138,6 +148,18 @@ void GameMap::Check(std::string_view source) {
   }
   if (castles.size() != 2)
     Fail(source, fmt::format("a map needs exactly two castle tiles, this one has {}", castles.size()));
+  if (starts.empty()) starts = castles;
+  if (starts.size() != 2) Fail(source, fmt::format("\"starts\" must name two tiles, not {}", starts.size()));
+  for (auto s : starts)
+    if (std::find(castles.begin(), castles.end(), s) == castles.end())
+      Fail(source, fmt::format("starting tile {} is not a castle tile", s));
+  if (starts[0] == starts[1]) Fail(source, fmt::format("both players cannot start on tile {}", starts[0]));
+  min = {tiles[0].X, tiles[0].Y};
+  max = min;
+  for (const MapTile& t : tiles) {
+    min = {std::min(min.x, t.X), std::min(min.y, t.Y)};
+    max = {std::max(max.x, t.X), std::max(max.y, t.Y)};
+  }
 
   // Every limit in use: attack and vision of each tile, in tile widths.
   for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -176,6 +198,39 @@ void GameMap::Check(std::string_view source) {
     for (std::size_t i = 0; i < tiles.size(); ++i)
       if (!seen[i]) Fail(source, fmt::format("tile {} cannot be reached from the castle tile {}", i, castle));
   }
+}
+
+GameMap GameMap::Build(std::string id, GridSettings grid, double tileWidth, std::vector<MapTile> tiles,
+                       std::vector<std::int32_t> starts, std::string_view source) {
+  GameMap map;
+  map.id = std::move(id);
+  map.grid = grid;
+  map.tileWidth = tileWidth;
+  map.tiles = std::move(tiles);
+  map.starts = std::move(starts);
+  if (map.id.empty()) Fail(source, "\"id\" must be a non-empty string");
+  if (map.tiles.empty()) Fail(source, "\"tiles\" must be a non-empty array");
+  map.Check(source);
+  return map;
+}
+
+std::string GameMap::ToJson() const {
+  auto number = [](double v) { return fmt::format("{}", std::round(v * 1e4) / 1e4 + 0.0); };
+  std::string out = fmt::format("{{\n  \"version\": 1,\n  \"id\": \"{}\",\n", id);
+  out += fmt::format("  \"grid\": {{\"spacing_x\": {}, \"spacing_y\": {}, \"hex_radius\": {}}},\n", grid.SpacingX,
+                     grid.SpacingY, grid.HexRadius);
+  out += fmt::format("  \"tile_width\": {},\n", std::round(tileWidth * 1e6) / 1e6);
+  out += fmt::format("  \"starts\": [{}, {}],\n  \"tiles\": [\n", starts[0], starts[1]);
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const MapTile& t = tiles[i];
+    out += fmt::format(
+        "    {{\"q\": {}, \"r\": {}, \"x\": {}, \"y\": {}, \"castle\": {}, \"attack\": {}, \"vision\": {}, "
+        "\"can_attack\": {}, \"gold\": {}}}{}\n",
+        t.Q, t.R, number(t.X), number(t.Y), t.IsCastleTile, number(t.AttackRadiusMultiplier),
+        number(t.VisionRadiusMultiplier), t.CanAttackFromThisTile, t.Gold, i + 1 < tiles.size() ? "," : "");
+  }
+  out += "  ]\n}\n";
+  return out;
 }
 
 GameMap GameMap::Load(const std::filesystem::path& file) {
@@ -243,4 +298,4 @@ std::size_t MapSet::LargestSize() const {
   return n;
 }
 
-}  // namespace tarkamon::server::maps
+}  // namespace Tarkamon::maps
