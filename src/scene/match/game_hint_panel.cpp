@@ -6,7 +6,8 @@
 
 namespace Tarkamon::scene {
 
-void Game_HintPanel::Start() {
+void Game_HintPanel::Initialize() {
+  UiView::Initialize();
   if (!returnButton) return;
   returnButton->onClick.RemoveAllListeners();
   returnButton->onClick.AddListener([] {

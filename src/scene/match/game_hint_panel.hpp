@@ -17,10 +17,9 @@ class Game_HintPanel : public UiView {
   engine::Button* returnButton = nullptr;
   engine::Text* hintText = nullptr;
 
+  // Wires the return button (when the view stack sets the panel up, so it works from the first frame it shows).
+  void Initialize() override;
   void ShowHint(const std::string& hint);
-
- protected:
-  void Start() override;
 };
 
 }  // namespace Tarkamon::scene

@@ -13,7 +13,6 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "match/dispatch/game.hpp"
-#include "match/session/match_hooks.hpp"
 #include "scene/match/game_manager.hpp"
 #include "scene/match/game_question_panel.hpp"
 #include "scene/match/panel_services.hpp"
@@ -55,17 +54,6 @@ std::string Game_ProfilesPanel::FormatClock(float seconds) {
   const int rest = static_cast<int>(std::floor(std::fmod(seconds, 60.f)));
   return RTLNumberFormatter::ToPersianDigits(fmt::format("{}:{:02}", minutes, rest));
 }
-
-void Game_ProfilesPanel::Initialize() {
-  UiView::Initialize();
-  // The dispatcher hands every state to the bar directly, open or not.
-  MatchHooks::Current().HandleGameStateUpdated = [](const GameState& state) {
-    if (auto* controller = UiController::Instance())
-      if (auto* bar = controller->GetPanel<Game_ProfilesPanel>()) bar->HandleGameStateUpdated(state);
-  };
-}
-
-void Game_ProfilesPanel::OnDestroy() { MatchHooks::Current().HandleGameStateUpdated = nullptr; }
 
 void Game_ProfilesPanel::OnEnable() {
   Game* game = Game::Instance();

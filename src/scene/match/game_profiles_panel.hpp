@@ -56,8 +56,6 @@ class Game_ProfilesPanel : public UiView {
   bool halfTtimeTick = true;
   std::string userTurn;
 
-  void Initialize() override;
-
   void HandleGameStateUpdated(const GameState& state);
   void HandleTimerTick(float remainingGameTime, float remainingRoundTime);
   void OnTurnChanged(const std::string& userId);
@@ -74,7 +72,6 @@ class Game_ProfilesPanel : public UiView {
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   bool subscribed = false;

@@ -80,7 +80,10 @@ bool MatchKeys::HandleEscape() {
   Game_QuestionPanel* panel = OpenQuestion();
   if (!panel) return false;
   if (!panel->questionResolved && !panel->answerPending) return Press(panel->returnButton);
-  return Press(panel->exitButton);
+  if (Press(panel->exitButton)) return true;
+  // Waiting for the verdict the close button is not on screen yet; it would do just this.
+  panel->ClosePanel();
+  return true;
 }
 
 }  // namespace Tarkamon::scene

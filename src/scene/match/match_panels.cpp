@@ -17,15 +17,12 @@
 #include "scene/match/game_profiles_panel.hpp"
 #include "scene/match/game_question_panel.hpp"
 #include "scene/match/game_result_panels.hpp"
-#include "scene/match/hover_texts.hpp"
 #include "scene/match/match_art.hpp"
 #include "scene/match/match_keys.hpp"
 #include "scene/match/match_preview.hpp"
 #include "scene/match/panel_builders.hpp"
 #include "scene/match/sticker_spawner.hpp"
 #include "ui/effects/effect_system.hpp"
-#include "ui/effects/number_counter.hpp"
-#include "ui/view_stack/ui_controller.hpp"
 
 namespace Tarkamon::scene {
 namespace {
@@ -77,17 +74,10 @@ void BuildEffects(Node* hud, Game_ProfilesPanel* bar) {
   node->SetActive(true);
 }
 
-void EnsureServices() {
-  EnsureHoverTexts();
-  if (!NumberCounter::Instance()) engine::CreateNode("NumberCounter")->AddComponent<NumberCounter>();
-  if (!SoundManager::Instance()) engine::CreateNode("SoundManager")->AddComponent<SoundManager>();
-}
-
 }  // namespace
 
 void BuildMatchPanels(Node* canvas) {
   if (!canvas) return;
-  EnsureServices();
   // Everything shakes together with the interface shake of a wrong answer.
   Node* layer = ui::CreateStretched(canvas, "MatchInterface");
   if (!CameraShake::Instance()) layer->AddComponent<CameraShake>();
@@ -110,12 +100,6 @@ void BuildMatchPanels(Node* canvas) {
   engine::CreateNode("MatchKeys")->AddComponent<MatchKeys>();
   engine::CreateNode("MatchPanelsStart")->AddComponent<MatchPanelsStart>()->question = question;
 
-  if (!UiController::Instance()) {
-    Node* controllerNode = engine::CreateNode("UiController");
-    controllerNode->SetActive(false);
-    controllerNode->AddComponent<UiController>()->UiCanvas = canvas;
-    controllerNode->SetActive(true);
-  }
   if (auto preview = engine::config::Get("match_preview"); preview && !preview->empty())
     engine::CreateNode("MatchPreview")->AddComponent<MatchPreview>()->what = *preview;
 }

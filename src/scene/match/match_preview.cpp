@@ -74,6 +74,8 @@ void MatchPreview::Start() {
     opponent.DisplayName = "امیرحسین قاسمی‌پور تبریزی از شهر زیبای تبریز";
     opponent.Score = 987654;
     opponent.IsBot = true;
+    // A rejoin skips the match controller's intro, so the chosen panel stays in view.
+    opponent.IsReconnect = what != "intro";
     opponent.Appearance = {{"flag", "flag_5"}, {"flag_base", "flagbase_3"}, {"castle", "castle_2"}};
     co_await session->SetMatchedPlayer(opponent);
     Game* game = Game::Instance();
