@@ -18,7 +18,10 @@ void DragRedirector::OnBeginDrag(engine::PointerEventData& data) {
   if (std::abs(data.delta.x) > std::abs(data.delta.y)) {
     isHorizontalDrag = true;
     // The list began this drag too (it is on the same node): it lets go.
-    if (myScrollRect) myScrollRect->OnEndDrag(data);
+    if (myScrollRect) {
+      myScrollRect->OnEndDrag(data);
+      myScrollRect->StopMovement();
+    }
     if (menuSlider) menuSlider->OnBeginDrag(data);
   } else {
     isHorizontalDrag = false;
@@ -31,6 +34,8 @@ void DragRedirector::OnDrag(engine::PointerEventData& data) {
   if (!isHorizontalDrag) {
     if (myScrollRect && std::abs(data.delta.x) > std::abs(data.delta.y) * switchThreshold) {
       myScrollRect->OnEndDrag(data);
+      // The finger now moves the pages: the list stops where it is instead of gliding on.
+      myScrollRect->StopMovement();
       isHorizontalDrag = true;
       if (menuSlider) {
         menuSlider->OnBeginDrag(data);
