@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 extern "C" {
@@ -28,6 +29,12 @@ std::string AvError(int code) {
 int DecoderThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
   return static_cast<int>(std::clamp(cores == 0 ? 2u : cores, 1u, 4u));
+}
+
+// FFmpeg's own console lines would repeat what our error says; the decoder's messages carry the reason instead.
+void QuietLibraryLog() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 }  // namespace
@@ -89,6 +96,7 @@ VideoDecoder::VideoDecoder() = default;
 VideoDecoder::~VideoDecoder() = default;
 
 bool VideoDecoder::Open(const std::filesystem::path& file, std::string* error) {
+  QuietLibraryLog();
   impl = std::make_unique<Impl>();
   auto fail = [&](std::string message) {
     if (error) *error = std::move(message);
