@@ -35,6 +35,9 @@ struct ServerOptions {
   std::uint16_t Port = 0;               // 0: an ephemeral port
   std::filesystem::path DatabaseFile;   // StartEmbedded: <data directory>/server/tarkamon-server.db when empty
   std::filesystem::path DataDirectory;  // the code file goes here; empty: the database file's directory
+  // The key sign-in codes are hashed with, kept out of the database; made when missing. Empty:
+  // <data directory>/code-key.txt.
+  std::filesystem::path CodeKeyFile;
   std::filesystem::path CatalogueFile;  // empty: <assets>/catalogue/catalogue.json
   std::optional<http::TlsFiles> Tls;    // serve HTTPS with this certificate and key
   std::string Version = "v0.2-beta";    // what GET "/version" answers

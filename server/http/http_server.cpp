@@ -138,6 +138,8 @@ class Session : public SessionBase {
     if (ec) return Me().Close();  // time-out, reset, cancelled by Shutdown
 
     auto& message = parser->get();
+    // HTTP/1.1 makes the Host field mandatory; a request without one is not readable HTTP.
+    if (message.version() >= 11 && message.find(bhttp::field::host) == message.end()) return Reject(400);
     std::string_view target(message.target().data(), message.target().size());
     std::string_view path = PathOf(target);
     if (shared->upgrade && beast::websocket::is_upgrade(message) && shared->upgrade->Accepts(path)) {
@@ -194,6 +196,7 @@ class Session : public SessionBase {
     response->set(bhttp::field::server, "tarkamon-server");
     response->set(bhttp::field::content_type, answer.ContentType);
     response->set(bhttp::field::cache_control, "no-store");
+    for (const auto& [name, value] : answer.Headers) response->set(name, value);
     response->body() = std::move(answer.Body);
     response->keep_alive(keepAlive && !stopping);
     response->prepare_payload();

@@ -283,8 +283,9 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     nlohmann::ordered_json j;
     try {
       j = engine::json::ParseJson(text);
-    } catch (const engine::json::JsonError& e) {
-      engine::log::Warning("[ws] user {}: a frame that is not JSON dropped ({})", userId, match::ForLog(e.what(), 160));
+    } catch (const engine::json::JsonError&) {
+      // The parser's message quotes part of the frame, which may be a secret: only the frame's size and prefix.
+      engine::log::Warning("[ws] user {}: a frame that is not JSON dropped ({})", userId, match::MaskedForLog(text));
       return;
     }
     if (!j.is_object()) {
@@ -296,7 +297,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
       message = engine::json::FromJson<Tarkamon::GameMessage>(j);
     } catch (const engine::json::JsonError& e) {
       engine::log::Warning("[ws] user {}: a message with a member of the wrong kind dropped ({})", userId,
-                           match::ForLog(e.what(), 160));
+                           match::MaskedForLog(e.what()));
       return;
     }
     if (message.Type.empty()) {
