@@ -33,6 +33,7 @@ http::HttpServerOptions HttpOptionsOf(const ServerOptions& options) {
   http.Port = options.Port;
   http.Threads = options.Threads;
   http.MaxBodyBytes = options.MaxBodyBytes;
+  http.MaxConnectionsPerAddress = options.MaxConnectionsPerAddress;
   http.Tls = options.Tls;
   http.RequestLogLevel = options.RequestLogLevel;
   return http;

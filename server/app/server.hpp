@@ -42,7 +42,8 @@ struct ServerOptions {
   std::optional<http::TlsFiles> Tls;    // serve HTTPS with this certificate and key
   std::string Version = "v0.2-beta";    // what GET "/version" answers
   int Threads = 1;
-  std::size_t MaxBodyBytes = 64 * 1024;  // larger bodies are answered 413 with code 2001
+  std::size_t MaxBodyBytes = 64 * 1024;        // larger bodies are answered 413 with code 2001
+  std::size_t MaxConnectionsPerAddress = 256;  // open HTTP connections of one peer address
   engine::log::Level RequestLogLevel = engine::log::Level::Info;
   AuthSettings Auth;
   const engine::ClockSource* Clock = nullptr;  // null: the process clock

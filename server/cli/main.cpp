@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
                  "wrong sign-in codes per phone number and address per 10 minutes")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
+  app.add_option("--max-connections-per-address", options.MaxConnectionsPerAddress,
+                 "open HTTP connections one peer address may hold")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   std::string questions, maps;
   bool noMatches = false;
   auto& match = options.Live.Match;
