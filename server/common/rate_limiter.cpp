@@ -1,4 +1,4 @@
-#include "server/auth/rate_limiter.hpp"
+#include "server/common/rate_limiter.hpp"
 
 namespace tarkamon::server {
 namespace {
@@ -16,6 +16,15 @@ bool RateLimiter::Allow(std::string_view key, Timestamp now) {
   if (slot.Count >= limit.Attempts) return false;
   ++slot.Count;
   return true;
+}
+
+bool RateLimiter::Exhausted(std::string_view key, Timestamp now) {
+  std::lock_guard lock(mutex);
+  auto it = slots.find(std::string(key));
+  if (it == slots.end()) return false;
+  const auto& slot = it->second;
+  if (now - slot.Start >= limit.Window || now < slot.Start) return false;
+  return slot.Count >= limit.Attempts;
 }
 
 void RateLimiter::Prune(Timestamp now) {

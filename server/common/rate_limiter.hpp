@@ -24,6 +24,8 @@ class RateLimiter {
 
   // Counts one attempt for `key` at `now`; false (and not counted) when the key has used up its window.
   bool Allow(std::string_view key, Timestamp now);
+  // Whether `key` has used up its window, counting nothing.
+  bool Exhausted(std::string_view key, Timestamp now);
 
  private:
   struct Slot {
