@@ -12,6 +12,7 @@
 #include "app/display_check.hpp"
 #include "app/embedded_backend.hpp"
 #include "app/persistent_services.hpp"
+#include "app/screen_tour.hpp"
 #include "app/shutdown_signal.hpp"
 #include "engine/analytics/default_sinks.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -95,6 +96,11 @@ void FinishSocketClose(engine::Engine& engine) {
 int RunApplication(const AppOptions& options) {
   Application app(options);
   if (int exitCode = app.Start(); exitCode != 0) return exitCode;
+  if (!options.tour.empty()) {
+    const int tourCode = RunScreenTour(app, options.tour);
+    const int finishCode = app.Finish();
+    return tourCode != 0 ? tourCode : finishCode;
+  }
   app.Run();
   return app.Finish();
 }
