@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/application.hpp"
+#include "engine/core/node.hpp"
+#include "engine/ui/text.hpp"
 #include "support/scripted_player.hpp"
 #include "support/temp_dir.hpp"
 
@@ -39,6 +41,22 @@ class Journey : public ::testing::Test {
         [begin] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); });
     player->SetScreenshots(&app->Render(), std::filesystem::path(::testing::TempDir()) / "journeys" /
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+
+  // A short match against a bot that comes at once.
+  static std::vector<std::pair<std::string, std::string>> ShortMatch() {
+    return {{"embedded_match_seconds", "90"},
+            {"embedded_turn_seconds", "15"},
+            {"embedded_bot_wait_seconds", "0"},
+            {"embedded_ready_timeout_seconds", "5"}};
+  }
+
+  // What the top bar's gold counter shows.
+  std::string CoinText() const {
+    engine::Node* pill = player->Find("coinTopButton");
+    engine::Node* node = pill ? pill->Find("Value") : nullptr;
+    auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
+    return text ? text->GetText() : std::string();
   }
 
   void TearDown() override {
