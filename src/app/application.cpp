@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/app_lifecycle.hpp"
+#include "app/autoplay.hpp"
 #include "app/display_check.hpp"
 #include "app/embedded_backend.hpp"
 #include "app/persistent_services.hpp"
@@ -162,6 +163,7 @@ int Application::Start() {
   engine->PersistentScene().CreateRoot("Application")->AddComponent<AppLifecycle>();
   LoadingManager::ResetStartupAnalytics();
   CreatePersistentServices(*engine);
+  if (options.autoplay) engine->PersistentScene().CreateRoot("Autoplay")->AddComponent<Autoplayer>();
   engine->LoadScene(options.scene);
 
   engine->AddStageCallback(engine::Stage::EarlyUpdate, [this] {

@@ -42,6 +42,8 @@ std::variant<AppOptions, int> ParseCommandLine(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--tour", options.tour, "Visit every screen with a prepared player, write one PNG each into DIR, exit")
       ->type_name("DIR");
+  cli.add_flag("--autoplay", options.autoplay,
+               "Play by itself: skip the tutorial, sign in as a guest, play matches (for demos and the other seat)");
   cli.add_flag("--frame-stats", options.frameStats,
                "At exit, print per scene the frame count and the p50/p99/max CPU time of update, render and frame");
   try {

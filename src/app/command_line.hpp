@@ -20,6 +20,7 @@ struct AppOptions {
   std::vector<std::pair<std::string, std::string>> overrides;  // --set key=value, in order
   int fps = 90;                                                // 0: as fast as possible
   std::string tour;  // non-empty: visit every screen and write one PNG each into this directory, then exit
+  bool autoplay = false;  // the client plays by itself
   bool frameStats = false;  // print per-scene frame figures at exit
 };
 

@@ -9,7 +9,10 @@
 #include "engine/core/node.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/render_context.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/selectable.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 
@@ -133,6 +136,19 @@ void ScriptedPlayer::TapScreen(engine::Vec2 screen) {
 
 void ScriptedPlayer::TapWorld(engine::Vec3 world, const engine::Camera* camera) {
   TapScreen(engine::RectTransformUtility::WorldToScreenPoint(camera, world));
+}
+
+bool ScriptedPlayer::TapWorldNode(const engine::Node* node) {
+  const engine::Camera* camera = engine::Camera::Main();
+  if (!node || !camera) return false;
+  TapWorld(node->WorldPosition(), camera);
+  return true;
+}
+
+bool ScriptedPlayer::Tappable(const engine::Node* node) {
+  if (!node || !node->ActiveInHierarchy()) return false;
+  auto* control = node->GetComponent<engine::Selectable>();
+  return !control || (control->IsInteractable() && engine::CanvasGroup::AllowsInteraction(node));
 }
 
 void ScriptedPlayer::Drag(engine::Vec2 from, engine::Vec2 to, int frames) {

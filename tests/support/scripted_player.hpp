@@ -52,6 +52,8 @@ class ScriptedPlayer {
   void TapScreen(engine::Vec2 screen);
   // Taps a world point seen through a camera (map tiles).
   void TapWorld(engine::Vec3 world, const engine::Camera* camera);
+  // Taps a world node (a map tile) where the main camera shows it.
+  bool TapWorldNode(const engine::Node* node);
   void Drag(engine::Vec2 from, engine::Vec2 to, int frames = 10);
   void Type(std::string_view utf8);
   void PressReturn();
@@ -65,6 +67,9 @@ class ScriptedPlayer {
   bool WaitForScene(std::string_view scene, double seconds);
   engine::Node* WaitForNode(std::string_view name, double seconds);
   void RunFrames(int frames);
+
+  // Whether a node is shown and, when it is a control, answers taps.
+  static bool Tappable(const engine::Node* node);
 
   // What went wrong, step by step ("" while nothing did).
   const std::string& Failures() const { return failures; }

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "app/application.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "app/autoplay.hpp"
 #include "engine/ui/text.hpp"
 #include "support/scripted_player.hpp"
 #include "support/temp_dir.hpp"
@@ -57,6 +60,46 @@ class Journey : public ::testing::Test {
     engine::Node* node = pill ? pill->Find("Value") : nullptr;
     auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
     return text ? text->GetText() : std::string();
+  }
+
+  struct MatchPlayed {
+    bool ended = false;
+    int tilesTapped = 0;
+    int answersTapped = 0;
+  };
+
+  // Plays the match scene as a player would, with the autoplay's decisions carried out by the scripted player,
+  // until the end panel is shown with its way back.
+  MatchPlayed PlayUntilTheEnd(double seconds) {
+    MatchPlayed played;
+    player->WaitUntil(
+        [&] {
+          const Tarkamon::app::AutoplayMove move = Tarkamon::app::NextAutoplayMove();
+          if (move.why == "back to the menu") {
+            played.ended = true;
+            return true;
+          }
+          if (move.kind == Tarkamon::app::AutoplayMove::Kind::TapWorld) {
+            player->TapWorldNode(move.target);
+            ++played.tilesTapped;
+          } else if (move.kind == Tarkamon::app::AutoplayMove::Kind::TapInterface) {
+            player->Tap(move.target);
+            if (move.why == "answer") ++played.answersTapped;
+          }
+          // A player's pace: the backend refuses actions closer together than a fraction of a second.
+          player->RunFrames(20);
+          return false;
+        },
+        seconds, "the match reaches its end panel");
+    return played;
+  }
+
+  // A view or node that is shown: active, and not faded out.
+  bool Visible(const std::string& name) const {
+    engine::Node* node = player->Find(name);
+    if (!node) return false;
+    auto* group = node->GetComponent<engine::CanvasGroup>();
+    return !group || group->alpha > 0.5f;
   }
 
   void TearDown() override {

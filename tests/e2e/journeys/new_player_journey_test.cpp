@@ -34,6 +34,19 @@ TEST_F(Journey, ANewPlayerSkipsTheTutorialPlaysAWholeMatchAgainstABotAndComesBac
   ASSERT_TRUE(player->WaitForNode("playButton", 5));
   ASSERT_TRUE(player->Tap("playButton"));
   ASSERT_TRUE(player->WaitForScene(flow::kGameScene, 30)) << "matched with a bot";
+
+  const MatchPlayed played = PlayUntilTheEnd(150);
+  ASSERT_TRUE(played.ended) << "the end panel appeared";
+  EXPECT_GT(played.tilesTapped, 0);
+  EXPECT_GT(played.answersTapped, 0);
+
+  ASSERT_TRUE(player->Tap("returnButton"));
+  ASSERT_TRUE(player->WaitForScene(flow::kMenuScene, 30));
+  ASSERT_TRUE(TarkamonClient::User());
+  const int after = TarkamonClient::User()->Wallet.Gold;
+  ASSERT_TRUE(player->WaitUntil([&] { return CoinText() == Tarkamon::RTLNumberFormatter::Format(after, true); }, 5,
+                                "the top bar shows the wallet after the match"));
+  EXPECT_NE(after, gold) << "the entry fee and rewards changed the wallet";
 }
 
 }  // namespace

@@ -1,0 +1,138 @@
+#include "app/autoplay.hpp"
+
+#include <functional>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/input/input.hpp"
+#include "engine/log/log.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/time/time.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/selectable.hpp"
+#include "flow/scene_names.hpp"
+#include "match/dispatch/game.hpp"
+#include "net/rest/core/tarkamon_client.hpp"
+#include "scene/match/tile.hpp"
+#include "ui/error_panel/error_panel.hpp"
+
+namespace Tarkamon::app {
+namespace {
+
+constexpr int kOptions = 4;
+
+engine::Node* Walk(engine::Node* node, const std::string& name) {
+  if (!node || !node->ActiveInHierarchy()) return nullptr;
+  if (node->Name() == name) return node;
+  for (const auto& child : node->Children())
+    if (engine::Node* found = Walk(child.get(), name)) return found;
+  return nullptr;
+}
+
+// A view that is open: active and not faded out.
+bool ViewShown(const std::string& name) {
+  engine::Node* node = FindShown(name);
+  if (!node) return false;
+  auto* group = node->GetComponent<engine::CanvasGroup>();
+  return !group || group->alpha > 0.5f;
+}
+
+AutoplayMove Tap(engine::Node* node, std::string why) {
+  return {AutoplayMove::Kind::TapInterface, node, std::move(why)};
+}
+
+// The players bar shows whose turn it is; the same fact, read from the match state.
+bool MyTurn() {
+  auto* game = Game::Instance();
+  const auto* state = game ? game->GameState() : nullptr;
+  const auto& user = TarkamonClient::User();
+  return state && user && state->CurrentTurn == user->Account.UserId;
+}
+
+AutoplayMove MatchMove() {
+  if (ViewShown("Game_QuestionPanel")) {
+    for (int i = 1; i <= kOptions; ++i) {
+      engine::Node* option = FindShown("AnswerOption" + std::to_string(i));
+      if (ShownAndTappable(option)) return Tap(option, "answer");
+    }
+    // A question that has had its verdict closes by itself; one left waiting can be closed.
+    if (engine::Node* close = FindShown("exitButton"); ShownAndTappable(close)) return Tap(close, "close the question");
+    return {};
+  }
+  if (ViewShown("Game_EndPanel")) {
+    if (engine::Node* back = FindShown("returnButton"); ShownAndTappable(back)) return Tap(back, "back to the menu");
+    return {};
+  }
+  if (!MyTurn()) return {};
+  for (auto* tile : engine::Engine::Current().FindObjectsOfType<scene::Tile>())
+    if (tile->isAttackable) return {AutoplayMove::Kind::TapWorld, tile->GetNode(), "attack"};
+  return {};
+}
+
+}  // namespace
+
+engine::Node* FindShown(const std::string& name) {
+  auto& engine = engine::Engine::Current();
+  for (engine::Scene* scene : {engine.ActiveScene(), &engine.PersistentScene()}) {
+    if (!scene) continue;
+    for (const auto& root : scene->Roots())
+      if (engine::Node* found = Walk(root.get(), name)) return found;
+  }
+  return nullptr;
+}
+
+bool ShownAndTappable(const engine::Node* node) {
+  if (!node || !node->ActiveInHierarchy()) return false;
+  auto* control = node->GetComponent<engine::Selectable>();
+  return !control || (control->IsInteractable() && engine::CanvasGroup::AllowsInteraction(node));
+}
+
+AutoplayMove NextAutoplayMove() {
+  // The error box is above everything: its one button is the way on.
+  if (auto* box = ErrorPanel::Instance(); box && box->IsShown() && box->actionButton &&
+                                            ShownAndTappable(box->actionButton->GetNode()))
+    return Tap(box->actionButton->GetNode(), "dismiss the error");
+  auto* scene = engine::Engine::Current().ActiveScene();
+  const std::string name = scene ? scene->Name() : std::string();
+  auto first = [](std::initializer_list<const char*> names, const char* why) -> AutoplayMove {
+    for (const char* n : names)
+      if (engine::Node* node = FindShown(n); ShownAndTappable(node)) return Tap(node, why);
+    return {};
+  };
+  if (name == flow::kTutorialScene) return first({"skipConfirmButton", "skipButton"}, "skip the tutorial");
+  if (name == flow::kAuthScene) return first({"guestButton"}, "sign in as a guest");
+  if (name == flow::kMenuScene) {
+    if (ViewShown("Menu_SearchingPanel")) return {};
+    return first({"playButton"}, "play");
+  }
+  if (name == flow::kGameScene) return MatchMove();
+  return {};
+}
+
+void Autoplayer::Update() {
+  const double now = engine::Time::RealtimeSinceStartup();
+  if (now < next) return;
+  next = now + pause;
+  AutoplayMove move = NextAutoplayMove();
+  if (move.kind == AutoplayMove::Kind::Wait || !move.target) return;
+  engine::Vec2 point;
+  if (move.kind == AutoplayMove::Kind::TapWorld) {
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return;
+    point = engine::RectTransformUtility::WorldToScreenPoint(camera, move.target->WorldPosition());
+  } else {
+    auto* rect = move.target->GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    auto corners = rect->GetWorldCorners();
+    point = {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+  }
+  engine::log::Info("[Autoplay] {} ({})", move.why, move.target->Name());
+  engine::Input::QueueMouseMove(point);
+  engine::Input::QueueMouseButton(engine::mouse::kLeft, true, point);
+  engine::Input::QueueMouseButton(engine::mouse::kLeft, false, point);
+}
+
+}  // namespace Tarkamon::app
