@@ -124,6 +124,10 @@ void RenderContext::Impl::Submit(Command c, std::uint64_t content) {
     DestroyRetired();
     return;
   }
+  if (hashPaused) {
+    commands.push_back(c);
+    return;
+  }
   hash.Mix(static_cast<std::uint64_t>(c.kind) | static_cast<std::uint64_t>(c.clipOn) << 8 |
            static_cast<std::uint64_t>(c.blend) << 16 | static_cast<std::uint64_t>(c.flip) << 40);
   hash.Mix(reinterpret_cast<std::uintptr_t>(c.texture));
