@@ -13,7 +13,7 @@ namespace engine {
 bool RenderContext::DrawBaked(const void* owner, std::uint64_t key, const ScreenRect& destination,
                               const Painter& paint) {
   constexpr long kLargestBake = 600 * 1024;  // pixels; larger pictures are drawn the ordinary way
-  constexpr long kBakeBudget = 64 * 1024;    // pixels baked in one frame (one picture always may be)
+  constexpr long kBakeBudget = 96 * 1024;    // pixels baked in one frame (one picture always may be)
   impl->hashPaused = false;                  // what was drawn before this call is not part of this picture
   if (destination.Empty() || !destination.Finite() || impl->ClippedAway()) return true;
   const float alpha = impl->Alpha();
