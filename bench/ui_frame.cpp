@@ -124,7 +124,10 @@ BENCHMARK(BM_Part)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond
 void BM_Baseline_EmptyFrame(benchmark::State& state) {
   Screen screen;
   for (int i = 0; i < 5; ++i) screen.harness.Step();
-  for (auto _ : state) screen.harness.Step();
+  for (auto _ : state) {
+    screen.context->RequestRedraw();  // an unchanged frame would not be drawn at all: measure clear and present
+    screen.harness.Step();
+  }
 }
 BENCHMARK(BM_Baseline_EmptyFrame)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@ bool RenderContext::DrawBaked(const void* owner, std::uint64_t key, const Screen
                               const Painter& paint) {
   constexpr long kLargestBake = 600 * 1024;  // pixels; larger pictures are drawn the ordinary way
   constexpr long kBakeBudget = 96 * 1024;    // pixels baked in one frame (one picture always may be)
+  impl->hashPaused = false;                  // what was drawn before this call is not part of this picture
   if (destination.Empty() || !destination.Finite() || impl->ClippedAway()) return true;
   const float alpha = impl->Alpha();
   if (alpha <= 0) return true;
@@ -26,6 +27,19 @@ bool RenderContext::DrawBaked(const void* owner, std::uint64_t key, const Screen
   if (static_cast<long>(w) * h > kLargestBake) return false;
   key = (key ^ (static_cast<std::uint64_t>(w) << 40) ^ (static_cast<std::uint64_t>(h) << 20)) * 0x9E3779B97F4A7C15ull;
 
+  // The frame's record holds the picture by its key and place, whether it is copied from its bitmap or drawn the
+  // ordinary way (the same picture): its turning into a baked copy changes nothing on screen.
+  if (impl->recording) {
+    impl->hash.Mix(reinterpret_cast<std::uintptr_t>(owner));
+    impl->hash.Mix(key);
+    impl->hash.Mix(static_cast<std::uint64_t>(static_cast<std::int64_t>(x0)) << 32 ^
+                   static_cast<std::uint32_t>(static_cast<std::int32_t>(y0)));
+    impl->hash.Mix(render_detail::Channel(alpha));
+  }
+  auto decline = [&] {
+    impl->hashPaused = impl->recording;
+    return false;
+  };
   render_detail::Baked& b = impl->baked[owner];
   const std::int64_t frame = impl->framesRendered;
   if (!(b.texture && b.key == key)) {
@@ -38,14 +52,14 @@ bool RenderContext::DrawBaked(const void* owner, std::uint64_t key, const Screen
     }
     // A picture is baked once it was asked for in two frames running; one that keeps changing (a counter, a
     // percentage) only after holding still for a while, so it is not baked again and again.
-    if (frame - b.stillSince < b.changes.FramesNeeded(frame)) return false;
+    if (frame - b.stillSince < b.changes.FramesNeeded(frame)) return decline();
     // Many pictures turning still at once (a screen's first frames, the end of a transition) are baked a few per
     // frame, so no single frame pays for all of them; the rest draw the ordinary way until their turn.
     if (impl->bakedPixelsThisWalk > 0 && impl->bakedPixelsThisWalk + static_cast<long>(w) * h > kBakeBudget)
-      return false;
+      return decline();
     impl->bakedPixelsThisWalk += static_cast<long>(w) * h;
     Pixels bitmap = MakeBitmap(w, h);
-    if (!paint(bitmap) || bitmap.width != w || bitmap.height != h) return false;
+    if (!paint(bitmap) || bitmap.width != w || bitmap.height != h) return decline();
     // A bitmap this frame already copies from is replaced, not overwritten under that copy.
     const bool inUse = impl->recording && b.usedInWalk == frame;
     if (!b.texture || b.width != w || b.height != h || inUse) {
@@ -54,7 +68,7 @@ bool RenderContext::DrawBaked(const void* owner, std::uint64_t key, const Screen
       else if (b.texture)
         SDL_DestroyTexture(b.texture);
       b.texture = impl->CreateTexture(w, h);
-      if (!b.texture) return false;
+      if (!b.texture) return decline();
       b.width = w;
       b.height = h;
     }
@@ -73,7 +87,9 @@ bool RenderContext::DrawBaked(const void* owner, std::uint64_t key, const Screen
   // pixels. Hardware renderers place it exactly.
   const float nudge = impl->software ? 0.25f : 0.f;
   c.dst = {(x0 + nudge) / k, (y0 + nudge) / k, (w + nudge) / k, (h + nudge) / k};
+  impl->hashPaused = impl->recording;
   impl->Submit(c, key);
+  impl->hashPaused = false;
   impl->stats.bakedDraws++;
   return true;
 }

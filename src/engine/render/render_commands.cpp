@@ -124,6 +124,10 @@ void RenderContext::Impl::Submit(Command c, std::uint64_t content) {
     DestroyRetired();
     return;
   }
+  if (hashPaused) {
+    commands.push_back(c);
+    return;
+  }
   hash.Mix(static_cast<std::uint64_t>(c.kind) | static_cast<std::uint64_t>(c.clipOn) << 8 |
            static_cast<std::uint64_t>(c.blend) << 16 | static_cast<std::uint64_t>(c.flip) << 40);
   hash.Mix(reinterpret_cast<std::uintptr_t>(c.texture));
@@ -218,10 +222,10 @@ void RenderContext::Impl::SubmitCopy(SDL_Texture* texture, const Texture* source
   } else if (source && flip == SDL_FLIP_NONE) {
     const int sw = static_cast<int>(std::lround(source->Width() * sx));
     const int sh = static_cast<int>(std::lround(source->Height() * sy));
-    // Worth it only where the resampled texture is not much larger than what is drawn of it (a tile, an icon), not
-    // for the stretched middle of a sliced panel.
+    // Worth it for small pictures (a tile, an icon) not much larger than what is drawn of them, not for the
+    // stretched middle of a sliced panel; large still pictures are baked by their owners instead.
     const long area = static_cast<long>(sw) * sh;
-    const bool worth = sw > 0 && sh > 0 && area <= std::max(4L * pw * ph, 256L * 256);
+    const bool worth = sw > 0 && sh > 0 && area <= 256L * 256 && area <= std::max(4L * pw * ph, 128L * 128);
     render_detail::ScaledCopy* copy = worth ? ScaledVersion(*source, sw, sh) : nullptr;
     if (copy) {
       int ax = static_cast<int>(std::lround(src.x * sx)), ay = static_cast<int>(std::lround(src.y * sy));

@@ -128,6 +128,11 @@ class RenderContext {
   // and clip. A new key is baked only once it was asked for in two frames running; until then, and whenever the
   // painter declines (returns false), DrawBaked returns false and the caller draws the ordinary way. So pictures that
   // change every frame are never baked, and still ones cost one copy. Bitmaps not used for a while are released.
+  // A picture that keeps changing (a counter) is baked only once it has held still for a while, and a frame bakes
+  // a bounded number of pixels, the rest waiting for the next frames.
+  // For drawing on demand the frame's record holds the picture by owner, key and place: what the caller draws the
+  // ordinary way after a declined call, until its Draw returns or it calls DrawBaked again, counts as that same
+  // picture. So everything such a picture shows must be in its key.
   using Painter = std::function<bool(Pixels& bitmap)>;
   bool DrawBaked(const void* owner, std::uint64_t key, const ScreenRect& destination, const Painter& paint);
 

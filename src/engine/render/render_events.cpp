@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cassert>
 #include <chrono>
+#include <thread>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/main_thread.hpp"
@@ -46,15 +47,21 @@ void RenderContext::Attach(Engine& engine) {
     }
     main_thread::SetWakeHook(&WakeSdlWait);
     engine.SetFrameWaiter([](std::chrono::steady_clock::time_point deadline) {
-      if (main_thread::HasWork()) return true;
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      waitingInSdl.store(true);
-      // Work posted between the check above and here still pushes its event: the wait returns at once.
-      const bool woken = main_thread::HasWork() || SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count())) == 1;
-      waitingInSdl.store(false);
-      return woken;
+      using namespace std::chrono;
+      while (true) {
+        if (main_thread::HasWork()) return true;
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        if (left.count() < 1) {
+          std::this_thread::sleep_until(deadline);
+          return main_thread::HasWork();
+        }
+        waitingInSdl.store(true);
+        // Work posted between the check above and here still pushes its event: the wait returns at once.
+        const bool event = main_thread::HasWork() || SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count())) == 1;
+        waitingInSdl.store(false);
+        // SDL may also return early with nothing to report (the end of its own poll cycle): wait on.
+        if (event) return true;
+      }
     });
   }
 }

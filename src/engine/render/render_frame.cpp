@@ -108,6 +108,7 @@ void RenderContext::RenderFrame(Engine& engine) {
     } catch (const std::exception& e) {
       log::Error("Drawing a component on '{}' failed: {}", item.drawable->GetNode()->Name(), e.what());
     }
+    m.hashPaused = false;
     m.stats.drawables++;
   };
 

@@ -189,6 +189,9 @@ struct RenderContext::Impl {
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
   render_detail::FrameHash hash;
+  // Set while a drawable draws the ordinary way after a declined DrawBaked: its commands are recorded but not
+  // hashed, because the baked call already put the picture's key in the hash.
+  bool hashPaused = false;
   std::uint64_t presentedHash = 0;
   bool presentedOnce = false;
   bool redrawNeeded = true;  // the window lost its picture (resize, exposure) or a redraw was asked for

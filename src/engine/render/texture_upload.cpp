@@ -116,7 +116,7 @@ render_detail::ScaledCopy* RenderContext::Impl::ScaledVersion(const Texture& t, 
     s.seenWalk = framesRendered;
   }
   if (framesRendered - s.stillSince < shown.changes.FramesNeeded(framesRendered)) return nullptr;
-  constexpr long kBudget = 128 * 1024;  // pixels resampled in one frame (one texture always may be)
+  constexpr long kBudget = 64 * 1024;  // pixels resampled in one frame (one texture always may be)
   const long area = static_cast<long>(width) * height;
   if (resampledPixelsThisWalk > 0 && resampledPixelsThisWalk + area > kBudget) return nullptr;
   resampledPixelsThisWalk += area;

@@ -268,6 +268,30 @@ TEST_F(RenderFrameTest, WindowEventsReachTheEngineAtTheNextFrame) {
   EXPECT_TRUE(harness.Engine().QuitRequested());
 }
 
+TEST_F(RenderFrameTest, UnchangedFramesAreNotPresentedUntilTheWindowIsExposedOrResized) {
+  auto* swatch = engine::CreateNode("swatch")->AddComponent<Swatch>(engine::ScreenRect{0, 0, 540, 960}, kGreen);
+  harness.Step();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  harness.Step();
+  const auto presented = context.PresentedFrames();
+  for (int i = 0; i < 5; ++i) harness.Step();
+  EXPECT_EQ(context.PresentedFrames(), presented) << "nothing changed";
+  EXPECT_EQ(swatch->draws, 7) << "the drawable is still asked every frame, so its changes are seen";
+  for (Uint8 event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESTORED}) {
+    SCOPED_TRACE(static_cast<int>(event));
+    const auto before = context.PresentedFrames();
+    PushWindowEvent(event);
+    harness.Step();
+    EXPECT_TRUE(context.LastFrameStats().presented);
+    harness.Step();
+    EXPECT_EQ(context.PresentedFrames(), before + 1);
+  }
+  swatch->color = kBlue;
+  harness.Step();
+  EXPECT_TRUE(context.LastFrameStats().presented);
+  EXPECT_EQ(context.ReadPixels().At(10, 10), kBluePx);
+}
+
 TEST_F(RenderFrameTest, RawListenersSeeEveryEventUntilRemoved) {
   std::vector<Sint32> codes;
   int id = context.AddEventListener([&](const SDL_Event& e) {

@@ -101,6 +101,41 @@ TEST(GlyphAtlas, DirtyRectangleAndVersionTellTheRendererWhatToUpload) {
   EXPECT_EQ(page.Dirty.Height, b->Rect.Height);
 }
 
+TEST(GlyphAtlas, NewGlyphsAreListedAsRegionsOnceAndNeighboursOnAShelfShareOne) {
+  GlyphAtlas atlas(Fonts());
+  ASSERT_NE(atlas.Get(Persian(), GlyphOf("ا"), 40), nullptr);
+  atlas.MarkUploaded(0);
+  EXPECT_TRUE(atlas.Page(0).DirtyRects.empty());
+
+  const AtlasGlyph* b = atlas.Get(Persian(), GlyphOf("ب"), 40);
+  const AtlasGlyph* p = atlas.Get(Persian(), GlyphOf("پ"), 40);
+  ASSERT_TRUE(b && p);
+  ASSERT_EQ(b->Page, 0u);
+  ASSERT_EQ(p->Page, 0u);
+  const AtlasPage& page = atlas.Page(0);
+  ASSERT_EQ(page.DirtyRects.size(), 1u) << "two glyphs side by side on one shelf are one region";
+  const AtlasRect& r = page.DirtyRects[0];
+  for (const AtlasGlyph* g : {b, p}) {
+    EXPECT_GE(g->Rect.X, r.X);
+    EXPECT_GE(g->Rect.Y, r.Y);
+    EXPECT_LE(g->Rect.X + g->Rect.Width, r.X + r.Width);
+    EXPECT_LE(g->Rect.Y + g->Rect.Height, r.Y + r.Height);
+  }
+  EXPECT_LT(r.Width * r.Height, page.Width * page.Height / 50) << "a region, not the page";
+
+  // Once uploaded, asking for the same glyphs again lists nothing.
+  atlas.MarkUploaded(0);
+  atlas.Get(Persian(), GlyphOf("ب"), 40);
+  atlas.Get(Persian(), GlyphOf("پ"), 40);
+  EXPECT_TRUE(atlas.Page(0).DirtyRects.empty());
+  EXPECT_TRUE(atlas.Page(0).Dirty.Empty());
+
+  // A glyph of another size lands on another shelf: a region of its own.
+  atlas.Get(Persian(), GlyphOf("ب"), 72);
+  ASSERT_EQ(atlas.Page(0).DirtyRects.size(), 1u);
+  EXPECT_EQ(atlas.Page(0).DirtyRects[0].Width, atlas.Get(Persian(), GlyphOf("ب"), 72)->Rect.Width);
+}
+
 TEST(GlyphAtlas, GrowsThePageThenStartsANewOneKeepingEveryBitmap) {
   AtlasOptions options;
   options.PageWidth = 128;
