@@ -27,7 +27,8 @@ class MapRenderTest : public SceneTest {
     if (context) context->Detach();
     SceneTest::TearDown();
   }
-  // A shown map, before the match starts (a rejoin: without the clouds): mine are tiles 2 and 6, theirs 29 and 30, their turn (no markers).
+  // A shown map, before the match starts (a rejoin: without the clouds): mine are tiles 2 and 6, theirs 29 and 30,
+  // their turn (no markers).
   void ShowMap(bool rejoin = false) {
     SetOpponent("op", false, rejoin);
     MakeScene();

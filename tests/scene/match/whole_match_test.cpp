@@ -71,7 +71,9 @@ TEST_F(WholeMatchTest, TheMapFollowsTheMatchFromStartToEnd) {
   EXPECT_EQ(Attackable(), (std::vector<int>{1, 3, 6, 7}));
   EXPECT_TRUE(tiles->tiles[6]->TopicImage->GetNode()->ActiveSelf()) << "icons within my vision";
   EXPECT_FALSE(tiles->tiles[20]->TopicImage->GetNode()->ActiveSelf()) << "and none beyond it";
-  EXPECT_TRUE(tiles->tiles[20]->FogImage->ActiveSelf());
+  EXPECT_TRUE(tiles->tiles[20]->Fogged());
+  EXPECT_EQ(tiles->tiles[20]->GetNode()->GetComponent<engine::SpriteRenderer>()->sprite, tiles->tiles[20]->FoggedTile);
+  EXPECT_FALSE(tiles->tiles[6]->Fogged());
 
   PlayUntil(2);  // I open tile 6: the fight marker stands on it
   EXPECT_TRUE(FightMarkerOn(6));
