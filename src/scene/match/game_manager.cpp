@@ -186,7 +186,9 @@ void GameManager::OnGameEnd(const GameEndModel& model) {
 
 void GameManager::ShowResult(const GameEndModel& model) {
   UiController* controller = UiController::Instance();
-  if (controller) controller->OpenView<Game_EndPanel>();
+  // A question opened in the last second of the match never gets its verdict: the pop-ups close so the result
+  // is not hidden under one.
+  if (controller) controller->OpenView<Game_EndPanel>(nullptr, true);
   Game_EndPanel* panel = controller ? controller->GetPanel<Game_EndPanel>() : nullptr;
   if (model.Winners.size() > 1) {
     if (panel) panel->Play("draw", playerReward);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/async/async.hpp"
+#include "scene/match/game_end_panel.hpp"
+#include "scene/match/game_question_panel.hpp"
 #include "scene/match/tile.hpp"
+#include "ui/view_stack/ui_controller.hpp"
 #include "scene_fixture.hpp"
 #include "ui/motion/cloud_anim.hpp"
 
@@ -105,6 +108,22 @@ TEST_F(GameManagerTest, ADrawOrALossEndsTheMatchAndOnlyAWinnerListDecides) {
   h.RunSeconds(4);
   EXPECT_EQ(ticks, atEnd) << "no timer ticks once the match has ended, though time is left";
   EXPECT_TRUE(GameStateEvents().empty()) << "a draw reports no player_game_state";
+}
+
+TEST_F(GameManagerTest, AQuestionLeftOpenAtTheEndDoesNotHideTheResult) {
+  SetOpponent("op");
+  MakeScene();
+  Feed("game_started", StateData(kMap1Tiles, kStart, "me"));
+  auto* controller = UiController::Instance();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_NE(controller->GetPanel<Game_QuestionPanel>(), nullptr);
+  controller->OpenView<Game_QuestionPanel>();
+  h.RunSeconds(0.5);
+  ASSERT_FALSE(controller->ActivePopUpViews().empty());
+  Feed("game_ended", R"({"winners":["op"],"losers":["me"]})");
+  h.RunSeconds(3.5);
+  EXPECT_TRUE(controller->ActivePopUpViews().empty()) << "the question waiting for a verdict is closed";
+  EXPECT_EQ(controller->ActiveView(), controller->GetPanel<Game_EndPanel>());
 }
 
 TEST_F(GameManagerTest, ALossIsReportedAsLostAndNoWinnersOnlyWarns) {
