@@ -126,6 +126,29 @@ TEST_F(GameManagerTest, AQuestionLeftOpenAtTheEndDoesNotHideTheResult) {
   EXPECT_EQ(controller->ActiveView(), controller->GetPanel<Game_EndPanel>());
 }
 
+TEST_F(GameManagerTest, TheTurnChangeAfterTheStateThatHandsOverTheTurnKeepsTheAttackMarkers) {
+  SetOpponent("op");
+  MakeScene();
+  Feed("game_started", StateData(kMap1Tiles, kStart, "op"));
+  h.RunSeconds(8);  // the intro, then the players bar
+  ASSERT_NE(UiController::Instance()->ActiveView(), nullptr);
+  auto attackable = [&] {
+    int n = 0;
+    for (auto* tile : tiles->tiles) n += tile->isAttackable;
+    return n;
+  };
+  EXPECT_EQ(attackable(), 0) << "the opponent's turn";
+  // The backend sends the state first, then the turn change.
+  Feed("game_state", StateData(kMap1Tiles, kStart, "me"));
+  Feed("turn_changed", R"({"current_turn":"me"})");
+  h.RunSeconds(0.5);
+  EXPECT_GT(attackable(), 0) << "my turn shows the tiles within reach";
+  Feed("turn_changed", R"({"current_turn":"op"})");
+  Feed("game_state", StateData(kMap1Tiles, kStart, "op"));
+  h.RunSeconds(0.5);
+  EXPECT_EQ(attackable(), 0);
+}
+
 TEST_F(GameManagerTest, ALossIsReportedAsLostAndNoWinnersOnlyWarns) {
   SetOpponent("op");
   MakeScene();
