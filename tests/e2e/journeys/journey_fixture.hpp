@@ -48,8 +48,8 @@ class Journey : public ::testing::Test {
 
   // A short match against a bot that comes at once.
   static std::vector<std::pair<std::string, std::string>> ShortMatch() {
-    return {{"embedded_match_seconds", "90"},
-            {"embedded_turn_seconds", "15"},
+    return {{"embedded_match_seconds", "45"},
+            {"embedded_turn_seconds", "10"},
             {"embedded_bot_wait_seconds", "0"},
             {"embedded_ready_timeout_seconds", "5"}};
   }

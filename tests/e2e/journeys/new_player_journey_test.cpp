@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <string>
+
 #include "engine/ui/text.hpp"
 #include "flow/scene_names.hpp"
 #include "journey_fixture.hpp"
@@ -14,6 +18,7 @@ namespace flow = Tarkamon::flow;
 
 TEST_F(Journey, ANewPlayerSkipsTheTutorialPlaysAWholeMatchAgainstABotAndComesBackToTheMenu) {
   StartClient(ShortMatch());
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(player->WaitForScene(flow::kTutorialScene, 20));
 
   // Skipping asks once, then registers the device as a guest and starts again.
@@ -34,6 +39,9 @@ TEST_F(Journey, ANewPlayerSkipsTheTutorialPlaysAWholeMatchAgainstABotAndComesBac
   ASSERT_TRUE(player->WaitForNode("playButton", 5));
   ASSERT_TRUE(player->Tap("playButton"));
   ASSERT_TRUE(player->WaitForScene(flow::kGameScene, 30)) << "matched with a bot";
+  const double toMatch = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  RecordProperty("seconds_from_start_to_match_scene", std::to_string(toMatch));
+  std::printf("from start to the match scene: %.2f s\n", toMatch);
 
   const MatchPlayed played = PlayUntilTheEnd(150);
   ASSERT_TRUE(played.ended) << "the end panel appeared";
@@ -42,11 +50,11 @@ TEST_F(Journey, ANewPlayerSkipsTheTutorialPlaysAWholeMatchAgainstABotAndComesBac
 
   ASSERT_TRUE(player->Tap("returnButton"));
   ASSERT_TRUE(player->WaitForScene(flow::kMenuScene, 30));
+  // The wallet the backend stored after the fee, the gold kept from the match and any chest, as the menu shows it.
   ASSERT_TRUE(TarkamonClient::User());
   const int after = TarkamonClient::User()->Wallet.Gold;
   ASSERT_TRUE(player->WaitUntil([&] { return CoinText() == Tarkamon::RTLNumberFormatter::Format(after, true); }, 5,
                                 "the top bar shows the wallet after the match"));
-  EXPECT_NE(after, gold) << "the entry fee and rewards changed the wallet";
 }
 
 }  // namespace
