@@ -86,7 +86,9 @@ std::shared_ptr<T> Load(Preview& p, const char* id) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Pictures of the main menu"};
-  std::string out, size = "540x960", name = "سارا رضایی‌نژاد از تیم قهرمانان جدول رده‌بندی هفته";
+  std::string out,
+      size = "540x960",
+      name = "سارا رضایی‌نژاد از تیم قهرمانان جدول رده‌بندی هفته";
   int gold = 1234567, ruby = 8900;
   bool guest = false;
   app.add_option("--out", out, "directory for the pictures")->required();
@@ -133,19 +135,32 @@ int main(int argc, char** argv) {
     close();
     p.Run(0.3);
   };
-  popup("search", [&] { p.Views().OpenView<Menu_SearchingPanel>(); p.Run(4); },
-        [&] { p.Views().GetPanel<Menu_SearchingPanel>()->Disconnect(); });
-  popup("hamburger", [&] { p.Views().OpenView<Menu_SettingPanel>(); }, [&] { p.Views().CloseView<Menu_SettingPanel>(); });
-  popup("settings", [&] { p.Views().OpenView<Menu_SettingOptionPanel>(); },
-        [&] { p.Views().CloseView<Menu_SettingOptionPanel>(true); });
-  popup("rules", [&] { p.Views().OpenView<Menu_RulePage>(); }, [&] { p.Views().CloseView<Menu_RulePage>(true); });
-  popup("credits", [&] { p.Views().OpenView<Menu_CreatorPage>(); }, [&] { p.Views().CloseView<Menu_CreatorPage>(true); });
-  popup("news", [&] { p.Views().OpenView<Menu_News>(); }, [&] { p.Views().CloseView<Menu_News>(); });
-  popup("profile", [&] { p.Views().OpenView<Menu_ProfilePanel>(); }, [&] { p.Views().CloseView<Menu_ProfilePanel>(); });
-  popup("no_connection", [&] { p.Views().OpenView<NoConnectionMenu>(); },
-        [&] { p.Views().CloseView<NoConnectionMenu>(); });
-  popup("guest_panel", [&] { p.Views().GetPanel<View_Main>()->guestConvertPanel->SetActive(true); },
-        [&] { p.Views().GetPanel<View_Main>()->guestConvertPanel->SetActive(false); });
+  popup(
+      "search",
+      [&] {
+        p.Views().OpenView<Menu_SearchingPanel>();
+        p.Run(4);
+      },
+      [&] { p.Views().GetPanel<Menu_SearchingPanel>()->Disconnect(); });
+  popup(
+      "hamburger", [&] { p.Views().OpenView<Menu_SettingPanel>(); }, [&] { p.Views().CloseView<Menu_SettingPanel>(); });
+  popup(
+      "settings", [&] { p.Views().OpenView<Menu_SettingOptionPanel>(); },
+      [&] { p.Views().CloseView<Menu_SettingOptionPanel>(true); });
+  popup(
+      "rules", [&] { p.Views().OpenView<Menu_RulePage>(); }, [&] { p.Views().CloseView<Menu_RulePage>(true); });
+  popup(
+      "credits", [&] { p.Views().OpenView<Menu_CreatorPage>(); }, [&] { p.Views().CloseView<Menu_CreatorPage>(true); });
+  popup(
+      "news", [&] { p.Views().OpenView<Menu_News>(); }, [&] { p.Views().CloseView<Menu_News>(); });
+  popup(
+      "profile", [&] { p.Views().OpenView<Menu_ProfilePanel>(); }, [&] { p.Views().CloseView<Menu_ProfilePanel>(); });
+  popup(
+      "no_connection", [&] { p.Views().OpenView<NoConnectionMenu>(); },
+      [&] { p.Views().CloseView<NoConnectionMenu>(); });
+  popup(
+      "guest_panel", [&] { p.Views().GetPanel<View_Main>()->guestConvertPanel->SetActive(true); },
+      [&] { p.Views().GetPanel<View_Main>()->guestConvertPanel->SetActive(false); });
 
   // A package of each stage, then its reveal.
   auto reward = std::make_shared<Reward>(Reward{"rare", "castle_2", "castle", false, 6, 80});
