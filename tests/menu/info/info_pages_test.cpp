@@ -1,5 +1,12 @@
 #include "menu/info/info_pages.hpp"
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/device/url_opener.hpp"
+#include "engine/store/config.hpp"
 #include "engine/ui/image.hpp"
 #include "media/sound_manager.hpp"
 #include "menu/menu_fixture.hpp"
@@ -120,6 +127,38 @@ TEST_F(InfoPagesTest, TheNewsPageClosesOnlyItself) {
   Tap(Centre(In("Menu_News", "returnButton")));
   EXPECT_FALSE(Find("Menu_News")->ActiveInHierarchy());
   EXPECT_TRUE(Find("Menu_ProfilePanel")->ActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace Tarkamon
+
+namespace Tarkamon {
+namespace {
+
+TEST_F(InfoPagesTest, SupportOpensTheFaqPageInTheBrowser) {
+  testing_support::TempDir dir;
+  const auto opened = dir.Path() / "opened.txt";
+  const auto opener = dir.Path() / "opener.sh";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << "'\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  engine::device::SetUrlOpenerProgram(opener.string());
+  engine::config::Set("faq_url", "http://127.0.0.1:9/faq");
+  OpenAs(false);
+  OpenSettings();
+  analytics->Clear();
+  Tap(Centre(In("Menu_SettingOptionPanel", "callSupportButton")));
+  EXPECT_EQ(Navigation(), std::vector<std::string>{"Navigation:SettingsPanel:ClickOnContactSupportButton"});
+  for (int i = 0; i < 100 && !std::filesystem::exists(opened); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::ifstream in(opened);
+  std::string url((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(url, "http://127.0.0.1:9/faq");
+  engine::device::SetUrlOpenerProgram("");
+  engine::config::Reset();
 }
 
 }  // namespace
