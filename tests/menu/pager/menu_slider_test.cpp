@@ -131,7 +131,10 @@ TEST_F(MenuSliderTest, EachPageSendsItsNavigationEvent) {
     int page;
   };
   const std::vector<Case> cases = {
-      {"bottom-bar shop", [&] { TapNode("ShopPageButton"); }, {"Navigation:ShopPanel:EnterToShop:BottomBarShopIcon"}, 0},
+      {"bottom-bar shop",
+       [&] { TapNode("ShopPageButton"); },
+       {"Navigation:ShopPanel:EnterToShop:BottomBarShopIcon"},
+       0},
       {"bottom-bar home from the shop",
        [&] { TapNode("HomePageButton"); },
        {"Navigation:ShopPanel:ExitShop", "Navigation:MainMenu:EnterToPanel"},

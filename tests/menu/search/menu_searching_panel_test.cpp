@@ -128,3 +128,20 @@ TEST_F(SearchingPanelTest, PlayRefusesBelow50Gold) {
 
 }  // namespace
 }  // namespace Tarkamon
+
+namespace Tarkamon {
+namespace {
+
+TEST_F(SearchingPanelTest, TheConnectionPanelShowsWhileTheSocketIsDown) {
+  EXPECT_FALSE(Find("NoConnectionMenu")->ActiveInHierarchy());
+  server.DropAll();
+  ASSERT_TRUE(h.RunUntil([&] { return !socket->IsConnectedToSocket(); }, 3000, 0.05, 1));
+  h.Step();
+  EXPECT_TRUE(Find("NoConnectionMenu")->ActiveInHierarchy());
+  ASSERT_TRUE(h.RunUntil([&] { return socket->IsConnectedToSocket(); }, 6000, 0.05, 1));  // its own retry
+  h.Step();
+  EXPECT_FALSE(Find("NoConnectionMenu")->ActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace Tarkamon

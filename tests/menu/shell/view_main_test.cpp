@@ -193,3 +193,32 @@ TEST_F(ViewMainTest, TheOwnCardKeepsItsFirstStatisticsAndAnotherPlayersCardShows
 
 }  // namespace
 }  // namespace Tarkamon
+
+namespace Tarkamon {
+namespace {
+
+TEST_F(ViewMainTest, AGuestIsOfferedTheSignUpWhichLeadsToTheSignInScreens) {
+  TarkamonClient::User(menu_test::MakeUser(100, 1, 0, "a", true));
+  OpenMenu();
+  EXPECT_FALSE(Find("guestConvertPanel")->ActiveSelf());
+  TapNode("guestChipButton");
+  ASSERT_TRUE(Find("guestConvertPanel")->ActiveSelf());
+  TapNode("guestConvertPanelBotton");
+  EXPECT_FALSE(Find("guestConvertPanel")->ActiveSelf());
+  TapNode("guestChipButton");
+  TapNode("guestConvertButton");
+  h.Step();
+  EXPECT_EQ(SceneName(), flow::kAuthScene);
+  EXPECT_TRUE(TarkamonClient::IsConvertingGuest());
+}
+
+TEST_F(ViewMainTest, AFullAccountIsNotOfferedTheSignUp) {
+  TarkamonClient::User(menu_test::MakeUser(100, 1, 0, "a", false));
+  OpenMenu();
+  EXPECT_FALSE(Find("guestChipButton")->ActiveSelf());
+  Main()->IsGusted();
+  EXPECT_FALSE(Find("guestConvertPanel")->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace Tarkamon
