@@ -40,7 +40,9 @@ TEST_F(ViewMainTest, TheTopBarShowsTheWalletLevelNameAndScore) {
        {Case{0, 0, 0, "۰", "۰", "۱"}, Case{1234567890, 1234567890, 3500, "۱,۲۳۴,۵۶۷,۸۹۰", "۱,۲۳۴,۵۶۷,۸۹۰", "۳"}}) {
     SCOPED_TRACE(c.coin);
     TarkamonClient::User(menu_test::MakeUser(c.gold, c.ruby, c.xp, "سارا"));
+    analytics->Clear();
     OpenMenu();
+    EXPECT_EQ(Navigation(), std::vector<std::string>{"Navigation:MainMenu:EnterToPanel"});
     EXPECT_EQ(Main()->coinText->GetText(), c.coin);
     EXPECT_EQ(Main()->RubyText->GetText(), c.rubies);
     EXPECT_EQ(TextOf("levelText"), c.level);
