@@ -133,13 +133,17 @@ engine::SpritePtr Castle() {
 }
 
 engine::SpritePtr MissingItem() {
-  return art::FromSvg(Svg(160, 160,
-                          "<rect x='8' y='8' width='144' height='144' rx='28' fill='" + art::Hex(theme::SurfaceSunken) +
-                              "' stroke='" + art::Hex(theme::InkMuted) +
-                              "' stroke-width='6' stroke-dasharray='14 10'/><text x='80' y='108' font-size='84' "
-                              "font-family='Noto Sans' font-weight='bold' text-anchor='middle' fill='" +
-                              art::Hex(theme::InkMuted) + "'>?</text>"),
-                      "menu missing item");
+  // A question mark drawn as a path: SVG text would go through the system's font machinery.
+  const std::string muted = art::Hex(theme::InkMuted);
+  return art::FromSvg(
+      Svg(160, 160,
+          "<rect x='8' y='8' width='144' height='144' rx='28' fill='" + art::Hex(theme::SurfaceSunken) + "' stroke='" +
+              muted +
+              "' stroke-width='6' stroke-dasharray='14 10'/>"
+              "<path d='M56 62 a24 24 0 1 1 34 22 c-8 5 -10 9 -10 18' fill='none' stroke='" +
+              muted + "' stroke-width='14' stroke-linecap='round'/><circle cx='80' cy='122' r='9' fill='" + muted +
+              "'/>"),
+      "menu missing item");
 }
 
 engine::SpritePtr Burst() {

@@ -122,7 +122,7 @@ View_Main* TopBarAndHome(Node* canvas, MenuSlider* pager, Menu_HomePanel*& homeO
                                            {64, 60}, theme::Ink, engine::TextAnchor::MiddleCenter);
   Node* track = ui::CreateRect(section, "xpBackground", {-60, -50}, {520, 44});
   auto* trackImage = track->AddComponent<engine::Image>();
-  trackImage->sprite = art::RoundedRect(44, 44, 22, theme::BackgroundDeep);
+  trackImage->sprite = art::RoundedRect(96, 44, 22, theme::BackgroundDeep);
   trackImage->type = engine::Image::Type::Sliced;
   trackImage->raycastTarget = false;
   main->xpBackground = ui::RectOf(track);
@@ -130,7 +130,7 @@ View_Main* TopBarAndHome(Node* canvas, MenuSlider* pager, Menu_HomePanel*& homeO
   Node* fill = ui::CreateRect(track, "levelProgressBar");
   ui::RectOf(fill)->Place({1, 0.5f}, {1, 0.5f}, {0, 0}, {0, 44});
   auto* fillImage = fill->AddComponent<engine::Image>();
-  fillImage->sprite = art::RoundedRect(44, 44, 22, theme::Gold);
+  fillImage->sprite = art::RoundedRect(96, 44, 22, theme::Gold);
   fillImage->type = engine::Image::Type::Sliced;
   fillImage->raycastTarget = false;
   main->levelProgressBar = ui::RectOf(fill);

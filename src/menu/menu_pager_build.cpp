@@ -36,10 +36,10 @@ struct PageInfo {
   engine::SpritePtr (*icon)();
   const char* button;
 };
-const PageInfo kPages[] = {{"ShopPage", "فروشگاه", menu_art::ShopIcon, "ShopButton"},
-                           {"AssetsPage", "دارایی‌ها", menu_art::AssetsIcon, "AssetsButton"},
-                           {"HomePage", "خانه", menu_art::HomeIcon, "HomeButton"},
-                           {"LeaderboardPage", "رده‌بندی", menu_art::LeagueIcon, "LeaderboardButton"}};
+const PageInfo kPages[] = {{"ShopPage", "فروشگاه", menu_art::ShopIcon, "ShopPageButton"},
+                           {"AssetsPage", "دارایی‌ها", menu_art::AssetsIcon, "AssetsPageButton"},
+                           {"HomePage", "خانه", menu_art::HomeIcon, "HomePageButton"},
+                           {"LeaderboardPage", "رده‌بندی", menu_art::LeagueIcon, "LeaderboardPageButton"}};
 
 void (*const kPageBuilders[])(Node*) = {BuildShopPage, BuildInventoryPage, nullptr, BuildLeaderboardPage};
 

@@ -16,6 +16,7 @@
 #include "menu/search/menu_searching_panel.hpp"
 #include "menu/shell/menu_home_panel.hpp"
 #include "menu/shell/menu_profile_panel.hpp"
+#include "menu/shell/view_main.hpp"
 #include "ui/theme/theme.hpp"
 #include "ui/theme/widgets.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -65,7 +66,7 @@ engine::Button* Row(Node* parent, std::string name, std::string_view label, floa
 
 }  // namespace
 
-void PopUps(Node* canvas, Menu_HomePanel* home) {
+void PopUps(Node* canvas, Menu_HomePanel* home, View_Main* main) {
   theme::Popup f;
 
   // --- Match search
@@ -87,9 +88,7 @@ void PopUps(Node* canvas, Menu_HomePanel* home) {
   auto* hamburger = PopUpView<Menu_SettingPanel>(canvas, "Menu_SettingPanel", "منو", {820, 640}, f);
   hamburger->OptionButton = Row(f.card, "OptionButton", "تنظیمات", 60);
   hamburger->LeaderboardButton = Row(f.card, "LeaderboardButton", "جدول رده‌بندی", -110);
-  f.close->onClick.AddListener([] {
-    if (UiController* c = UiController::Instance()) c->CloseView<Menu_SettingPanel>();
-  });
+  main->settingCloseButton = f.close;
 
   // --- Settings page
   auto* options = PopUpView<Menu_SettingOptionPanel>(canvas, "Menu_SettingOptionPanel", "تنظیمات", {900, 1500}, f);

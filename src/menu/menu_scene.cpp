@@ -32,10 +32,7 @@ namespace {
 using engine::Node;
 namespace ui = engine::ui;
 
-void Effects(Node* canvas, View_Main* main) {
-  Node* fxNode = engine::CreateNode("EffectSystem");
-  fxNode->SetActive(false);
-  auto* fx = fxNode->AddComponent<EffectSystem>();
+void Effects(EffectSystem* fx, Node* canvas, View_Main* main) {
   Node* spawn = ui::CreateRect(canvas, "EffectSpawn", {0, 0}, {10, 10});
   auto effect = [&](const char* id, engine::SpritePtr icon, Node* point, const char* sound) {
     EffectData e;
@@ -49,7 +46,6 @@ void Effects(Node* canvas, View_Main* main) {
   fx->effectsList = {effect("coin", menu_art::Coin(), main->coinTopButton->GetNode(), "SFX_Coin"),
                      effect("ruby", menu_art::Ruby(), main->rubyTopButton->GetNode(), "SFX_Ruby"),
                      effect("news", menu_art::News(), main->newsButton->GetNode(), "")};
-  fxNode->SetActive(true);
 }
 
 void PersistentServices() {
@@ -101,6 +97,8 @@ class ConnectionWatch : public engine::Component {
 void Build(engine::Scene&) {
   engine::CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
   PersistentServices();
+  // Made first so that it starts before the top bar asks it for effects; its list is filled below.
+  auto* fx = engine::CreateNode("EffectSystem")->AddComponent<EffectSystem>();
   Node* canvas = ui::CreateCanvas("MenuCanvas");
   // Everything shakes together when a package bursts.
   Node* shakeRoot = ui::CreateStretched(canvas, "ShakeRoot");
@@ -108,10 +106,10 @@ void Build(engine::Scene&) {
   MenuSlider* pager = build::Pager(shakeRoot);
   Menu_HomePanel* home = nullptr;
   View_Main* main = build::TopBarAndHome(shakeRoot, pager, home);
-  build::PopUps(shakeRoot, home);
+  build::PopUps(shakeRoot, home, main);
   build::Packages(shakeRoot);
   shakeRoot->AddComponent<CameraShake>();
-  Effects(shakeRoot, main);
+  Effects(fx, shakeRoot, main);
 
   Node* maker = engine::CreateNode("MatchMaker");
   maker->AddComponent<MatchMaker>()->gameScene = flow::kGameScene;

@@ -5,6 +5,8 @@
 #include "engine/analytics/primary_service.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
+#include "engine/device/url_opener.hpp"
+#include "engine/store/config.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "flow/scene_names.hpp"
@@ -75,7 +77,10 @@ void Menu_SettingOptionPanel::InitListeners() {
   Wire(effectButton, [this] { SFXToggle(); });
   Wire(callSupportButton, [] {
     Design("Navigation:SettingsPanel:ClickOnContactSupportButton");
-    if (SocketConnection* socket = SocketConnection::Instance()) socket->Support();
+    if (SocketConnection* socket = SocketConnection::Instance())
+      socket->Support();
+    else
+      engine::device::OpenURL(engine::config::GetOr(SocketConnection::kFaqUrlSetting, ""));
   });
   Wire(rulesButton, [] {
     Design("Navigation:SettingsPanel:ClickOnGameRulesButton");

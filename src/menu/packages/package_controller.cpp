@@ -5,6 +5,7 @@
 #include "engine/tween/shortcuts.hpp"
 #include "engine/tween/ui_shortcuts.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "scene/camera/camera_shake.hpp"
@@ -27,13 +28,18 @@ bool PrimaryTouchPressed() {
 
 // --- Light streak
 
-void UILightEffect::Awake() { startPosition = GetNode()->WorldPosition(); }
+void UILightEffect::Awake() {
+  startPosition = GetNode()->WorldPosition();
+  // A streak is seen only while it runs.
+  if (auto* g = GetComponent<engine::Graphic>()) g->SetEnabled(false);
+}
 
 void UILightEffect::PlayOnce() {
   if (isPlaying) return;
   auto* rect = GetComponent<engine::RectTransform>();
   if (!rect || !targetPoint) return;
   isPlaying = true;
+  if (auto* g = GetComponent<engine::Graphic>()) g->SetEnabled(true);
   engine::tween::Kill(rect);
   engine::Node* node = GetNode();
   node->SetWorldPosition({startPosition.x, startPosition.y, 0});
@@ -43,6 +49,7 @@ void UILightEffect::PlayOnce() {
       .SetEase(engine::tween::Ease::OutQuad)
       .OnComplete([this, node] {
         node->SetWorldPosition({startPosition.x, startPosition.y, 0});
+        if (auto* g = GetComponent<engine::Graphic>()) g->SetEnabled(false);
         isPlaying = false;
       });
 }

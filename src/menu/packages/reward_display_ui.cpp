@@ -86,7 +86,8 @@ void RewardDisplayUI::Init(const std::vector<RewardData>& rewards, engine::Canva
     if (!data.Template) continue;
     engine::Node* item = data.Template.Instantiate(GetNode());
     if (!item) continue;
-    item->transform.localPosition.x = (static_cast<float>(index++) - static_cast<float>(shown - 1) / 2) * kItemSpacing;
+    // The first item on the right, in reading order.
+    item->transform.localPosition.x = (static_cast<float>(shown - 1) / 2 - static_cast<float>(index++)) * kItemSpacing;
     GroupOf(item)->alpha = 1;
     item->SetActive(false);
     rewardItems.push_back(item);

@@ -131,16 +131,19 @@ TEST_F(MenuSliderTest, EachPageSendsItsNavigationEvent) {
     int page;
   };
   const std::vector<Case> cases = {
-      {"bottom-bar shop", [&] { TapNode("ShopButton"); }, {"Navigation:ShopPanel:EnterToShop:BottomBarShopIcon"}, 0},
+      {"bottom-bar shop",
+       [&] { TapNode("ShopPageButton"); },
+       {"Navigation:ShopPanel:EnterToShop:BottomBarShopIcon"},
+       0},
       {"bottom-bar home from the shop",
-       [&] { TapNode("HomeButton"); },
+       [&] { TapNode("HomePageButton"); },
        {"Navigation:ShopPanel:ExitShop", "Navigation:MainMenu:EnterToPanel"},
        2},
       {"bottom-bar leaderboard",
-       [&] { TapNode("LeaderboardButton"); },
+       [&] { TapNode("LeaderboardPageButton"); },
        {"Navigation:LeaderboardPanel:EnterToPanel:ClickOnBottomBarLeaderboardIcon"},
        3},
-      {"bottom-bar assets", [&] { TapNode("AssetsButton"); }, {"Navigation:AssetsPanel:EnterToPanel"}, 1},
+      {"bottom-bar assets", [&] { TapNode("AssetsPageButton"); }, {"Navigation:AssetsPanel:EnterToPanel"}, 1},
       {"coin counter", [&] { TapNode("coinTopButton"); }, {"Navigation:ShopPanel:EnterToShop:TopBarCoinButton"}, 0},
       {"ruby counter from the shop", [&] { TapNode("rubyTopButton"); }, {}, 0},
       {"event button",

@@ -1,0 +1,145 @@
+// Opens the menu the way the start-up sequence leaves it (a guest signed in, their data and pending rewards
+// fetched, the socket connected) against the real backend, and plays from there.
+#include "engine/async/task.hpp"
+#include "engine/store/config.hpp"
+#include "engine/store/paths.hpp"
+#include "engine/time/time.hpp"
+#include "match/session/game_session.hpp"
+#include "menu/menu_fixture.hpp"
+#include "menu/packages/package_controller.hpp"
+#include "menu/packages/package_queue_manager.hpp"
+#include "menu/packages/reward_display_ui.hpp"
+#include "menu/shell/view_main.hpp"
+#include "net/rest/api/auth_event_api.hpp"
+#include "net/rest/api/player_api.hpp"
+#include "net/rest/api/reward_api.hpp"
+#include "net/socket/socket_connection.hpp"
+#include "server/app/server.hpp"
+#include "server/player/player_store.hpp"
+#include "support/http_script_server.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/numbers/rtl_number_formatter.hpp"
+#include "ui/view_stack/ui_controller.hpp"
+
+namespace Tarkamon {
+namespace {
+
+constexpr double kBotWait = 1.5;
+
+class MenuSceneTest : public menu_test::MenuFixture {
+ protected:
+  void SetUp() override {
+    tarkamon::server::ServerOptions options;
+    options.DatabaseFile = dir.Path() / "server.db";
+    options.Live.Match.BotWaitSeconds = kBotWait;
+    server = std::make_unique<tarkamon::server::EmbeddedServer>(tarkamon::server::StartEmbedded(options));
+    TarkamonClient::BaseUrl(server->BaseUrl());
+    engine::config::Set("socket_url", "ws" + server->BaseUrl().substr(4) + "/ws");
+    session = engine::CreateNode("Session")->AddComponent<GameSession>();
+  }
+  void TearDown() override {
+    if (auto* socket = SocketConnection::Instance()) socket->Disconnect();
+    h.RunFrames(2);
+    server->Stop();
+    engine::config::Reset();
+  }
+
+  template <class T>
+  T Await(engine::Task<T> task) {
+    EXPECT_TRUE(h.RunUntil([&] { return task.Done(); }, 5000, -1, 2));
+    return task.Result();
+  }
+  // What the start-up sequence does before the menu: sign in, fetch the player and the rewards, connect.
+  void SignInAsGuest() {
+    TarkamonClient::SetToken(Await(AuthEventAPI::RegisterAsGuest("menu-scene-device")));
+    TarkamonClient::SetUser(Await(UserAPI::Get()));
+    userId = TarkamonClient::User()->Account.UserId;
+  }
+  void FetchRewards(const std::string& baseUrl = {}) {
+    const std::string real = TarkamonClient::BaseUrl();
+    if (!baseUrl.empty()) TarkamonClient::BaseUrl(baseUrl);
+    auto task = RewardAPI::GetRewards();
+    ASSERT_TRUE(h.RunUntil([&] { return task.Done(); }, 5000, -1, 2));
+    if (!task.Exception()) TarkamonClient::SetRewards(task.Result());
+    TarkamonClient::BaseUrl(real);
+  }
+  void Connect() {
+    auto* socket = engine::CreateNode("Socket")->AddComponent<SocketConnection>();
+    engine::Spawn(socket->Connect());
+    ASSERT_TRUE(h.RunUntil([&] { return socket->IsConnectedToSocket(); }, 3000, -1, 2));
+  }
+  testing_support::TempDir dir;
+  std::unique_ptr<tarkamon::server::EmbeddedServer> server;
+  GameSession* session = nullptr;
+  std::string userId;
+};
+
+TEST_F(MenuSceneTest, TwoPendingRewardsShowAsPackagesTheWalletIsTheBackendsAndPlayMeetsABot) {
+  SignInAsGuest();
+  auto& players = server->Service().Players();
+  players.GrantChest(userId, "base", "", 40, 0);
+  players.GrantChest(userId, "rare", "castle_2", 80, 6);
+  TarkamonClient::SetUser(Await(UserAPI::Get()));  // the wallet after the chests, as the start-up reads it
+  FetchRewards();
+  ASSERT_TRUE(TarkamonClient::Rewards().has_value());
+  ASSERT_EQ(TarkamonClient::Rewards()->size(), 2u);
+  Connect();
+  OpenMenu();
+
+  EXPECT_EQ(logs.Count(engine::log::Level::Info, "Added package to queue: "), 2);
+  ASSERT_NE(PackageQueueManager::Instance()->Current(), nullptr);
+  EXPECT_EQ(PackageQueueManager::Instance()->packageQueue.size(), 1u);
+  int packagesSeen = 0;
+  engine::Node* last = nullptr;
+  for (int guard = 0; guard < 200 && PackageQueueManager::Instance()->isProcessing; ++guard) {
+    if (engine::Node* now = PackageQueueManager::Instance()->Current(); now && now != last) {
+      ++packagesSeen;
+      last = now;
+    }
+    Tap({540, 1100});
+    h.RunSeconds(0.7);
+  }
+  EXPECT_EQ(packagesSeen, 2);
+  h.RunSeconds(1);
+
+  const Wallet backend = players.GetWallet(userId);
+  auto* main = UiController::Instance()->GetPanel<View_Main>();
+  EXPECT_EQ(main->coinText->GetText(), RTLNumberFormatter::Format(backend.Gold));
+  EXPECT_EQ(main->RubyText->GetText(), RTLNumberFormatter::Format(backend.Ruby));
+  ASSERT_GE(backend.Gold, 50);
+
+  // Play: the search asks after 3 s, the backend pairs us with a bot after its wait, the match scene follows.
+  TapNode("playButton");
+  ASSERT_TRUE(Find("Menu_SearchingPanel")->ActiveInHierarchy());
+  const double start = engine::Time::TimeSeconds();
+  ASSERT_TRUE(h.RunUntil([&] { return SceneName() == flow::kGameScene; }, 20000, 1.0 / 60, 1));
+  const double waited = engine::Time::TimeSeconds() - start;
+  EXPECT_GE(waited, 3.0);
+  ASSERT_NE(session->MatchedPlayer(), nullptr);
+  EXPECT_TRUE(session->MatchedPlayer()->IsBot);
+  EXPECT_NE(session->MatchedPlayer()->UserID.find("bot"), std::string::npos);
+}
+
+TEST_F(MenuSceneTest, AFailedRewardRequestOpensTheMenuWithoutPackagesOrAlarm) {
+  SignInAsGuest();
+  testing_support::HttpScriptServer failing;
+  failing.SetHandler([](const testing_support::RecordedRequest&) {
+    return testing_support::ScriptedReply{500, R"({"success":false,"error":{"code":500,"message":"down"}})"};
+  });
+  FetchRewards(failing.BaseUrl());
+  EXPECT_GE(failing.RequestCount(), 1u);
+  EXPECT_FALSE(TarkamonClient::Rewards().has_value());
+  Connect();
+  logs.Clear();
+  OpenMenu();
+  EXPECT_EQ(PackageQueueManager::Instance()->Current(), nullptr);
+  EXPECT_FALSE(PackageQueueManager::Instance()->isProcessing);
+  EXPECT_TRUE(logs.Messages(engine::log::Level::Error).empty()) << logs.Messages(engine::log::Level::Error)[0];
+  EXPECT_FALSE(Find("NoConnectionMenu")->ActiveInHierarchy());
+  // The top bar does not wait for packages that never came.
+  auto* main = UiController::Instance()->GetPanel<View_Main>();
+  EXPECT_EQ(main->coinText->GetText(), RTLNumberFormatter::Format(TarkamonClient::User()->Wallet.Gold));
+}
+
+}  // namespace
+}  // namespace Tarkamon
