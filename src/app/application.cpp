@@ -18,6 +18,7 @@
 #include "engine/store/settings.hpp"
 #include "engine/time/time.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
+#include "menu/preview/preview_scenes.hpp"
 #include "menu/auth/auth_scene.hpp"
 #include "menu/menu_scene.hpp"
 #include "menu/tutorial/tutorial_scenes.hpp"
@@ -41,6 +42,7 @@ void RegisterScenes(engine::Engine& engine) {
   menu::RegisterMenuScene(engine);
   scene::RegisterGameScene(engine);
   tutorial::RegisterTutorialScenes(engine);
+  menu::preview::RegisterPreviewScenes(engine);
   // Content templates get their images, sprite sheets and labels from the interface kit.
   templates::InstallTemplateComponents();
 }
