@@ -39,6 +39,9 @@ ShopItem* MakeShopTile(engine::Node* tile, bool withRarity) {
   item->priceImage = Picture(card, "priceImage", {96, -150}, {60, 60});
   item->freeImage = Picture(card, "freeImage", {0, -150}, {150, 66});
   item->freeImage->sprite = theme::art::FreeBadge();
+  item->freeImage->preserveAspect = false;
+  theme::MakeFittedLabel(item->freeImage->GetNode(), "Label", "رایگان", theme::CaptionSize, {}, {140, 60},
+                         theme::OnAction, engine::TextAnchor::MiddleCenter);
   item->freeImage->GetNode()->SetActive(false);
   item->boughtImage = Picture(card, "boughtImage", {0, -150}, {72, 72});
   item->boughtImage->sprite = theme::art::OwnedMark();

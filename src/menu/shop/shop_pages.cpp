@@ -57,6 +57,9 @@ Frame MakeFrame(engine::Node* parent, const char* name, Page*& page) {
   page->typeImage = Picture(card, "typeImage", {180, -250}, {96, 96});
   page->freeImage = Picture(card, "freeImage", {0, -250}, {260, 116});
   page->freeImage->sprite = theme::art::FreeBadge();
+  page->freeImage->preserveAspect = false;
+  theme::MakeFittedLabel(page->freeImage->GetNode(), "Label", "رایگان", theme::HeadingSize, {}, {240, 100},
+                         theme::OnAction, engine::TextAnchor::MiddleCenter);
   page->freeImage->GetNode()->SetActive(false);
   page->actionButton = theme::MakeButton(card, "actionButton", "خرید", theme::ButtonKind::Primary, {0, -440});
   return {root, card};

@@ -143,8 +143,7 @@ engine::SpritePtr TomanIcon() {
 
 engine::SpritePtr FreeBadge() {
   return FromSvg(std::string(kSvg) + R"(width="160" height="72">)"
-                                      R"(<rect x="4" y="4" width="152" height="64" rx="32" fill="#2ea058" stroke="#1d6c3b" stroke-width="5"/>)"
-                                      R"(<path d="M40 36 L56 50 L84 22" stroke="#ffffff" stroke-width="9" fill="none" stroke-linecap="round"/></svg>)",
+                                      R"(<rect x="4" y="4" width="152" height="64" rx="32" fill="#2ea058" stroke="#1d6c3b" stroke-width="5"/></svg>)",
                  "free badge");
 }
 
