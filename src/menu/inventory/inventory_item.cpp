@@ -25,10 +25,10 @@ engine::Image* Picture(engine::Node* parent, const char* name, engine::Vec2 posi
 
 }  // namespace
 
-InventoryItem* MakeInventoryTile(engine::Node* parent, engine::Vec2 size) {
+InventoryItem* MakeInventoryTile(engine::Node* parent, engine::Vec2 size, bool animated) {
   engine::Node* tile = engine::ui::CreateRect(parent, "InventoryItem", {}, size);
   auto* item = tile->AddComponent<InventoryItem>();
-  tile->AddComponent<AnimatedScrollItem>();
+  if (animated) tile->AddComponent<AnimatedScrollItem>();
   engine::Node* content = engine::ui::CreateStretched(tile, "Content");
   engine::Node* card = theme::MakeCard(content, "Card", {}, {100, 100})->GetNode()->Parent();
   engine::ui::RectOf(card)->Stretch({8, 8}, {-8, -8});

@@ -43,8 +43,9 @@ class InventoryItem : public engine::Component {
   void OnPointerClick();
 };
 
-// A tile node under parent, of the given size, with its component (not yet initialised).
-InventoryItem* MakeInventoryTile(engine::Node* parent, engine::Vec2 size);
+// A tile node under parent, of the given size, with its component (not yet initialised); an animated tile pops in
+// when its scroll manager shows it.
+InventoryItem* MakeInventoryTile(engine::Node* parent, engine::Vec2 size, bool animated = true);
 // An empty slot of the sticker row.
 engine::Node* MakeEmptySlot(engine::Node* parent, engine::Vec2 size);
 

@@ -106,9 +106,8 @@ void Menu_InventorySticker::InitAsync() {
       const auto& record = list[i];
       engine::Node* parent = record.Selected ? upContent : downContent;
       if (record.Selected) ++equipped;
-      menu::InventoryItem* tile = menu::MakeInventoryTile(parent, {kTile, kTile});
+      menu::InventoryItem* tile = menu::MakeInventoryTile(parent, {kTile, kTile}, false);
       tile->GetNode()->SetName("InventoryItem_" + record.ProductID);
-      tile->GetNode()->transform.localScale = {1, 1, 1};
       stickers.push_back(tile);
       if (auto* animator = tile->GetNode()->GetComponentInChildren<UIAnimator>(true)) stickersAnimator.push_back(animator);
       engine::Weak<menu::InventoryItem> weak(tile);
