@@ -130,11 +130,11 @@ void BuildInventoryPage(engine::Node* page) {
   panel->flagbasePanelButton = tabs.tabs[2];
   panel->emojiPanelButton = tabs.tabs[3];
   const char* names[] = {"castelPanelButton", "flagPanelButton", "flagbasePanelButton", "emojiPanelButton"};
-  for (size_t i = 0; i < tabs.tabs.size(); ++i) {
-    tabs.tabs[i]->GetNode()->SetName(names[i]);
-    auto shared = std::make_shared<theme::TabBar>(tabs);
-    tabs.tabs[i]->onClick.AddListener([shared, i] { theme::SelectTab(*shared, i); });
-  }
+  for (size_t i = 0; i < tabs.tabs.size(); ++i) tabs.tabs[i]->GetNode()->SetName(names[i]);
+  panel->highlightTab = [bar = tabs](engine::Button* button) mutable {
+    for (size_t i = 0; i < bar.tabs.size(); ++i)
+      if (bar.tabs[i] == button) theme::SelectTab(bar, i);
+  };
   auto* highlight = engine::ui::CreateImage(tabs.root, "tabsbackground", theme::Gold, {0, -76}, {200, 10});
   highlight->raycastTarget = false;
   panel->tabsbackground = highlight->GetNode();

@@ -33,6 +33,7 @@ void Menu_InventoryPanel::ShowTab(UiView* tab, engine::Button* button, const cha
   if (tab) tab->Open();
   activeTab = tab;
   if (event) menu::SendDesignEvent(event);
+  if (highlightTab && button) highlightTab(button);
   if (tabsbackground && button) {
     engine::tween::Kill(tabsbackground);
     lastxpos = button->GetNode()->transform.localPosition.x;

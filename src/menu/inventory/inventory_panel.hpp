@@ -4,6 +4,8 @@
 // tab opens and closes as a view) so that a tab never closes the menu's other views.
 #pragma once
 
+#include <functional>
+
 #include "ui/view_stack/ui_view.hpp"
 
 namespace engine {
@@ -30,6 +32,8 @@ class Menu_InventoryPanel : public UiView {
   engine::Button* castelPanelButton = nullptr;
   engine::Node* tabsbackground = nullptr;
   float lastxpos = 0;
+  // Shows a tab button as the active one (the tab bar's look); set by the page's builder.
+  std::function<void(engine::Button*)> highlightTab;
 
   void LoadInventory();
   void EmojiPanel();

@@ -12,6 +12,7 @@
 #include "menu/scroll/page_frame.hpp"
 #include "menu/scroll/virtual_list.hpp"
 #include "net/rest/api/leaderboard_api.hpp"
+#include "ui/theme/widgets.hpp"
 
 namespace Tarkamon {
 
@@ -54,6 +55,11 @@ engine::SpritePtr LeaderboardPanel::GetRankSprite(int rank) const {
 void LeaderboardPanel::ChangeLeaguePanel(bool showLeague) {
   if (leagueImage) leagueImage->sprite = showLeague ? ONSprite : OFFSprite;
   if (rewardsImage) rewardsImage->sprite = showLeague ? OFFSprite : ONSprite;
+  // The labels follow their button's state, so the chosen tab's label reads on its filled face.
+  if (leagueButton)
+    if (auto* label = theme::ButtonLabel(leagueButton)) label->color = showLeague ? theme::OnAction : theme::Secondary;
+  if (rewardsButton)
+    if (auto* label = theme::ButtonLabel(rewardsButton)) label->color = showLeague ? theme::Secondary : theme::OnAction;
   if (leaguePanel) leaguePanel->SetActive(showLeague);
   if (rewardsPanel) rewardsPanel->SetActive(!showLeague);
 }
@@ -76,6 +82,7 @@ void LeaderboardPanel::LoadEntries(const Leaderboard& leaderboard) {
                      [](size_t) { return 0; },
                      [](engine::Node* row, int) { MakeLeaderboardRow(row, false); },
                      [this](engine::Node* row, size_t index) { BindRow(row, index); }});
+    if (list->PooledRows() < 2) list->Prewarm(0, 2);
   }
   if (leagueScrollManager) leagueScrollManager->RefreshAndAnimate();
 }

@@ -142,6 +142,16 @@ void VirtualList::Relayout() {
   if (animator) animator->CheckAll();
 }
 
+void VirtualList::Prewarm(int kind, size_t rows) {
+  if (!Content()) return;
+  std::vector<Row> made;
+  for (size_t i = 0; i < rows; ++i) made.push_back(Take(kind));
+  for (Row& row : made) {
+    row.node->SetActive(false);
+    pool[kind].push_back(row);
+  }
+}
+
 void VirtualList::ScrollToIndex(size_t index) {
   engine::RectTransform* content = Content();
   if (!content || index >= Count()) return;

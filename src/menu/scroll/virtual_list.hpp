@@ -54,6 +54,8 @@ class VirtualList : public engine::Component {
   size_t Count() const { return offsets.empty() ? 0 : offsets.size() - 1; }
   float OffsetOf(size_t index) const { return offsets.at(index); }
   float ContentHeight() const;
+  // Makes `rows` rows of a kind ahead of need and keeps them pooled, so a fling does not build rows mid-flight.
+  void Prewarm(int kind, size_t rows);
   // Scrolls so that the item's top is at the top of the viewport (clamped to the ends).
   void ScrollToIndex(size_t index);
   // The row showing an item, or null when it is not built now.

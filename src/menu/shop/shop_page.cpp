@@ -3,7 +3,6 @@
 #include "engine/core/node.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/ui_factory.hpp"
-#include "menu/scroll/animated_scroll_manager.hpp"
 #include "menu/scroll/page_frame.hpp"
 #include "menu/scroll/virtual_list.hpp"
 #include "menu/shop/shop_pages.hpp"
@@ -27,10 +26,9 @@ void BuildShopPage(engine::Node* page) {
   ScrollList list = MakeScrollList(body, "Column");
   shop->contentPanel = list.content;
   list.content->SetName("contentPanel");
-  auto* manager = list.root->AddComponent<AnimatedScrollManager>();
-  manager->followScroll = false;
+  // The column's rows appear as they are: a pop-in re-draws every picture of a row each frame it runs, which a fast
+  // fling through hundreds of products cannot afford.
   auto* virtualList = list.root->AddComponent<VirtualList>();
-  virtualList->animator = manager;
   virtualList->spacing = 24;
   shop->list = virtualList;
 

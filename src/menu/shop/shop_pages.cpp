@@ -10,6 +10,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
+#include "menu/scroll/item_icons.hpp"
 #include "menu/scroll/page_frame.hpp"
 #include "menu/shop/shop_item.hpp"
 #include "menu/shop/shop_panel.hpp"
@@ -72,6 +73,22 @@ void StartPicturePop(engine::Node* picture, float size, float peak) {
   seq.Append(engine::tween::Scale(picture, size, 0.2f));
 }
 
+// A page opened before its tile's picture arrived shows the picture when it loads (and nothing until then).
+engine::Task<void> LoadPicture(engine::Weak<engine::Image> image, std::string category, std::string id) {
+  menu::ItemIcon icon = co_await menu::LoadItemIcon(category, id);
+  if (engine::Image* target = image.Get(); target && !target->sprite) {
+    target->sprite = icon.sprite;
+    target->color.a = 1;
+  }
+}
+
+void ShowPicture(engine::Image* image, engine::SpritePtr sprite, const std::string& category, const std::string& id) {
+  if (!sprite) sprite = menu::KnownItemIcon(category, id);
+  image->sprite = sprite;
+  image->color.a = sprite ? 1.f : 0.f;
+  if (!sprite) LoadPicture(image, category, id).Detach("shop page picture");
+}
+
 }  // namespace
 
 Menu_ShopPage* MakeShopOfferPage(engine::Node* parent, Menu_ShopPanel* shop) {
@@ -87,7 +104,7 @@ Menu_ShopPageproduct* MakeShopProductPage(engine::Node* parent, Menu_ShopPanel* 
   Menu_ShopPageproduct* page = nullptr;
   Frame frame = MakeFrame(parent, "Menu_ShopPageproduct", page);
   page->shop = shop;
-  page->quantity = Picture(frame.card, "quantity", {-330, 500}, {110, 110});
+  page->quantity = Picture(frame.card, "quantity", {-250, 330}, {110, 110});
   page->boughtImage = Picture(frame.card, "boughtImage", {0, -250}, {120, 120});
   page->boughtImage->sprite = theme::art::OwnedMark();
   theme::MakeFittedLabel(page->boughtImage->GetNode(), "Label", "خریداری شده", theme::HeadingSize, {0, -190},
@@ -122,7 +139,7 @@ void Menu_ShopPage::Init(const std::string& productName, int productPrice, const
   theme::SetLabel(price, ShopItem::PriceText(productPrice, priceType == "toman"));
   typeImage->sprite = std::move(productTypeImage);
   theme::SetLabel(quantity, productQuantity);
-  productImage->sprite = std::move(image);
+  ShowPicture(productImage, std::move(image), productCategory, ID);
   engine::Node* picture = productImage->GetNode();
   picture->transform.localPosition = pictureStart;
   picture->transform.localScale = {0, 0, 0};
@@ -182,8 +199,7 @@ void Menu_ShopPageproduct::InitAsync(const std::string& productName, const std::
   engine::Node* picture = productImage->GetNode();
   for (const auto& child : picture->Children()) engine::Engine::Current().Destroy(child.get());
   if (productCategory != "sticker") {
-    productImage->color.a = 1;
-    productImage->sprite = std::move(image);
+    ShowPicture(productImage, std::move(image), productCategory, productPublicId);
   } else {
     productImage->sprite = nullptr;
     productImage->color.a = 0;

@@ -105,6 +105,41 @@ void MakeTiles(engine::Node* row, bool cosmetic) {
   }
 }
 
+
+// Picture loads run on their own, not as routines of the rows: a row may be switched off (out of view, or pooled)
+// while its picture loads, and it is the row's name that tells whether the picture is still its own.
+engine::Task<void> LoadHeaderPicture(engine::Weak<engine::Image> image, std::string id) {
+  menu::ItemIcon icon = co_await menu::LoadItemIcon("background", id);
+  if (engine::Image* target = image.Get()) target->sprite = icon.sprite;
+}
+
+engine::Task<void> LoadTilePicture(engine::Weak<ShopItem> tile, std::string category, std::string id) {
+  menu::ItemIcon icon = co_await menu::LoadItemIcon(category, id);
+  ShopItem* t = tile.Get();
+  if (t && t->GetNode()->Name() == "ShopItem_" + id) t->SetPicture(icon.sprite);
+}
+
+engine::Task<void> LoadPackPictures(engine::Weak<ShopItem> tile, engine::Weak<engine::Node> holder,
+                                    std::shared_ptr<Pack> pack, std::shared_ptr<engine::SpritePtr> picture) {
+  const std::string name = "ShopItem_" + pack->PublicID;
+  auto still = [&]() -> engine::Node* {
+    ShopItem* t = tile.Get();
+    return t && t->GetNode()->Name() == name ? holder.Get() : nullptr;
+  };
+  menu::ItemIcon background = co_await menu::LoadItemIcon("background", "background_" + pack->Background);
+  if (still()) tile.Get()->SetPicture(background.sprite);
+  if (!pack->Products) co_return;
+  size_t slot = 0;
+  for (const PackProduct& content : *pack->Products) {
+    menu::ItemIcon icon = co_await menu::LoadItemIcon(content.Category, content.PublicID);
+    *picture = icon.sprite;  // the last content's picture is the pack's picture
+    engine::Node* shown = still();
+    if (!shown) co_return;
+    if (engine::Node* s = shown->GetChild(slot)) s->GetComponent<engine::Image>()->sprite = icon.sprite;
+    ++slot;
+  }
+}
+
 }  // namespace
 
 void Menu_ShopPanel::Start() { LoadShop(); }
@@ -157,13 +192,7 @@ void Menu_ShopPanel::BindRow(engine::Node* row, size_t index) {
       const std::string id = "background_" + spec.collection->PublicID;
       row->Find("headerPanel")->SetName("headerPanel");
       image->sprite = menu::KnownItemIcon("background", id);
-      if (!image->sprite) {
-        engine::Weak<engine::Image> weak(image);
-        engine::StartRoutine(row->Find("headerPanel")->GetComponent<engine::Image>(), [weak, id]() -> engine::Task<void> {
-          menu::ItemIcon icon = co_await menu::LoadItemIcon("background", id);
-          if (engine::Image* target = weak.Get()) target->sprite = icon.sprite;
-        });
-      }
+      if (!image->sprite) LoadHeaderPicture(image, id).Detach("shop header picture");
       break;
     }
     case ShopRow::Kind::Pack: BindPack(row, *spec.pack); break;
@@ -205,13 +234,7 @@ void Menu_ShopPanel::BindTile(ShopItem* tile, const ShopProduct& product) {
   tile->Init(known, p.Title, p.Price, menu::PlainDigits(p.Quantity), GetPriceType(p.PriceType), std::move(action),
              currency ? nullptr : RarityOf(p.Rarity), currency ? false : product.Bought, p.PriceType, myket);
   if (known) return;
-  const std::string category = p.Category, id = p.PublicID;
-  engine::StartRoutine(tile, [weakTile, category, id]() -> engine::Task<void> {
-    menu::ItemIcon icon = co_await menu::LoadItemIcon(category, id);
-    ShopItem* t = weakTile.Get();
-    // The tile may show another product by now (rows are reused).
-    if (t && t->GetNode()->Name() == "ShopItem_" + id) t->SetPicture(icon.sprite);
-  });
+  LoadTilePicture(tile, p.Category, p.PublicID).Detach("shop tile picture");
 }
 
 void Menu_ShopPanel::BindPack(engine::Node* row, const Pack& pack) {
@@ -223,7 +246,6 @@ void Menu_ShopPanel::BindPack(engine::Node* row, const Pack& pack) {
   const auto& contents = pack.Products ? *pack.Products : kNone;
   const bool bought = !contents.empty() && contents.front().Bought;
   engine::Node* holder = card->Find("holder");
-  const std::string packId = pack.PublicID;
   auto packCopy = std::make_shared<Pack>(pack);
   engine::Weak<ShopItem> weakTile(tile);
   auto picture = std::make_shared<engine::SpritePtr>();
@@ -239,27 +261,7 @@ void Menu_ShopPanel::BindPack(engine::Node* row, const Pack& pack) {
     holder->GetChild(i)->SetActive(i < contents.size());
     holder->GetChild(i)->GetComponent<engine::Image>()->sprite = nullptr;
   }
-  engine::Weak<engine::Node> weakHolder(holder);
-  const std::string background = "background_" + pack.Background;
-  engine::StartRoutine(tile, [weakTile, weakHolder, packCopy, picture, background, packId]() -> engine::Task<void> {
-    menu::ItemIcon bg = co_await menu::LoadItemIcon("background", background);
-    // The row may show another pack by now (rows are reused).
-    auto still = [&]() -> engine::Node* {
-      ShopItem* t = weakTile.Get();
-      return t && t->GetNode()->Name() == "ShopItem_" + packId ? weakHolder.Get() : nullptr;
-    };
-    if (still()) weakTile.Get()->SetPicture(bg.sprite);
-    if (!packCopy->Products) co_return;
-    size_t slot = 0;
-    for (const PackProduct& content : *packCopy->Products) {
-      menu::ItemIcon icon = co_await menu::LoadItemIcon(content.Category, content.PublicID);
-      *picture = icon.sprite;  // the last content's picture is the pack's picture
-      engine::Node* holderNode = still();
-      if (!holderNode) co_return;
-      if (engine::Node* s = holderNode->GetChild(slot)) s->GetComponent<engine::Image>()->sprite = icon.sprite;
-      ++slot;
-    }
-  });
+  LoadPackPictures(tile, holder, packCopy, picture).Detach("shop pack pictures");
 }
 
 void Menu_ShopPanel::OnClicked(const ShopProduct& product, engine::SpritePtr icon) {
