@@ -24,6 +24,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
+#include "engine/ui/ui_fixture.hpp"
 #include "menu/scroll/item_icons.hpp"
 #include "net/rest/api/auth_event_api.hpp"
 #include "net/rest/api/player_api.hpp"
@@ -34,7 +35,6 @@
 #include "support/temp_dir.hpp"
 #include "ui/templates/template_components.hpp"
 #include "ui/view_stack/ui_controller.hpp"
-#include "engine/ui/ui_fixture.hpp"
 
 namespace menu_test {
 

@@ -88,7 +88,8 @@ void LayoutGrid(engine::Node* parent, int columns, engine::Vec2 cell, float spac
     const int row = i / columns, col = i % columns;
     r->SetAnchors({0.5f, 1}, {0.5f, 1});
     r->SetPivot({0.5f, 0.5f});
-    r->SetAnchoredPosition({right - cell.x / 2 - col * (cell.x + spacing), -(top + cell.y / 2 + row * (cell.y + spacing))});
+    r->SetAnchoredPosition(
+        {right - cell.x / 2 - col * (cell.x + spacing), -(top + cell.y / 2 + row * (cell.y + spacing))});
     ++i;
   }
   (void)width;

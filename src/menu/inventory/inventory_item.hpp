@@ -35,8 +35,8 @@ class InventoryItem : public engine::Component {
   std::function<void()> onClick;
   SpriteSheetPlayer* spriteSheetAnimation = nullptr;
 
-  void Initialize(const std::string& productID, bool isSelected, const std::string& category,
-                  const std::string& rarity, engine::SpritePtr icon, std::function<void()> clickAction);
+  void Initialize(const std::string& productID, bool isSelected, const std::string& category, const std::string& rarity,
+                  engine::SpritePtr icon, std::function<void()> clickAction);
   void SetSelected(bool value);
   void SetIndex(int index) { siblingIndex = index; }
   // The engine's tap on the tile.

@@ -107,8 +107,8 @@ Menu_InventorySticker* BuildStickerTab(engine::Node* body, Menu_InventoryPanel* 
   tab->usePanel = engine::ui::CreateRect(node, "usePanel", {}, {320, 470});
   engine::Node* area = theme::MakeCard(tab->usePanel, "useImagePanel", {0, 60}, {300, 300})->GetNode()->Parent();
   tab->useImagePanel = area;
-  tab->useButton = theme::MakeButton(tab->usePanel, "useButton", "استفاده", theme::ButtonKind::Primary, {0, -160},
-                                     {300, 130});
+  tab->useButton =
+      theme::MakeButton(tab->usePanel, "useButton", "استفاده", theme::ButtonKind::Primary, {0, -160}, {300, 130});
   tab->usePanel->SetActive(false);
   return tab;
 }
@@ -123,7 +123,8 @@ void BuildInventoryPage(engine::Node* page) {
   panel->ActiveOnStart = true;
   engine::Node* body = MakePageBody(node, "Body");
 
-  theme::TabBar tabs = theme::MakeTabBar(body, "Tabs", {"قلعه‌ها", "پرچم‌ها", "پایه‌ها", "استیکرها"}, {}, {984, 130});
+  theme::TabBar tabs = theme::MakeTabBar(
+      body, "Tabs", {"قلعه‌ها", "پرچم‌ها", "پایه‌ها", "استیکرها"}, {}, {984, 130});
   Anchor(tabs.root, {0.5f, 1}, {0.5f, 1}, {0, -8}, {984, 130});
   panel->castelPanelButton = tabs.tabs[0];
   panel->flagPanelButton = tabs.tabs[1];
@@ -142,7 +143,8 @@ void BuildInventoryPage(engine::Node* page) {
   panel->tabsbackground->transform.localPosition.x = panel->lastxpos;
 
   panel->menu_InventoryCastles = BuildSingleTab<Menu_InventoryCastles>(body, "Menu_InventoryCastles", "", panel);
-  panel->menu_InventoryFlag = BuildSingleTab<Menu_InventoryFlag>(body, "Menu_InventoryFlag", "پرچم‌های شما", panel);
+  panel->menu_InventoryFlag =
+      BuildSingleTab<Menu_InventoryFlag>(body, "Menu_InventoryFlag", "پرچم‌های شما", panel);
   panel->menu_InventoryFlagBase =
       BuildSingleTab<Menu_InventoryFlagBase>(body, "Menu_InventoryFlagBase", "پایه‌های شما", panel);
   panel->menu_InventorySticker = BuildStickerTab(body, panel);

@@ -5,8 +5,8 @@
 
 #include "content/catalogue/game_data.hpp"
 #include "content/catalogue/player_visual_cache.hpp"
-#include "engine/async/when.hpp"
 #include "engine/async/waits.hpp"
+#include "engine/async/when.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/input/event_system.hpp"
@@ -43,7 +43,7 @@ void SendSelect(const std::string& id, const std::string& givenUp) {
   [](std::string selected, std::optional<std::string> off) -> engine::Task<void> {
     co_await InventoryAPI::SelectInventoryItem(std::move(selected), "sticker", std::move(off));
   }(id, deselected)
-      .Detach("sticker selection");
+                                                                  .Detach("sticker selection");
 }
 
 engine::Task<void> CacheSticker(std::string id, std::string givenUp) {
@@ -109,7 +109,8 @@ void Menu_InventorySticker::InitAsync() {
       menu::InventoryItem* tile = menu::MakeInventoryTile(parent, {kTile, kTile}, false);
       tile->GetNode()->SetName("InventoryItem_" + record.ProductID);
       stickers.push_back(tile);
-      if (auto* animator = tile->GetNode()->GetComponentInChildren<UIAnimator>(true)) stickersAnimator.push_back(animator);
+      if (auto* animator = tile->GetNode()->GetComponentInChildren<UIAnimator>(true))
+        stickersAnimator.push_back(animator);
       engine::Weak<menu::InventoryItem> weak(tile);
       tile->Initialize(record.ProductID, record.Selected, "sticker", record.Rarity, icons[i].sprite, [this, weak] {
         if (menu::InventoryItem* t = weak.Get()) OnItemClicked(t);

@@ -7,10 +7,10 @@
 #include "content/catalogue/player_visual_cache.hpp"
 #include "engine/async/routine.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/ui/image.hpp"
 #include "engine/core/node.hpp"
 #include "engine/log/log.hpp"
 #include "engine/tween/shortcuts.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "menu/inventory/inventory_item.hpp"
@@ -66,7 +66,8 @@ void Menu_InventorySingle::Init() {
   const std::vector<Tarkamon::InventoryItem>* records = &kNone;
   if (user)
     if (auto it = user->Inventory.find(setup.category); it != user->Inventory.end()) records = &it->second;
-  if (setup.showsCount && itemCount) theme::SetLabel(itemCount, menu::PlainDigits(static_cast<long long>(records->size())));
+  if (setup.showsCount && itemCount)
+    theme::SetLabel(itemCount, menu::PlainDigits(static_cast<long long>(records->size())));
   const unsigned build = generation;
   for (const Tarkamon::InventoryItem& record : *records) {
     menu::InventoryItem* tile = menu::MakeInventoryTile(content, {kTile, kTile});
@@ -107,8 +108,8 @@ engine::Task<void> Menu_InventorySingle::LoadTile(engine::Weak<Menu_InventorySin
     tab->currentSelectedItem = t;
   }
   const std::string title = record.Title;
-  t->Initialize(record.ProductID, record.Selected, record.Category.empty() ? category : record.Category,
-                record.Rarity, icon.sprite, [self, weakTile, title] {
+  t->Initialize(record.ProductID, record.Selected, record.Category.empty() ? category : record.Category, record.Rarity,
+                icon.sprite, [self, weakTile, title] {
                   Menu_InventorySingle* owner = self.Get();
                   menu::InventoryItem* tapped = weakTile.Get();
                   if (owner && tapped) owner->Preview(tapped, title);
@@ -126,9 +127,12 @@ void Menu_InventorySingle::Preview(menu::InventoryItem* tile, const std::string&
   menu::SendDesignEvent("Navigation:AssetsPanel:" + setup.tabName + ":PreviewItem:" + tile->ProductID);
   if (auto* page = menu::FindView<Menu_InventoryPage>()) {
     engine::Weak<menu::InventoryItem> weakTile(tile);
-    page->Init(title, tile->itemImage ? tile->itemImage->sprite : nullptr, "", [this, weakTile] {
-      if (menu::InventoryItem* t = weakTile.Get()) Choose(t);
-    }, setup.previewSize);
+    page->Init(
+        title, tile->itemImage ? tile->itemImage->sprite : nullptr, "",
+        [this, weakTile] {
+          if (menu::InventoryItem* t = weakTile.Get()) Choose(t);
+        },
+        setup.previewSize);
     // The rarity word is the record's: the tile keeps its badge picture.
     if (page->rarityImage && tile->rarityImage) {
       page->rarityImage->sprite = tile->rarityImage->sprite;

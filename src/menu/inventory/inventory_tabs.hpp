@@ -29,11 +29,11 @@ class InventoryItem;
 class Menu_InventorySingle : public UiView {
  public:
   struct Setup {
-    std::string category;       // "castle", "flag", "flag_base"
+    std::string category;  // "castle", "flag", "flag_base"
     bool showsCount = false;
     float previewSize = 1;
-    std::string tabName;        // of the design events
-    std::string logLabel;       // of the log lines
+    std::string tabName;   // of the design events
+    std::string logLabel;  // of the log lines
     bool spinLinear = true;
   };
 

@@ -33,9 +33,14 @@ struct Tier {
 };
 
 constexpr Tier kTiers[] = {
-    {"gold", "لیگ طلایی", "رتبه‌های ۱ تا ۳", "سه بازیکن اول جدول در لیگ طلایی هستند و نشان طلا می‌گیرند."},
-    {"selver", "لیگ نقره‌ای", "رتبه‌های ۴ تا ۱۰", "رتبه‌های چهارم تا دهم در لیگ نقره‌ای هستند و نشان نقره می‌گیرند."},
-    {"bronze", "لیگ برنزی", "رتبه‌های ۱۱ تا ۲۰", "رتبه‌های یازدهم تا بیستم در لیگ برنزی هستند و نشان برنز می‌گیرند."},
+    {"gold", "لیگ طلایی", "رتبه‌های ۱ تا ۳",
+     "سه بازیکن اول جدول در لیگ طلایی هستند و نشان طلا می‌گیرند."},
+    {"selver", "لیگ نقره‌ای", "رتبه‌های ۴ تا ۱۰",
+     "رتبه‌های چهارم تا دهم در لیگ نقره‌ای هستند و نشان نقره "
+     "می‌گیرند."},
+    {"bronze", "لیگ برنزی", "رتبه‌های ۱۱ تا ۲۰",
+     "رتبه‌های یازدهم تا بیستم در لیگ برنزی هستند و نشان برنز "
+     "می‌گیرند."},
 };
 
 // The tier cards of the league tab; each opens its tier's detail.
@@ -68,8 +73,7 @@ void BuildRewardsTab(engine::Node* tab, Menu_LeagueReward* reward, LeaderboardPa
     image->preserveAspect = true;
     image->raycastTarget = false;
     theme::MakeFittedLabel(card, "Title", tier.title, theme::HeadingSize, {-120, 50}, {560, 90});
-    theme::MakeFittedLabel(card, "Ranks", tier.ranks, theme::BodySize, {-120, -40}, {560, 80},
-                           theme::InkMuted);
+    theme::MakeFittedLabel(card, "Ranks", tier.ranks, theme::BodySize, {-120, -40}, {560, 80}, theme::InkMuted);
     y += height + 24;
   }
   list.scroll->content->SetSizeDelta({0, y + 48});
@@ -150,8 +154,7 @@ void BuildLeaderboardPage(engine::Node* page) {
   ownRect->SetAnchoredPosition({0, 0});
   panel->playerEntry = MakeLeaderboardRow(own, true);
 
-  ScrollList list = MakeScrollList(panel->leaguePanel, "LeagueList", {0, 0},
-                                   {0, -(LeaderboardPanel::kRowHeight + 24)});
+  ScrollList list = MakeScrollList(panel->leaguePanel, "LeagueList", {0, 0}, {0, -(LeaderboardPanel::kRowHeight + 24)});
   panel->content = list.content;
   auto* manager = list.root->AddComponent<AnimatedScrollManager>();
   manager->followScroll = false;

@@ -79,8 +79,7 @@ void LeaderboardPanel::LoadEntries(const Leaderboard& leaderboard) {
   }
   if (list) {
     list->SetSource({[this] { return shown.Global.size(); }, [](size_t) { return kRowHeight; },
-                     [](size_t) { return 0; },
-                     [](engine::Node* row, int) { MakeLeaderboardRow(row, false); },
+                     [](size_t) { return 0; }, [](engine::Node* row, int) { MakeLeaderboardRow(row, false); },
                      [this](engine::Node* row, size_t index) { BindRow(row, index); }});
     if (list->PooledRows() < 2) list->Prewarm(0, 2);
   }

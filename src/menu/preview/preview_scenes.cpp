@@ -99,7 +99,8 @@ void RegisterPreviewScenes(engine::Engine& engine) {
     };
   });
   Register(engine, "Preview_League", [] {
-    Host(BuildLeaderboardPage, [] { UiController::Instance()->GetPanel<LeaderboardPanel>()->ChangeLeaguePanel(false); });
+    Host(BuildLeaderboardPage,
+         [] { UiController::Instance()->GetPanel<LeaderboardPanel>()->ChangeLeaguePanel(false); });
   });
   Register(engine, "Preview_LeagueReward", [] {
     Host(BuildLeaderboardPage, [] {

@@ -13,15 +13,31 @@ struct Item {
 };
 
 constexpr Item kItems[] = {
-    {"flag", "flag_1", "پرچم سبز"},          {"flag", "flag_2", "پرچم آسمانی"},       {"flag", "flag_3", "پرچم کهکشان"},
-    {"flag", "flag_4", "پرچم آتش"},          {"flag", "flag_5", "پرچم دریا"},         {"flag", "flag_6", "پرچم جنگل"},
-    {"flag_base", "flagbase_1", "پایهٔ سنگی"}, {"flag_base", "flagbase_2", "پایهٔ چوبی"},
-    {"flag_base", "flagbase_3", "پایهٔ طلایی"}, {"flag_base", "flagbase_4", "پایهٔ یخی"},
-    {"castle", "castle_1", "قلعهٔ کوهستان"},   {"castle", "castle_2", "قلعهٔ صحرا"},     {"castle", "castle_3", "قلعهٔ دریا"},
-    {"castle", "castle_4", "قلعهٔ شب"},        {"sticker", "sticker_1", "استیکر خنده"},  {"sticker", "sticker_2", "استیکر تعجب"},
-    {"sticker", "sticker_3", "استیکر قلب"},    {"sticker", "sticker_4", "استیکر فکر"},   {"sticker", "sticker_5", "استیکر ستاره"},
-    {"gold", "gold_100", "کیسهٔ سکه"},         {"gold", "gold_500", "صندوق سکه"},        {"gold", "gold_3000", "گنج بزرگ سکه"},
-    {"ruby", "ruby_10", "مشت یاقوت"},          {"ruby", "ruby_50", "کیسهٔ یاقوت"},       {"ruby", "ruby_120", "صندوق یاقوت"},
+    {"flag", "flag_1", "پرچم سبز"},
+    {"flag", "flag_2", "پرچم آسمانی"},
+    {"flag", "flag_3", "پرچم کهکشان"},
+    {"flag", "flag_4", "پرچم آتش"},
+    {"flag", "flag_5", "پرچم دریا"},
+    {"flag", "flag_6", "پرچم جنگل"},
+    {"flag_base", "flagbase_1", "پایهٔ سنگی"},
+    {"flag_base", "flagbase_2", "پایهٔ چوبی"},
+    {"flag_base", "flagbase_3", "پایهٔ طلایی"},
+    {"flag_base", "flagbase_4", "پایهٔ یخی"},
+    {"castle", "castle_1", "قلعهٔ کوهستان"},
+    {"castle", "castle_2", "قلعهٔ صحرا"},
+    {"castle", "castle_3", "قلعهٔ دریا"},
+    {"castle", "castle_4", "قلعهٔ شب"},
+    {"sticker", "sticker_1", "استیکر خنده"},
+    {"sticker", "sticker_2", "استیکر تعجب"},
+    {"sticker", "sticker_3", "استیکر قلب"},
+    {"sticker", "sticker_4", "استیکر فکر"},
+    {"sticker", "sticker_5", "استیکر ستاره"},
+    {"gold", "gold_100", "کیسهٔ سکه"},
+    {"gold", "gold_500", "صندوق سکه"},
+    {"gold", "gold_3000", "گنج بزرگ سکه"},
+    {"ruby", "ruby_10", "مشت یاقوت"},
+    {"ruby", "ruby_50", "کیسهٔ یاقوت"},
+    {"ruby", "ruby_120", "صندوق یاقوت"},
 };
 constexpr const char* kRarities[] = {"base", "good", "rare", "epic"};
 constexpr const char* kPriceTypes[] = {"gold", "ruby", "gold", "free", "toman"};
@@ -43,8 +59,10 @@ CollectionList Catalogue(int products) {
     pack->Price = c % 2 ? 100000 : 1500;
     pack->Rarity = "epic";
     pack->Background = c % 2 ? "pack_purple" : "pack_gold";
-    pack->Products = std::vector<PackProduct>{{"flag_3", "flag", false}, {"castle_2", "castle", false},
-                                              {"sticker_2", "sticker", false}, {"gold_500", "gold", false}};
+    pack->Products = std::vector<PackProduct>{{"flag_3", "flag", false},
+                                              {"castle_2", "castle", false},
+                                              {"sticker_2", "sticker", false},
+                                              {"gold_500", "gold", false}};
     collection->Packs->push_back(pack);
     collection->Products.emplace();
     for (int i = 0; i < perCollection && made < products; ++i, ++made) {
@@ -77,12 +95,10 @@ std::shared_ptr<User> Player(int equippedStickers) {
   auto add = [&](const char* category, const char* id, const char* title, const char* rarity, bool selected) {
     user->Inventory[category].push_back({category, id, selected, title, rarity});
   };
-  for (int i = 1; i <= 6; ++i)
-    add("flag", ("flag_" + std::to_string(i)).c_str(), "پرچم", kRarities[i % 4], i == 2);
+  for (int i = 1; i <= 6; ++i) add("flag", ("flag_" + std::to_string(i)).c_str(), "پرچم", kRarities[i % 4], i == 2);
   for (int i = 1; i <= 4; ++i)
     add("flag_base", ("flagbase_" + std::to_string(i)).c_str(), "پایه", kRarities[i % 4], i == 1);
-  for (int i = 1; i <= 4; ++i)
-    add("castle", ("castle_" + std::to_string(i)).c_str(), "قلعه", kRarities[i % 4], i == 3);
+  for (int i = 1; i <= 4; ++i) add("castle", ("castle_" + std::to_string(i)).c_str(), "قلعه", kRarities[i % 4], i == 3);
   for (int i = 1; i <= 10; ++i)
     add("sticker", ("sticker_" + std::to_string(i)).c_str(), "استیکر", kRarities[i % 4], i <= equippedStickers);
   return user;
@@ -94,7 +110,8 @@ Leaderboard Board(int players, int playerRank) {
   for (int i = 1; i <= players; ++i) {
     Entry e;
     e.UserId = "user-" + std::to_string(i);
-    e.DisplayName = i == 5 ? "سلطان بی‌رقیب همهٔ جدول‌های امتیاز در همهٔ فصل‌های بازی تارکامون"
+    e.DisplayName = i == 5 ? "سلطان بی‌رقیب همهٔ جدول‌های امتیاز در همهٔ فصل‌های بازی "
+                             "تارکامون"
                            : std::string(names[i % 8]) + " " + std::to_string(i);
     e.Score = 2000000 - i * 17321;
     e.Rank = i;

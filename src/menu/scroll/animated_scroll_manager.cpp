@@ -67,8 +67,8 @@ void AnimatedScrollManager::Cascade() {
   std::vector<AnimatedScrollItem*> candidates;
   for (size_t i = 0; i < allItems.size(); ++i) {
     AnimatedScrollItem* item = allItems[i];
-    const bool candidate = useFixedItemCount ? static_cast<int>(i) < initialItemsToAnimate
-                                             : item->IsCurrentlyVisible(viewport);
+    const bool candidate =
+        useFixedItemCount ? static_cast<int>(i) < initialItemsToAnimate : item->IsCurrentlyVisible(viewport);
     if (candidate)
       candidates.push_back(item);
     else

@@ -34,7 +34,7 @@ class VirtualList : public engine::Component {
     std::function<size_t()> count;
     std::function<float(size_t index)> height;
     std::function<int(size_t index)> kind;                          // rows are reused within a kind
-    std::function<void(engine::Node* content, int kind)> make;       // builds the inside of a new row
+    std::function<void(engine::Node* content, int kind)> make;      // builds the inside of a new row
     std::function<void(engine::Node* content, size_t index)> bind;  // fills a row for an item
   };
 

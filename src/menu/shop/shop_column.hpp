@@ -15,8 +15,8 @@
 namespace Tarkamon::menu {
 
 inline constexpr size_t kTilesPerRow = 3;
-inline constexpr std::array<std::string_view, 6> kShopSections{"ruby", "gold", "flag", "flag_base", "sticker",
-                                                               "castle"};
+inline constexpr std::array<std::string_view, 6> kShopSections{"ruby",      "gold",    "flag",
+                                                               "flag_base", "sticker", "castle"};
 
 struct ShopRow {
   enum class Kind { Header, Pack, Section, Products };

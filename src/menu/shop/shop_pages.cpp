@@ -107,8 +107,8 @@ Menu_ShopPageproduct* MakeShopProductPage(engine::Node* parent, Menu_ShopPanel* 
   page->quantity = Picture(frame.card, "quantity", {-250, 330}, {110, 110});
   page->boughtImage = Picture(frame.card, "boughtImage", {0, -250}, {120, 120});
   page->boughtImage->sprite = theme::art::OwnedMark();
-  theme::MakeFittedLabel(page->boughtImage->GetNode(), "Label", "خریداری شده", theme::HeadingSize, {0, -190},
-                         {600, 90}, theme::Right, engine::TextAnchor::MiddleCenter);
+  theme::MakeFittedLabel(page->boughtImage->GetNode(), "Label", "خریداری شده", theme::HeadingSize, {0, -190}, {600, 90},
+                         theme::Right, engine::TextAnchor::MiddleCenter);
   page->boughtImage->GetNode()->SetActive(false);
   return page;
 }
@@ -179,8 +179,7 @@ void Menu_ShopPageproduct::Initialize() {
 void Menu_ShopPageproduct::InitAsync(const std::string& productName, const std::string& productCategory,
                                      const std::string& productPublicId, int productPrice, engine::SpritePtr rarity,
                                      engine::SpritePtr productTypeImage, engine::SpritePtr image, float itemsize,
-                                     const std::string& ID, const std::string& priceType, bool bought,
-                                     ShopItem* tile) {
+                                     const std::string& ID, const std::string& priceType, bool bought, ShopItem* tile) {
   if (pictureStart == engine::Vec3{} && productImage) pictureStart = productImage->GetNode()->transform.localPosition;
   theme::SetButtonEnabled(actionButton, false);
   buyId = ID;
@@ -209,8 +208,8 @@ void Menu_ShopPageproduct::InitAsync(const std::string& productName, const std::
       std::shared_ptr<StickerSO> sticker = co_await GameData::Get<StickerSO>(id);
       engine::Node* target = weak.Get();
       if (!target) co_return;
-      const auto& display = sticker ? (sticker->ShopTemplate ? sticker->ShopTemplate : sticker->StickerTemplate)
-                                    : nullptr;
+      const auto& display =
+          sticker ? (sticker->ShopTemplate ? sticker->ShopTemplate : sticker->StickerTemplate) : nullptr;
       if (display) {
         engine::Node* shown = display->Instantiate(target);
         shown->transform.localPosition = {};

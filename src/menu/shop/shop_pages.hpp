@@ -65,10 +65,10 @@ class Menu_ShopPageproduct : public UiView {
   std::string publicID, type, category, buyId;
   int itemPrice = 0;
 
-  void InitAsync(const std::string& productName, const std::string& productCategory,
-                 const std::string& productPublicId, int productPrice, engine::SpritePtr rarity,
-                 engine::SpritePtr productTypeImage, engine::SpritePtr image, float itemsize, const std::string& ID,
-                 const std::string& priceType, bool bought, ShopItem* tile);
+  void InitAsync(const std::string& productName, const std::string& productCategory, const std::string& productPublicId,
+                 int productPrice, engine::SpritePtr rarity, engine::SpritePtr productTypeImage,
+                 engine::SpritePtr image, float itemsize, const std::string& ID, const std::string& priceType,
+                 bool bought, ShopItem* tile);
   void Buy();
   void AddItem();
   void Initialize() override;

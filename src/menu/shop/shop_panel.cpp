@@ -3,6 +3,7 @@
 #include <exception>
 #include <set>
 
+#include "content/catalogue/rarity_manager.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/log/log.hpp"
@@ -10,7 +11,6 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
-#include "content/catalogue/rarity_manager.hpp"
 #include "media/sound_manager.hpp"
 #include "menu/inventory/inventory_panel.hpp"
 #include "menu/scroll/item_icons.hpp"
@@ -36,20 +36,28 @@ enum RowKind { kHeader, kPack, kSection, kCurrencyTiles, kCosmeticTiles };
 
 int KindOf(const ShopRow& row) {
   switch (row.kind) {
-    case ShopRow::Kind::Header: return kHeader;
-    case ShopRow::Kind::Pack: return kPack;
-    case ShopRow::Kind::Section: return kSection;
-    case ShopRow::Kind::Products: return menu::IsCurrency(row.category) ? kCurrencyTiles : kCosmeticTiles;
+    case ShopRow::Kind::Header:
+      return kHeader;
+    case ShopRow::Kind::Pack:
+      return kPack;
+    case ShopRow::Kind::Section:
+      return kSection;
+    case ShopRow::Kind::Products:
+      return menu::IsCurrency(row.category) ? kCurrencyTiles : kCosmeticTiles;
   }
   return kHeader;
 }
 
 float HeightOf(const ShopRow& row) {
   switch (row.kind) {
-    case ShopRow::Kind::Header: return Menu_ShopPanel::kHeaderHeight;
-    case ShopRow::Kind::Pack: return Menu_ShopPanel::kPackHeight;
-    case ShopRow::Kind::Section: return Menu_ShopPanel::kSectionHeight;
-    case ShopRow::Kind::Products: return Menu_ShopPanel::kProductsHeight;
+    case ShopRow::Kind::Header:
+      return Menu_ShopPanel::kHeaderHeight;
+    case ShopRow::Kind::Pack:
+      return Menu_ShopPanel::kPackHeight;
+    case ShopRow::Kind::Section:
+      return Menu_ShopPanel::kSectionHeight;
+    case ShopRow::Kind::Products:
+      return Menu_ShopPanel::kProductsHeight;
   }
   return 100;
 }
@@ -104,7 +112,6 @@ void MakeTiles(engine::Node* row, bool cosmetic) {
     MakeShopTile(tile, cosmetic);
   }
 }
-
 
 // Picture loads run on their own, not as routines of the rows: a row may be switched off (out of view, or pooled)
 // while its picture loads, and it is the row's name that tells whether the picture is still its own.
@@ -173,11 +180,21 @@ void Menu_ShopPanel::LoadShop() {
                    [this](size_t i) { return KindOf(column[i]); },
                    [](engine::Node* row, int kind) {
                      switch (kind) {
-                       case kHeader: MakeHeader(row); break;
-                       case kPack: MakePack(row); break;
-                       case kSection: MakeSection(row); break;
-                       case kCurrencyTiles: MakeTiles(row, false); break;
-                       default: MakeTiles(row, true); break;
+                       case kHeader:
+                         MakeHeader(row);
+                         break;
+                       case kPack:
+                         MakePack(row);
+                         break;
+                       case kSection:
+                         MakeSection(row);
+                         break;
+                       case kCurrencyTiles:
+                         MakeTiles(row, false);
+                         break;
+                       default:
+                         MakeTiles(row, true);
+                         break;
                      }
                    },
                    [this](engine::Node* row, size_t index) { BindRow(row, index); }});
@@ -195,7 +212,9 @@ void Menu_ShopPanel::BindRow(engine::Node* row, size_t index) {
       if (!image->sprite) LoadHeaderPicture(image, id).Detach("shop header picture");
       break;
     }
-    case ShopRow::Kind::Pack: BindPack(row, *spec.pack); break;
+    case ShopRow::Kind::Pack:
+      BindPack(row, *spec.pack);
+      break;
     case ShopRow::Kind::Section: {
       theme::SetLabel(row->Find("section/Title")->GetComponent<engine::Text>(), menu::SectionTitle(spec.category));
       break;
@@ -249,10 +268,11 @@ void Menu_ShopPanel::BindPack(engine::Node* row, const Pack& pack) {
   auto packCopy = std::make_shared<Pack>(pack);
   engine::Weak<ShopItem> weakTile(tile);
   auto picture = std::make_shared<engine::SpritePtr>();
-  tile->Init(menu::KnownItemIcon("background", "background_" + pack.Background), pack.Title, pack.Price,
-             menu::PlainDigits(0), GetPriceType(pack.PriceType),
-             [this, packCopy, weakTile, picture] { OnClickedPack(*packCopy, weakTile.Get(), *picture); }, nullptr,
-             bought, pack.PriceType, pack.PriceType == "toman");
+  tile->Init(
+      menu::KnownItemIcon("background", "background_" + pack.Background), pack.Title, pack.Price, menu::PlainDigits(0),
+      GetPriceType(pack.PriceType),
+      [this, packCopy, weakTile, picture] { OnClickedPack(*packCopy, weakTile.Get(), *picture); }, nullptr, bought,
+      pack.PriceType, pack.PriceType == "toman");
   if (tile->rarityImage) {
     tile->rarityImage->sprite = RarityOf(pack.Rarity);
     tile->rarityImage->GetNode()->SetActive(tile->rarityImage->sprite != nullptr);

@@ -31,8 +31,7 @@ class VirtualList;
 class Menu_ShopPanel : public UiView {
  public:
   // Told to the player when the backend refuses an offer priced in money.
-  static constexpr const char* kMoneyRefused =
-      "خرید با پول در این نسخهٔ بازی ممکن نیست. چیزی از حساب شما کم نشد.";
+  static constexpr const char* kMoneyRefused = "خرید با پول در این نسخهٔ بازی ممکن نیست. چیزی از حساب شما کم نشد.";
 
   engine::Node* contentPanel = nullptr;
   VirtualList* list = nullptr;

@@ -113,7 +113,8 @@ TEST_F(InventoryTest, TheTabButtonsSwitchTabsAndSlideTheHighlight) {
   EXPECT_FALSE(panel->menu_InventoryCastles->GetNode()->ActiveSelf());
   EXPECT_EQ(CountEvent("Navigation:AssetsPanel:FlagsTab:ClickOnTab"), 1u);
   harness.RunSeconds(0.3);
-  EXPECT_NEAR(panel->tabsbackground->transform.localPosition.x, panel->flagPanelButton->GetNode()->transform.localPosition.x, 1e-3);
+  EXPECT_NEAR(panel->tabsbackground->transform.localPosition.x,
+              panel->flagPanelButton->GetNode()->transform.localPosition.x, 1e-3);
   EXPECT_FLOAT_EQ(panel->lastxpos, panel->flagPanelButton->GetNode()->transform.localPosition.x);
 }
 

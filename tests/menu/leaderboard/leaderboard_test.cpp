@@ -39,7 +39,8 @@ class LeaderboardTest : public menu_test::MenuFixture {
   }
   static Leaderboard Board(int n, Entry player) {
     Leaderboard b;
-    for (int i = 1; i <= n; ++i) b.Global.push_back({"u" + std::to_string(i), "بازیکن " + std::to_string(i), "", 1000 - i, i});
+    for (int i = 1; i <= n; ++i)
+      b.Global.push_back({"u" + std::to_string(i), "بازیکن " + std::to_string(i), "", 1000 - i, i});
     b.Player = std::move(player);
     return b;
   }
@@ -56,9 +57,15 @@ TEST_F(LeaderboardTest, BadgesGoToTheFirstTwentyRanksOnly) {
   const struct {
     int rank;
     engine::SpritePtr expected;
-  } cases[] = {{1, panel->rankGoldSprite},    {3, panel->rankGoldSprite},     {4, panel->rankSilverSprite},
-               {10, panel->rankSilverSprite}, {11, panel->rankBronzeSprite},  {20, panel->rankBronzeSprite},
-               {21, nullptr},                 {0, nullptr},                   {-3, nullptr},
+  } cases[] = {{1, panel->rankGoldSprite},
+               {3, panel->rankGoldSprite},
+               {4, panel->rankSilverSprite},
+               {10, panel->rankSilverSprite},
+               {11, panel->rankBronzeSprite},
+               {20, panel->rankBronzeSprite},
+               {21, nullptr},
+               {0, nullptr},
+               {-3, nullptr},
                {51, nullptr}};
   for (const auto& c : cases) EXPECT_EQ(panel->GetRankSprite(c.rank), c.expected) << c.rank;
   ASSERT_TRUE(panel->rankGoldSprite && panel->rankSilverSprite && panel->rankBronzeSprite);
@@ -138,7 +145,8 @@ TEST_F(LeaderboardTest, TheTabsSwitchPanelsAndTheTierPopUpKnowsOnlyItsThreeNames
   EXPECT_TRUE(reward->selverPanel->ActiveSelf());
   EXPECT_FALSE(reward->goldPanel->ActiveSelf());
   reward->OpenRewardPanel("silver");
-  EXPECT_FALSE(reward->goldPanel->ActiveSelf() || reward->selverPanel->ActiveSelf() || reward->bronzePanel->ActiveSelf());
+  EXPECT_FALSE(reward->goldPanel->ActiveSelf() || reward->selverPanel->ActiveSelf() ||
+               reward->bronzePanel->ActiveSelf());
   reward->OpenRewardPanel("gold");
   harness.RunSeconds(0.5);
   Tap(reward->goldCloseButton->GetNode());

@@ -25,8 +25,7 @@ class ScrollTest : public ui_test::UiFixture {
  protected:
   // A viewport of 1000 units with `count` items of 100 units stacked from its top (ten in view).
   void MakeList(int count, bool fixed = false) {
-    Tarkamon::menu::ScrollList list =
-        Tarkamon::menu::MakeScrollList(canvas, "List", {0, 460}, {0, -460});  // 1000 high
+    Tarkamon::menu::ScrollList list = Tarkamon::menu::MakeScrollList(canvas, "List", {0, 460}, {0, -460});  // 1000 high
     scroll = list.scroll;
     manager = list.root->AddComponent<AnimatedScrollManager>();
     manager->useFixedItemCount = fixed;
@@ -88,8 +87,8 @@ TEST_F(ScrollTest, VisibilityIsStrictAtTheViewportEdges) {
   MakeList(12);
   harness.RunFrames(3);
   const auto* viewport = scroll->viewport;
-  EXPECT_TRUE(items[9]->IsCurrentlyVisible(viewport));   // its top touches the inside of the bottom edge
-  EXPECT_FALSE(items[10]->IsCurrentlyVisible(viewport)); // its top lies on the bottom edge: not visible
+  EXPECT_TRUE(items[9]->IsCurrentlyVisible(viewport));    // its top touches the inside of the bottom edge
+  EXPECT_FALSE(items[10]->IsCurrentlyVisible(viewport));  // its top lies on the bottom edge: not visible
   EXPECT_FALSE(items[0]->IsCurrentlyVisible(nullptr));
 }
 

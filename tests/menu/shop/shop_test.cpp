@@ -13,15 +13,15 @@
 #include "menu/inventory/inventory_page.hpp"
 #include "menu/inventory/inventory_panel.hpp"
 #include "menu/inventory/inventory_tabs.hpp"
-#include "ui/theme/menu_art.hpp"
 #include "menu/menu_fixture.hpp"
 #include "menu/scroll/virtual_list.hpp"
 #include "menu/shop/shop_item.hpp"
 #include "menu/shop/shop_page.hpp"
 #include "menu/shop/shop_pages.hpp"
 #include "menu/shop/shop_panel.hpp"
-#include "ui/error_panel/error_panel.hpp"
 #include "server/player/player_store.hpp"
+#include "ui/error_panel/error_panel.hpp"
+#include "ui/theme/menu_art.hpp"
 
 namespace {
 
@@ -56,8 +56,8 @@ std::shared_ptr<Pack> MakePack(std::string id, std::string priceType, int price,
   pack->Price = price;
   pack->Rarity = "epic";
   pack->Background = "pack_gold";
-  pack->Products = std::vector<Tarkamon::PackProduct>{{firstCategory == "castle" ? "castle_2" : "flag_3", firstCategory, false},
-                                                      {"gold_500", "gold", false}};
+  pack->Products = std::vector<Tarkamon::PackProduct>{
+      {firstCategory == "castle" ? "castle_2" : "flag_3", firstCategory, false}, {"gold_500", "gold", false}};
   return pack;
 }
 
@@ -104,7 +104,8 @@ class ShopTest : public menu_test::MenuFixture {
 TEST_F(ShopTest, TheColumnHasHeaderPacksThenSectionsInTheirOrder) {
   auto c = std::make_shared<Collection>();
   c->PublicID = "special";
-  c->Packs = std::vector<std::shared_ptr<Pack>>{MakePack("p1", "gold", 1500, "flag"), MakePack("p2", "toman", 100000, "castle")};
+  c->Packs = std::vector<std::shared_ptr<Pack>>{MakePack("p1", "gold", 1500, "flag"),
+                                                MakePack("p2", "toman", 100000, "castle")};
   c->Products = std::vector<ShopProduct>{Product("flag_2", "flag", "gold", 200), Product("ruby_10", "ruby", "gold", 90),
                                          Product("flag_4", "flag", "ruby", 20), Product("x_1", "hat", "gold", 10)};
   auto empty = std::make_shared<Collection>();  // no packs or products at all (the backend left them out)
@@ -176,7 +177,8 @@ TEST_F(ShopTest, AnOwnedFlagOpensItsPageWithTheOwnedMarkAndNoBuyButton) {
 
 TEST_F(ShopTest, TooLittleGoldTellsThePlayerAndSendsNothing) {
   auto c = std::make_shared<Collection>();
-  c->Products = std::vector<ShopProduct>{Product("flag_2", "flag", "gold", 200), Product("ruby_50", "ruby", "ruby", 30)};
+  c->Products =
+      std::vector<ShopProduct>{Product("flag_2", "flag", "gold", 200), Product("ruby_50", "ruby", "ruby", 30)};
   SetWallet(150, 10);
   Build({c});
   ShopItem* flag = Tile("flag_2");
@@ -214,7 +216,7 @@ TEST_F(ShopTest, AMissingPictureShowsThePlaceholderAndIsLoggedOnce) {
   ASSERT_NE(missing, nullptr);
   EXPECT_EQ(missing->image->sprite, Tarkamon::theme::art::MissingPicture());
   EXPECT_FALSE(TextOf(missing->title->GetNode()).empty());  // title and price still shown
-  panel->list->ScrollToIndex(panel->Column().size() - 1);  // away, and back: the row is made again
+  panel->list->ScrollToIndex(panel->Column().size() - 1);   // away, and back: the row is made again
   Settle(5);
   ASSERT_NE(Tile("flag_404"), nullptr);
   EXPECT_EQ(log.Count(engine::log::Level::Warning, "no picture for flag \"flag_404\""), 1);
@@ -297,7 +299,8 @@ TEST_F(ShopBackendTest, TakingAFreeItemSendsTheRequestWithoutABalanceCheck) {
   ASSERT_TRUE(Until([&] { return panel->Rebuilds() > rebuilds; }));
   EXPECT_EQ(server->Players().GetWallet(me), before);
   bool owns = false;
-  for (const auto& item : Tarkamon::TarkamonClient::User()->Inventory["sticker"]) owns = owns || item.ProductID == "sticker_8";
+  for (const auto& item : Tarkamon::TarkamonClient::User()->Inventory["sticker"])
+    owns = owns || item.ProductID == "sticker_8";
   EXPECT_TRUE(owns);
 }
 
