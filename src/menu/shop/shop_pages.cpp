@@ -204,10 +204,12 @@ void Menu_ShopPageproduct::InitAsync(const std::string& productName, const std::
     productImage->color.a = 0;
     // The sticker's animated display replaces the still picture; it loads in the background.
     engine::Weak<engine::Node> weak(picture);
-    engine::StartRoutine(this, [weak, id = productPublicId, fallback = image]() -> engine::Task<void> {
+    engine::Weak<Menu_ShopPageproduct> self(this);
+    engine::StartRoutine(this, [self, weak, id = productPublicId, fallback = image]() -> engine::Task<void> {
       std::shared_ptr<StickerSO> sticker = co_await GameData::Get<StickerSO>(id);
       engine::Node* target = weak.Get();
-      if (!target) co_return;
+      // The page may show another item by now: only the last one's display goes in.
+      if (!target || !self.Get() || self.Get()->publicID != id) co_return;
       const auto& display =
           sticker ? (sticker->ShopTemplate ? sticker->ShopTemplate : sticker->StickerTemplate) : nullptr;
       if (display) {

@@ -222,6 +222,36 @@ TEST_F(ShopTest, AMissingPictureShowsThePlaceholderAndIsLoggedOnce) {
   EXPECT_EQ(log.Count(engine::log::Level::Warning, "no picture for flag \"flag_404\""), 1);
 }
 
+TEST_F(ShopTest, TheProductPageShowsOnlyTheLastStickerAndACastlePackAtItsLargerSize) {
+  auto c = std::make_shared<Collection>();
+  c->Packs = std::vector<std::shared_ptr<Pack>>{MakePack("p_castle", "gold", 900, "castle")};
+  c->Products = std::vector<ShopProduct>{Product("sticker_1", "sticker", "gold", 10),
+                                         Product("sticker_2", "sticker", "gold", 10)};
+  SetWallet(0, 0);
+  Build({c});
+  engine::Node* picture = product->productImage->GetNode();
+  auto live = [&] {
+    std::vector<std::string> names;
+    for (const auto& child : picture->Children())
+      if (!child->DestroyRequested()) names.push_back(child->Name());
+    return names;
+  };
+  panel->OnClickedProduct(c->Products->at(0), nullptr, nullptr);
+  ASSERT_TRUE(Until([&] { return live().size() == 1; }));
+  panel->OnClickedProduct(c->Products->at(1), nullptr, nullptr);
+  ASSERT_TRUE(Until([&] { return live().size() == 1 && live()[0] == "sticker_2_shop"; }));
+  Settle(5);
+  EXPECT_EQ(live(), std::vector<std::string>{"sticker_2_shop"});
+
+  controller->CloseView<Menu_ShopPageproduct>();
+  panel->OnClickedPack(*c->Packs->at(0), nullptr, nullptr);
+  harness.RunSeconds(0.6);
+  EXPECT_NEAR(picture->transform.localScale.x, 1.5f, 1e-3);
+  EXPECT_TRUE(live().empty());
+  EXPECT_EQ(product->buyId, "p_castle");
+  EXPECT_EQ(product->category, "castle");
+}
+
 // --- Against the real backend
 
 class ShopBackendTest : public ShopTest {
