@@ -234,8 +234,8 @@ TEST_F(InventoryTest, ChoosingACastleReachesTheBackendTheSessionAndTheCache) {
   int marked = 0;
   for (Tile* t : castles->Tiles()) marked += t->IsSelected;
   EXPECT_EQ(marked, 1);
-  for (const auto& item : server->Players().GetInventory(me)["castle"])
-    EXPECT_EQ(item.Selected, item.ProductID == "castle_2") << item.ProductID;
+  const auto stored = server->Players().GetInventory(me);
+  for (const auto& item : stored.at("castle")) EXPECT_EQ(item.Selected, item.ProductID == "castle_2") << item.ProductID;
   EXPECT_EQ(Selected("castle"), std::vector<std::string>{"castle_2"});  // what the home page reads
   ASSERT_NE(Tarkamon::PlayerVisualCache::Castle, nullptr);
   EXPECT_EQ(CountEvent("Navigation:AssetsPanel:CastlesTab:SelectItem:castle_2"), 1u);
@@ -252,7 +252,8 @@ TEST_F(InventoryTest, EquippingAStickerReachesTheBackend) {
   Tap(TapTarget(Sticker("sticker_4")));
   Tap(tab->useButton->GetNode());
   ASSERT_TRUE(Until([&] {
-    for (const auto& item : server->Players().GetInventory(me)["sticker"])
+    const auto stored = server->Players().GetInventory(me);
+    for (const auto& item : stored.at("sticker"))
       if (item.ProductID == "sticker_4") return item.Selected;
     return false;
   }));

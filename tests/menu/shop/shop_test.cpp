@@ -287,7 +287,8 @@ TEST_F(ShopBackendTest, BuyingWithGoldChargesTheWalletAndTheScreenAgreesWithTheB
   EXPECT_EQ(Tarkamon::TarkamonClient::User()->Wallet.Gold, wallet.Gold);
   EXPECT_EQ(Tarkamon::TarkamonClient::User()->Inventory, server->Players().GetInventory(me));
   bool owns = false;
-  for (const auto& item : server->Players().GetInventory(me)["flag"]) owns = owns || item.ProductID == "flag_2";
+  const auto stored = server->Players().GetInventory(me);
+  for (const auto& item : stored.at("flag")) owns = owns || item.ProductID == "flag_2";
   EXPECT_TRUE(owns);
   EXPECT_FALSE(product->GetNode()->ActiveSelf());  // the page closed
   EXPECT_EQ(inventory->Loads(), inventoryLoads + 1);
