@@ -104,11 +104,22 @@ long ResidentKilobytes() {
   return 0;
 }
 
+// The same counters for an empty window: frames over 8 ms here are the machine's, not the pages'.
 void BM_EmptyFrame(benchmark::State& state) {
   Menu menu;
-  for (auto _ : state) menu.harness.Step();
+  double worst = 0;
+  int over = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    menu.harness.Step();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    worst = std::max(worst, ms);
+    over += ms > 8;
+  }
+  state.counters["max_ms"] = worst;
+  state.counters["frames_over_8ms"] = over;
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 void BM_LeaderboardFling500(benchmark::State& state) {
   Menu menu;

@@ -16,6 +16,7 @@
 #include "engine/tween/ui_shortcuts.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "menu/inventory/inventory_item.hpp"
@@ -51,6 +52,11 @@ engine::Task<void> CacheSticker(std::string id, std::string givenUp) {
   if (auto sticker = co_await GameData::Get<StickerSO>(id)) PlayerVisualCache::Stickers[id] = sticker;
 }
 
+}  // namespace
+
+namespace {
+// The display templates are drawn for the shop's larger cards; this fits them to a tile of the row.
+constexpr float kDisplayScale = 0.8f;
 }  // namespace
 
 void Menu_InventorySticker::Start() {
@@ -111,6 +117,22 @@ void Menu_InventorySticker::InitAsync() {
       stickers.push_back(tile);
       if (auto* animator = tile->GetNode()->GetComponentInChildren<UIAnimator>(true))
         stickersAnimator.push_back(animator);
+      // The sticker's animated display takes the place of its still icon; a tap plays it.
+      if (auto sticker = co_await GameData::Get<StickerSO>(record.ProductID); sticker && sticker->ShopTemplate) {
+        if (build != generation) co_return;
+        if (engine::Node* card = tile->GetNode()->Find("Content/Card")) {
+          engine::Node* display = sticker->ShopTemplate->Instantiate(card);
+          display->transform.localPosition = {};
+          display->transform.localScale = {kDisplayScale, kDisplayScale, 1};
+          // Under the badges: right after the icon it replaces.
+          if (tile->itemImage) display->SetSiblingIndex(tile->itemImage->GetNode()->SiblingIndex() + 1);
+          auto* group = display->GetComponent<engine::CanvasGroup>();
+          if (!group) group = display->AddComponent<engine::CanvasGroup>();
+          group->alpha = 0;
+          engine::tween::Fade(group, 1.f, 0.3f);
+          if (tile->itemImage) tile->itemImage->SetEnabled(false);
+        }
+      }
       engine::Weak<menu::InventoryItem> weak(tile);
       tile->Initialize(record.ProductID, record.Selected, "sticker", record.Rarity, icons[i].sprite, [this, weak] {
         if (menu::InventoryItem* t = weak.Get()) OnItemClicked(t);
