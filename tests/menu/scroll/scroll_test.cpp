@@ -12,6 +12,7 @@
 #include "engine/ui/ui_fixture.hpp"
 #include "menu/scroll/animated_scroll_item.hpp"
 #include "menu/scroll/animated_scroll_manager.hpp"
+#include "menu/scroll/leaderboard_item_animator.hpp"
 #include "menu/scroll/page_frame.hpp"
 #include "menu/scroll/virtual_list.hpp"
 
@@ -90,6 +91,27 @@ TEST_F(ScrollTest, VisibilityIsStrictAtTheViewportEdges) {
   EXPECT_TRUE(items[9]->IsCurrentlyVisible(viewport));    // its top touches the inside of the bottom edge
   EXPECT_FALSE(items[10]->IsCurrentlyVisible(viewport));  // its top lies on the bottom edge: not visible
   EXPECT_FALSE(items[0]->IsCurrentlyVisible(nullptr));
+}
+
+TEST_F(ScrollTest, TheLeaderboardVariantShrinksWhenItLeavesTheViewOrIsSwitchedOff) {
+  MakeList(0);
+  engine::Node* node = engine::ui::CreateRect(scroll->content->GetNode(), "Row", {0, -50}, {1080, 100});
+  auto* item = node->AddComponent<Tarkamon::LeaderboardItemAnimator>();
+  harness.Step();
+  EXPECT_EQ(item->RememberedRect(), engine::ui::RectOf(node));
+  item->CheckVisibilityAndShrink(scroll->viewport);
+  harness.RunSeconds(0.4);
+  EXPECT_NEAR(node->transform.localScale.x, 1.f, 1e-4);
+  node->transform.localPosition.y -= 5000;  // far below the view
+  item->CheckVisibilityAndShrink(scroll->viewport);
+  EXPECT_FALSE(item->isShowing);
+  EXPECT_EQ(node->transform.localScale.x, 0.f);
+  node->transform.localPosition.y += 5000;
+  item->CheckVisibilityAndShrink(scroll->viewport);
+  harness.RunSeconds(0.4);
+  node->SetActive(false);
+  EXPECT_FALSE(item->isShowing);
+  EXPECT_EQ(node->transform.localScale.x, 0.f);
 }
 
 class VirtualListTest : public ui_test::UiFixture {
