@@ -81,7 +81,8 @@ void LeaderboardPanel::LoadEntries(const Leaderboard& leaderboard) {
     list->SetSource({[this] { return shown.Global.size(); }, [](size_t) { return kRowHeight; },
                      [](size_t) { return 0; }, [](engine::Node* row, int) { MakeLeaderboardRow(row, false); },
                      [this](engine::Node* row, size_t index) { BindRow(row, index); }});
-    if (list->PooledRows() < 2) list->Prewarm(0, 2);
+    // Two spare rows, so that a fling never builds one mid-flight.
+    if (list->PooledRows() < 2) list->Prewarm(0, 2 - list->PooledRows());
   }
   if (leagueScrollManager) leagueScrollManager->RefreshAndAnimate();
 }
