@@ -110,7 +110,7 @@ class MenuFixture : public ui_test::UiFixture {
     tarkamon::server::ServerOptions options;
     options.DatabaseFile = dir.Path() / "server.db";
     options.Matches = false;
-    options.RequestLogLevel = engine::log::Level::Warning;
+    options.RequestLogLevel = engine::log::Level::Info;
     server = std::make_unique<tarkamon::server::Server>(options);
     server->Start();
     Tarkamon::TarkamonClient::BaseUrl(server->BaseUrl());

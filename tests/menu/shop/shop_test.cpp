@@ -300,6 +300,20 @@ TEST_F(ShopBackendTest, BuyingWithGoldChargesTheWalletAndTheScreenAgreesWithTheB
   EXPECT_NE(inventory->menu_InventoryFlag->GetNode()->Find("Grid/content/InventoryItem_flag_2"), nullptr);
 }
 
+TEST_F(ShopBackendTest, AfterAGrantedPurchaseWalletInventoryAndCatalogueAreFetchedInThatOrder) {
+  engine::log::CaptureSink log;
+  const size_t rebuilds = panel->Rebuilds();
+  BuyFromPage("flag_6", product);
+  ASSERT_TRUE(Until([&] { return panel->Rebuilds() > rebuilds; }));
+  std::vector<std::string> paths;
+  for (const auto& line : log.Messages(engine::log::Level::Info)) {
+    const auto at = line.find("path=");
+    if (line.find("[http]") == std::string::npos || at == std::string::npos) continue;
+    paths.push_back(line.substr(at + 5, line.find(' ', at) - at - 5));
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"/shop/validate", "/wallet", "/inventory", "/shop"}));
+}
+
 TEST_F(ShopBackendTest, ADoubleTapOnBuySendsOneRequestAndChargesOnce) {
   const int before = server->Players().GetWallet(me).Gold;
   const size_t rebuilds = panel->Rebuilds();
