@@ -31,6 +31,7 @@
 #include "menu/auth/auth_scene.hpp"
 #include "menu/auth/code_file_hint.hpp"
 #include "menu/menu_scene.hpp"
+#include "menu/preview/preview_scenes.hpp"
 #include "menu/tutorial/tutorial_scenes.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "net/socket/socket_connection.hpp"
@@ -55,6 +56,7 @@ void RegisterScenes(engine::Engine& engine) {
   menu::RegisterMenuScene(engine);
   scene::RegisterGameScene(engine);
   tutorial::RegisterTutorialScenes(engine);
+  menu::preview::RegisterPreviewScenes(engine);
   // Content templates get their images, sprite sheets and labels from the interface kit.
   templates::InstallTemplateComponents();
 }

@@ -1,7 +1,39 @@
 #include "menu/shop/shop_page.hpp"
 
+#include "engine/core/node.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/ui_factory.hpp"
+#include "menu/scroll/page_frame.hpp"
+#include "menu/scroll/virtual_list.hpp"
+#include "menu/shop/shop_pages.hpp"
+#include "menu/shop/shop_panel.hpp"
+#include "ui/theme/menu_art.hpp"
+
 namespace Tarkamon::menu {
 
-void BuildShopPage(engine::Node*) {}
+void BuildShopPage(engine::Node* page) {
+  engine::Node* node = engine::ui::CreateStretched(page, "Menu_ShopPanel");
+  node->AddComponent<engine::CanvasGroup>();
+  auto* shop = node->AddComponent<Menu_ShopPanel>();
+  shop->AlwaysOpen = true;
+  shop->ActiveOnStart = true;
+  shop->goldImage = theme::art::GoldIcon();
+  shop->rubyImage = theme::art::RubyIcon();
+  shop->freeImage = theme::art::FreeBadge();
+  shop->tomanImage = theme::art::TomanIcon();
+
+  engine::Node* body = MakePageBody(node, "Body");
+  ScrollList list = MakeScrollList(body, "Column");
+  shop->contentPanel = list.content;
+  list.content->SetName("contentPanel");
+  // The column's rows appear as they are: a pop-in re-draws every picture of a row each frame it runs, which a fast
+  // fling through hundreds of products cannot afford.
+  auto* virtualList = list.root->AddComponent<VirtualList>();
+  virtualList->spacing = 24;
+  shop->list = virtualList;
+
+  MakeShopOfferPage(page, shop);
+  MakeShopProductPage(page, shop);
+}
 
 }  // namespace Tarkamon::menu
