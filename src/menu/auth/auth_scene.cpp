@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/input_field.hpp"
+#include "engine/ui/rect_mask_2d.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "flow/scene_names.hpp"
@@ -58,6 +59,14 @@ engine::Text* CardLine(Node* card, const char* name, const char* text, float y, 
   return theme::MakeFittedLabel(card, name, text, size, {0, y}, {800, 90}, color, TextAnchor::MiddleCenter);
 }
 
+// A field of the theme that keeps a long entry on one line, clipped to its box.
+engine::InputField* Field(Node* parent, const char* name, const char* placeholder, Vec2 position) {
+  engine::InputField* field = theme::MakeInputField(parent, name, placeholder, position, {760, 136});
+  if (field->textComponent) field->textComponent->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
+  field->GetNode()->AddComponent<engine::RectMask2D>();
+  return field;
+}
+
 Node* CardOf(Node* view, Vec2 position, Vec2 size) {
   return theme::MakeCard(view, "Card", position, size)->GetNode()->Parent();
 }
@@ -98,7 +107,7 @@ void BuildPhoneNumber(Node* canvas) {
   Heading(node, "Title", "ورود با شماره موبایل", 560);
   Node* card = CardOf(node, {0, 0}, {920, 820});
   CardLine(card, "Prompt", "شماره موبایل خود را وارد کنید", 290);
-  view->identifierInput = theme::MakeInputField(card, "identifierInput", "۰۹۱۲۳۴۵۶۷۸۹", {0, 150}, {760, 136});
+  view->identifierInput = Field(card, "identifierInput", "۰۹۱۲۳۴۵۶۷۸۹", {0, 150});
   view->identifierInput->contentType = engine::InputField::ContentType::IntegerNumber;
   view->invalidHint =
       CardLine(card, "invalidHint", View_PhoneNumber::kInvalidHint, 40, theme::CaptionSize, theme::Wrong);
@@ -114,8 +123,7 @@ void BuildCodeParts(CodeView* view, Node* node, Node* card, float top, float con
   view->returnButton = theme::MakeIconButton(node, "returnButton", nullptr, kBackPosition, theme::MinimumTouch,
                                              theme::Secondary, kBackGlyph);
   CardLine(card, "Prompt", "کد فرستاده‌شده را وارد کنید", top);
-  view->verificationCodeInput =
-      theme::MakeInputField(card, "verificationCodeInput", "کد ۵ رقمی", {0, top - 140}, {760, 136});
+  view->verificationCodeInput = Field(card, "verificationCodeInput", "کد ۵ رقمی", {0, top - 140});
   view->verificationCodeInput->contentType = engine::InputField::ContentType::IntegerNumber;
   view->continueButton =
       theme::MakeButton(card, "continueButton", "تایید و ورود", ButtonKind::Primary, {0, continueY}, {760, 150});
@@ -148,7 +156,7 @@ void BuildNewVerify(Node* canvas) {
   Node* card = CardOf(node, {0, 0}, {920, 980});
   BuildCodeParts(view, node, card, 380, -170);
   CardLine(card, "NamePrompt", "نام نمایشی (۳ تا ۱۶ حرف)", 110, theme::CaptionSize, theme::InkMuted);
-  view->displayNameInput = theme::MakeInputField(card, "displayNameInput", "نام نمایشی", {0, 10}, {760, 136});
+  view->displayNameInput = Field(card, "displayNameInput", "نام نمایشی", {0, 10});
 }
 
 void BuildWait(Node* canvas) {
