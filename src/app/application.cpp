@@ -9,7 +9,7 @@
 #include "app/app_lifecycle.hpp"
 #include "app/display_check.hpp"
 #include "app/embedded_backend.hpp"
-#include "app/persistent_services.hpp"
+#include "app/services/persistent_services.hpp"
 #include "app/shutdown_signal.hpp"
 #include "engine/analytics/default_sinks.hpp"
 #include "engine/audio/audio_system.hpp"
