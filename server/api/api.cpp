@@ -29,7 +29,20 @@ http::Response Api::Handle(const http::Request& request) const {
   key.reserve(request.Method.size() + 1 + request.Path.size());
   key.append(request.Method).append(" ").append(request.Path);
   auto it = routes->table.find(key);
-  if (it == routes->table.end()) return api::ErrorResponse(404, 404, "no such endpoint");
+  if (it == routes->table.end()) {
+    // A known path asked with another method: 405 with the methods it has.
+    std::string allow;
+    for (const auto& [name, route] : routes->table) {
+      auto space = name.find(' ');
+      if (std::string_view(name).substr(space + 1) != request.Path) continue;
+      if (!allow.empty()) allow += ", ";
+      allow += name.substr(0, space);
+    }
+    if (allow.empty()) return api::ErrorResponse(404, 404, "no such endpoint");
+    auto answer = api::ErrorResponse(405, 405, "method not allowed");
+    answer.Headers.emplace_back("Allow", allow);
+    return answer;
+  }
   try {
     std::string userId;
     if (it->second.Authenticated) {

@@ -4,7 +4,8 @@
 // (server/common/api_failure.hpp). Every path but "/version", "/ping", "/faq" and the sign-in paths needs the
 // header "token" of a live session (401 otherwise), and reaches only that session's own player. Bodies are JSON
 // objects of the request records; malformed JSON, invalid UTF-8, members of the wrong kind and missing required
-// members are 2001, with nothing changed. An unknown method or path is 404 in the envelope. A failure inside an
+// members are 2001, with nothing changed. An unknown path is 404 in the envelope; a known path asked with another
+// method is 405 (code 405) with the header "Allow" naming its methods. A failure inside an
 // operation is 500 and its transaction is rolled back.
 #pragma once
 

@@ -11,10 +11,11 @@ void AddShopRoutes(RouteTable& table, const ApiServices& services) {
   table["GET /shop"] = {true, [&shop](const Call& call) { return Data(shop.GetShop(call.UserId)); }};
 
   // Reads "product_id" (required); "token", "myket" and "analytics" are accepted and not used (no real payment here).
+  // The header "Purchase-Key", when sent, makes the call idempotent (see ShopService).
   table["POST /shop/validate"] = {true, [&shop](const Call& call) {
                                     auto body = ReadBody<Tarkamon::ValidatePurchase>(call.Request, {"product_id"});
                                     if (body.ProductID.empty()) Fail(ErrorCode::InvalidInput, "a product id is needed");
-                                    return Data(shop.Purchase(call.UserId, body));
+                                    return Data(shop.Purchase(call.UserId, body, call.Request.Header("purchase-key")));
                                   }};
 }
 

@@ -8,6 +8,7 @@
 #include "server/api/api.hpp"
 #include "server/auth/code_sink.hpp"
 #include "server/catalogue/catalogue.hpp"
+#include "server/common/secrets.hpp"
 #include "server/player/player_store.hpp"
 #include "server/shop/shop_service.hpp"
 #include "server/storage/database.hpp"
@@ -32,6 +33,7 @@ http::HttpServerOptions HttpOptionsOf(const ServerOptions& options) {
   http.Port = options.Port;
   http.Threads = options.Threads;
   http.MaxBodyBytes = options.MaxBodyBytes;
+  http.MaxConnectionsPerAddress = options.MaxConnectionsPerAddress;
   http.Tls = options.Tls;
   http.RequestLogLevel = options.RequestLogLevel;
   return http;
@@ -53,9 +55,11 @@ struct Server::Impl {
         env(options.Clock, options.Random, options.Fault),
         db(options.DatabaseFile),
         catalogue(Catalogue::Load(CatalogueOf(options))),
-        sink(codeFile),
+        sink(codeFile, env.Now() + options.Auth.CodeValidity),
         players(db, catalogue, env),
-        auth(db, catalogue, env, options.Auth, sink),
+        auth(db, catalogue, env, options.Auth, sink,
+             LoadOrCreateCodeKey(options.CodeKeyFile.empty() ? dataDirectory / "code-key.txt" : options.CodeKeyFile,
+                                 env.Random())),
         shop(db, catalogue, env),
         api(ApiServices{auth, players, shop, options.Version, {}}),
         http(

@@ -35,11 +35,15 @@ struct ServerOptions {
   std::uint16_t Port = 0;               // 0: an ephemeral port
   std::filesystem::path DatabaseFile;   // StartEmbedded: <data directory>/server/tarkamon-server.db when empty
   std::filesystem::path DataDirectory;  // the code file goes here; empty: the database file's directory
+  // The key sign-in codes are hashed with, kept out of the database; made when missing. Empty:
+  // <data directory>/code-key.txt.
+  std::filesystem::path CodeKeyFile;
   std::filesystem::path CatalogueFile;  // empty: <assets>/catalogue/catalogue.json
   std::optional<http::TlsFiles> Tls;    // serve HTTPS with this certificate and key
   std::string Version = "v0.2-beta";    // what GET "/version" answers
   int Threads = 1;
-  std::size_t MaxBodyBytes = 64 * 1024;  // larger bodies are answered 413 with code 2001
+  std::size_t MaxBodyBytes = 64 * 1024;        // larger bodies are answered 413 with code 2001
+  std::size_t MaxConnectionsPerAddress = 256;  // open HTTP connections of one peer address
   engine::log::Level RequestLogLevel = engine::log::Level::Info;
   AuthSettings Auth;
   const engine::ClockSource* Clock = nullptr;  // null: the process clock

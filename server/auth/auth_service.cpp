@@ -22,39 +22,58 @@ void RequireDeviceId(std::string_view deviceId, bool allowEmpty) {
     Fail(ErrorCode::InvalidInput, "invalid device id");
 }
 
+std::string FailureKey(std::string_view phone, std::string_view address) {
+  std::string key(phone);
+  key.append("|").append(address);
+  return key;
+}
+
 }  // namespace
 
 AuthService::AuthService(storage::Database& db, const Catalogue& catalogue, const Environment& env,
-                         AuthSettings settings, CodeSink& sink)
+                         AuthSettings settings, CodeSink& sink, CodeKey codeKey)
     : db(db),
       catalogue(catalogue),
       env(env),
       settings(settings),
       sink(sink),
+      codeKey(codeKey),
       perNumber(settings.PerNumber),
       perAddress(settings.PerAddress) {}
 
-void AuthService::CountAttempt(std::string_view address, const std::string* phone) {
-  auto now = env.Now();
-  if (!perAddress.Allow(address, now)) Fail(ErrorCode::RateLimited, "too many sign-in attempts from this address");
-  if (phone && !perNumber.Allow(*phone, now)) Fail(ErrorCode::RateLimited, "too many sign-in attempts for this number");
+void AuthService::CountAttempt(std::string_view address) {
+  if (!perAddress.Allow(address, env.Now()))
+    Fail(ErrorCode::RateLimited, "too many sign-in attempts from this address");
 }
 
 std::string AuthService::OpenSession(const std::string& userId) {
   std::string token = NewToken(env.Random());
   auto hash = HashSecret(token);
-  db.Prepare("INSERT INTO sessions (token_hash, user_id, created_at) VALUES (?1, ?2, ?3)")
+  auto now = ToMillis(env.Now());
+  db.Prepare("INSERT INTO sessions (token_hash, user_id, created_at, last_used_at) VALUES (?1, ?2, ?3, ?3)")
       .Bind(1, std::span<const std::uint8_t>(hash))
       .Bind(2, userId)
-      .Bind(3, ToMillis(env.Now()))
+      .Bind(3, now)
+      .Run();
+  // The newest sessions stay; the one used longest ago goes first.
+  db.Prepare(
+        "DELETE FROM sessions WHERE user_id = ?1 AND token_hash NOT IN (SELECT token_hash FROM sessions "
+        "WHERE user_id = ?1 ORDER BY last_used_at DESC, created_at DESC, rowid DESC LIMIT ?2)")
+      .Bind(1, userId)
+      .Bind(2, settings.MaxSessions)
       .Run();
   return token;
+}
+
+void AuthService::DropCode(const std::string& phone) {
+  db.Prepare("DELETE FROM auth_codes WHERE phone = ?1").Bind(1, phone).Run();
+  sink.Withdraw(phone, env.Now());
 }
 
 bool AuthService::Initiate(const Tarkamon::NewAuthEventRequest& request, std::string_view address) {
   std::string phone = RequirePhone(request.identifier);
   RequireDeviceId(request.device_id, true);
-  CountAttempt(address, &phone);
+  CountAttempt(address);
 
   auto lock = db.Lock();
   player::Context c{db, catalogue, env};
@@ -67,18 +86,19 @@ bool AuthService::Initiate(const Tarkamon::NewAuthEventRequest& request, std::st
     if (q.Step() && FromMillis(q.Int(0)) > now) Fail(ErrorCode::CodeAlreadySent, isNew ? "true" : "false");
   }
   std::string code = NewCode(env.Random());
-  auto hash = HashSecret(code);
+  auto hash = HashCode(phone, code, codeKey);
   db.Prepare(
-        "INSERT OR REPLACE INTO auth_codes (phone, code_hash, device_id, created_at, expires_at, wrong_attempts) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, 0)")
+        "INSERT OR REPLACE INTO auth_codes (phone, code_hash, device_id, created_at, expires_at, wrong_attempts, "
+        "requester, others_wrong) VALUES (?1, ?2, ?3, ?4, ?5, 0, ?6, 0)")
       .Bind(1, phone)
       .Bind(2, std::span<const std::uint8_t>(hash))
       .Bind(3, request.device_id)
       .Bind(4, ToMillis(now))
       .Bind(5, ToMillis(now + settings.CodeValidity))
+      .Bind(6, address)
       .Run();
   // Delivered before the commit: a code that never reached its sink is not kept.
-  sink.Deliver(phone, code);
+  sink.Deliver(phone, code, now + settings.CodeValidity, now);
   tx.Commit();
   return isNew;
 }
@@ -87,7 +107,10 @@ std::string AuthService::Validate(const Tarkamon::ValidateAuthEventRequest& requ
   std::string phone = RequirePhone(request.identifier);
   std::string code = AsciiDigits(request.verification_code);
   if (code.empty()) Fail(ErrorCode::InvalidInput, "the verification code is missing");
-  CountAttempt(address, &phone);
+  CountAttempt(address);
+  const std::string failureKey = FailureKey(phone, address);
+  if (perNumber.Exhausted(failureKey, env.Now()))
+    Fail(ErrorCode::RateLimited, "too many wrong codes for this number from this address");
 
   auto lock = db.Lock();
   player::Context c{db, catalogue, env};
@@ -97,22 +120,32 @@ std::string AuthService::Validate(const Tarkamon::ValidateAuthEventRequest& requ
     std::string DeviceId;
     Timestamp Expires;
     std::int64_t Wrong = 0;
+    std::string Requester;
+    std::int64_t OthersWrong = 0;
   };
   std::optional<PendingCode> pending;
   {
-    auto q = db.Prepare("SELECT code_hash, device_id, expires_at, wrong_attempts FROM auth_codes WHERE phone = ?1");
+    auto q = db.Prepare(
+        "SELECT code_hash, device_id, expires_at, wrong_attempts, requester, others_wrong FROM auth_codes "
+        "WHERE phone = ?1");
     q.Bind(1, phone);
-    if (q.Step()) pending = PendingCode{q.Blob(0), q.Text(1), FromMillis(q.Int(2)), q.Int(3)};
+    if (q.Step()) pending = PendingCode{q.Blob(0), q.Text(1), FromMillis(q.Int(2)), q.Int(3), q.Text(4), q.Int(5)};
   }
   if (!pending) Fail(ErrorCode::ExpiredCode, "no valid code for this number");
   if (pending->Expires <= env.Now()) {
-    db.Prepare("DELETE FROM auth_codes WHERE phone = ?1").Bind(1, phone).Run();
+    DropCode(phone);
     tx.Commit();
     Fail(ErrorCode::ExpiredCode, "the code has expired");
   }
-  if (!SameHash(HashSecret(code), pending->Hash)) {
-    if (pending->Wrong + 1 >= settings.MaxWrongCodes) {
-      db.Prepare("DELETE FROM auth_codes WHERE phone = ?1").Bind(1, phone).Run();
+  const bool fromRequester = pending->Requester == address;
+  if (!fromRequester && pending->OthersWrong >= settings.MaxWrongCodes)
+    Fail(ErrorCode::RateLimited, "too many wrong codes for this number from other addresses");
+  if (!SameHash(HashCode(phone, code, codeKey), pending->Hash)) {
+    perNumber.Allow(failureKey, env.Now());
+    if (!fromRequester) {
+      db.Prepare("UPDATE auth_codes SET others_wrong = others_wrong + 1 WHERE phone = ?1").Bind(1, phone).Run();
+    } else if (pending->Wrong + 1 >= settings.MaxWrongCodes) {
+      DropCode(phone);
     } else {
       db.Prepare("UPDATE auth_codes SET wrong_attempts = wrong_attempts + 1 WHERE phone = ?1").Bind(1, phone).Run();
     }
@@ -143,7 +176,7 @@ std::string AuthService::Validate(const Tarkamon::ValidateAuthEventRequest& requ
       userId = player::CreateAccount(c, phone, name.Name);
     }
   }
-  db.Prepare("DELETE FROM auth_codes WHERE phone = ?1").Bind(1, phone).Run();
+  DropCode(phone);
   std::string token = OpenSession(userId);
   tx.Commit();
   return token;
@@ -151,7 +184,7 @@ std::string AuthService::Validate(const Tarkamon::ValidateAuthEventRequest& requ
 
 std::string AuthService::Guest(const Tarkamon::GuestAuthRequest& request, std::string_view address) {
   RequireDeviceId(request.device_id, false);
-  CountAttempt(address, nullptr);
+  CountAttempt(address);
 
   auto lock = db.Lock();
   player::Context c{db, catalogue, env};
@@ -170,10 +203,28 @@ std::optional<std::string> AuthService::Authenticate(std::string_view token) {
   if (token.empty() || token.size() > kMaxTokenBytes) return std::nullopt;
   auto hash = HashSecret(token);
   auto lock = db.Lock();
-  auto q = db.Prepare("SELECT token_hash, user_id FROM sessions WHERE token_hash = ?1");
-  q.Bind(1, std::span<const std::uint8_t>(hash));
-  if (!q.Step() || !SameHash(hash, q.Blob(0))) return std::nullopt;
-  return q.Text(1);
+  std::string userId;
+  std::int64_t lastUsed = 0;
+  {
+    auto q = db.Prepare("SELECT token_hash, user_id, last_used_at FROM sessions WHERE token_hash = ?1");
+    q.Bind(1, std::span<const std::uint8_t>(hash));
+    if (!q.Step() || !SameHash(hash, q.Blob(0))) return std::nullopt;
+    userId = q.Text(1);
+    lastUsed = q.IsNull(2) ? 0 : q.Int(2);
+  }
+  auto now = ToMillis(env.Now());
+  auto idleLimit = std::chrono::duration_cast<std::chrono::milliseconds>(settings.SessionIdleLimit).count();
+  if (now - lastUsed > idleLimit) {
+    db.Prepare("DELETE FROM sessions WHERE token_hash = ?1").Bind(1, std::span<const std::uint8_t>(hash)).Run();
+    return std::nullopt;
+  }
+  // The use time moves in steps of a minute: most calls read and never write.
+  if (now - lastUsed >= 60'000)
+    db.Prepare("UPDATE sessions SET last_used_at = ?2 WHERE token_hash = ?1")
+        .Bind(1, std::span<const std::uint8_t>(hash))
+        .Bind(2, now)
+        .Run();
+  return userId;
 }
 
 }  // namespace tarkamon::server

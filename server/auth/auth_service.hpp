@@ -9,7 +9,14 @@
 // account becomes the phone account (same user id, items and progress, the new name). A refused name leaves the
 // code valid.
 // Guest: the device's guest account (made with the starter kit on first use) and a new token for it.
-// Every call counts against a limit per address, and the code calls also per number (429 when used up).
+// Every call counts against a limit per address (429 when used up). What can guess a code is limited besides:
+// wrong codes per number and address (PerNumber; 429 for that address once used up), and each code takes
+// MaxWrongCodes wrong tries from the address that asked for it (then it is spent) and as many from all other
+// addresses together (then it stays valid for the asking address only). So no other address can lock the owner
+// of a number out of a code.
+// Sessions: a token unused for SessionIdleLimit expires; an account keeps at most MaxSessions live tokens, and a
+// new sign-in drops the one used longest ago.
+// Codes are stored as a keyed hash (the code key, see secrets.hpp).
 #pragma once
 
 #include <chrono>
@@ -20,9 +27,10 @@
 
 #include "net/rest/records/auth_records.hpp"
 #include "server/auth/code_sink.hpp"
-#include "server/auth/rate_limiter.hpp"
 #include "server/catalogue/catalogue.hpp"
 #include "server/common/environment.hpp"
+#include "server/common/rate_limiter.hpp"
+#include "server/common/secrets.hpp"
 #include "server/storage/database.hpp"
 
 namespace tarkamon::server {
@@ -30,14 +38,16 @@ namespace tarkamon::server {
 struct AuthSettings {
   std::chrono::seconds CodeValidity{120};
   int MaxWrongCodes = 5;
-  RateLimit PerNumber{10, std::chrono::minutes(10)};
+  RateLimit PerNumber{10, std::chrono::minutes(10)};  // wrong codes per number and address
   RateLimit PerAddress{120, std::chrono::minutes(10)};
+  std::chrono::hours SessionIdleLimit{24 * 90};
+  int MaxSessions = 10;
 };
 
 class AuthService {
  public:
   AuthService(storage::Database& db, const Catalogue& catalogue, const Environment& env, AuthSettings settings,
-              CodeSink& sink);
+              CodeSink& sink, CodeKey codeKey);
 
   // True when the number has no account yet.
   bool Initiate(const Tarkamon::NewAuthEventRequest& request, std::string_view address);
@@ -52,14 +62,16 @@ class AuthService {
   static constexpr std::size_t kMaxTokenBytes = 256;
 
  private:
-  void CountAttempt(std::string_view address, const std::string* phone);
+  void CountAttempt(std::string_view address);
   std::string OpenSession(const std::string& userId);
+  void DropCode(const std::string& phone);
 
   storage::Database& db;
   const Catalogue& catalogue;
   const Environment& env;
   AuthSettings settings;
   CodeSink& sink;
+  CodeKey codeKey;
   RateLimiter perNumber;
   RateLimiter perAddress;
 };

@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -15,20 +19,68 @@
 
 namespace tarkamon::server {
 
-FileCodeSink::FileCodeSink(std::filesystem::path file) : file(std::move(file)) {}
+FileCodeSink::FileCodeSink(std::filesystem::path f, Timestamp keepOldUntil) : file(std::move(f)) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string phone, code;
+    if (fields >> phone >> code) live[phone] = Entry{code, keepOldUntil};
+  }
+}
 
-void FileCodeSink::Deliver(std::string_view phone, std::string_view code) {
+void FileCodeSink::Deliver(std::string_view phone, std::string_view code, Timestamp expires, Timestamp now) {
   std::lock_guard lock(mutex);
+  auto previous = live.find(phone);
+  std::optional<Entry> kept;
+  if (previous != live.end()) kept = previous->second;
+  live[std::string(phone)] = Entry{std::string(code), expires};
+  try {
+    Rewrite(now);
+  } catch (...) {
+    if (kept)
+      live[std::string(phone)] = *kept;
+    else
+      live.erase(std::string(phone));
+    throw;
+  }
+  engine::log::Info("[auth] code for {} written to {}", MaskPhone(phone), file.string());
+}
+
+void FileCodeSink::Withdraw(std::string_view phone, Timestamp now) {
+  std::lock_guard lock(mutex);
+  auto it = live.find(phone);
+  if (it == live.end()) return;
+  live.erase(it);
+  try {
+    Rewrite(now);
+  } catch (const std::exception& e) {
+    engine::log::Warning("[auth] the code file could not be rewritten: {}", e.what());
+  }
+}
+
+void FileCodeSink::Rewrite(Timestamp now) {
+  std::string text;
+  for (auto it = live.begin(); it != live.end();) {
+    if (it->second.Expires <= now) {
+      it = live.erase(it);
+      continue;
+    }
+    text += fmt::format("{} {}\n", it->first, it->second.Code);
+    ++it;
+  }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  // Owner-only from the first write: the file holds live codes.
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  auto temporary = file;
+  temporary += ".new";
+  // Owner-only from the first byte: the file holds live codes.
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw std::runtime_error(fmt::format("cannot open the code file: {}", std::strerror(errno)));
-  std::string line = fmt::format("{} {}\n", phone, code);
-  ssize_t written = ::write(fd, line.data(), line.size());
+  ssize_t written = ::write(fd, text.data(), text.size());
   ::close(fd);
-  if (written != static_cast<ssize_t>(line.size())) throw std::runtime_error("cannot write the code file");
-  engine::log::Info("[auth] code for {} written to {}", MaskPhone(phone), file.string());
+  if (written != static_cast<ssize_t>(text.size())) throw std::runtime_error("cannot write the code file");
+  if (std::rename(temporary.c_str(), file.c_str()) != 0)
+    throw std::runtime_error(fmt::format("cannot replace the code file: {}", std::strerror(errno)));
 }
 
 }  // namespace tarkamon::server

@@ -1,5 +1,6 @@
 // tarkamon-server: the stand-in backend as a program.
-//   tarkamon-server --port P --db FILE [--tls-cert C --tls-key K] [--data-dir D] [--catalogue F] [--bind ADDR]
+//   tarkamon-server --port P --db FILE [--tls-cert C --tls-key K] [--data-dir D] [--code-key-file F]
+//                   [--catalogue F] [--bind ADDR]
 //                   [--questions F] [--maps D] [--bot-wait S] [--match-seconds S] [--turn-seconds S] [--no-matches]
 // Runs until SIGINT or SIGTERM, then stops gracefully.
 #include <pthread.h>
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
   app.add_option("--port", port, "TCP port to listen on (0: any free port)")->check(CLI::Range(0, 65535));
   app.add_option("--db", db, "SQLite database file (created when missing)")->required();
   app.add_option("--data-dir", dataDir, "directory for the sign-in code file (default: the database's directory)");
+  std::string codeKey;
+  app.add_option("--code-key-file", codeKey,
+                 "file with the key that sign-in codes are hashed with, made when missing (default: "
+                 "<data dir>/code-key.txt); keep it apart from copies of the database");
   app.add_option("--catalogue", catalogue, "shop catalogue file (default: assets/catalogue/catalogue.json)");
   app.add_option("--bind", options.BindAddress, "address to listen on")->capture_default_str();
   auto* cert = app.add_option("--tls-cert", tlsCert, "PEM certificate chain: serve HTTPS");
@@ -35,7 +40,11 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
   app.add_option("--auth-limit-per-number", options.Auth.PerNumber.Attempts,
-                 "sign-in attempts per phone number per 10 minutes")
+                 "wrong sign-in codes per phone number and address per 10 minutes")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--max-connections-per-address", options.MaxConnectionsPerAddress,
+                 "open HTTP connections one peer address may hold")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
   std::string questions, maps;
@@ -63,6 +72,7 @@ int main(int argc, char** argv) {
   options.Port = static_cast<std::uint16_t>(port);
   options.DatabaseFile = db;
   options.DataDirectory = dataDir;
+  options.CodeKeyFile = codeKey;
   options.CatalogueFile = catalogue;
   options.Matches = !noMatches;
   options.Live.QuestionsFile = questions;

@@ -1,9 +1,12 @@
-// Secrets the server hands out and how it keeps them: session tokens and one-time codes are stored only as their
-// BLAKE2b-256 hash (libsodium crypto_generichash) and compared in constant time.
+// Secrets the server hands out and how it keeps them: session tokens are stored only as their BLAKE2b-256 hash
+// (libsodium crypto_generichash), one-time codes as a hash keyed with the server's code key, which lives in its own
+// file and never in the database (a copy of the database alone cannot be searched for the five-digit codes).
+// Hashes are compared in constant time.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,7 +17,14 @@ namespace tarkamon::server {
 
 using SecretHash = std::array<std::uint8_t, 32>;
 
+using CodeKey = std::array<std::uint8_t, 32>;
+
 SecretHash HashSecret(std::string_view secret);
+// The keyed hash of a code sent to `phone` (the number is part of the input: equal codes of two numbers differ).
+SecretHash HashCode(std::string_view phone, std::string_view code, const CodeKey& key);
+// The key in `file` (64 hex characters); a missing file is made with a fresh random key, readable by its owner only.
+// Raises std::runtime_error when the file cannot be read, holds something else, or cannot be made.
+CodeKey LoadOrCreateCodeKey(const std::filesystem::path& file, RandomSource& random);
 // Constant-time equality (sodium_memcmp); false when the sizes differ.
 bool SameHash(const SecretHash& a, std::span<const std::uint8_t> b);
 

@@ -2,11 +2,13 @@
 
 #include <fmt/core.h>
 
+#include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -72,7 +74,27 @@ struct Shared {
   std::mutex mutex;
   std::condition_variable allClosed;
   std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions;
+  std::unordered_map<std::string, std::size_t> perAddress;  // open HTTP connections by peer address
   bool stopping = false;
+  std::atomic<std::uint64_t> refusedPerAddress{0};
+
+  // Counts a new connection of `address`; false when the address is at its cap (nothing counted then).
+  bool Admit(const std::string& address) {
+    std::lock_guard lock(mutex);
+    auto& open = perAddress[address];
+    if (open >= options.MaxConnectionsPerAddress) {
+      if (open == 0) perAddress.erase(address);
+      return false;
+    }
+    ++open;
+    return true;
+  }
+  void Release(const std::string& address) {
+    std::lock_guard lock(mutex);
+    auto it = perAddress.find(address);
+    if (it == perAddress.end()) return;
+    if (--it->second == 0) perAddress.erase(it);
+  }
 
   // False when the server is stopping: the connection should close at once.
   bool Add(SessionBase* session, std::weak_ptr<SessionBase> weak) {
@@ -100,7 +122,10 @@ class Session : public SessionBase {
  public:
   Session(std::shared_ptr<Shared> shared, asio::any_io_executor executor, std::string remote)
       : shared(std::move(shared)), executor(std::move(executor)), remote(std::move(remote)) {}
-  ~Session() override { shared->Remove(this); }
+  ~Session() override {
+    shared->Remove(this);
+    if (counted) shared->Release(remote);
+  }
 
   void Shutdown() override {
     asio::dispatch(executor, [self = Self()] {
@@ -138,10 +163,14 @@ class Session : public SessionBase {
     if (ec) return Me().Close();  // time-out, reset, cancelled by Shutdown
 
     auto& message = parser->get();
+    // HTTP/1.1 makes the Host field mandatory; a request without one is not readable HTTP.
+    if (message.version() >= 11 && message.find(bhttp::field::host) == message.end()) return Reject(400);
     std::string_view target(message.target().data(), message.target().size());
     std::string_view path = PathOf(target);
     if (shared->upgrade && beast::websocket::is_upgrade(message) && shared->upgrade->Accepts(path)) {
       beast::get_lowest_layer(Me().Stream()).expires_never();
+      if (counted) shared->Release(remote);
+      counted = false;
       shared->upgrade->Upgrade(Me().ReleaseStream(), parser->release(), remote);
       return;
     }
@@ -194,6 +223,7 @@ class Session : public SessionBase {
     response->set(bhttp::field::server, "tarkamon-server");
     response->set(bhttp::field::content_type, answer.ContentType);
     response->set(bhttp::field::cache_control, "no-store");
+    for (const auto& [name, value] : answer.Headers) response->set(name, value);
     response->body() = std::move(answer.Body);
     response->keep_alive(keepAlive && !stopping);
     response->prepare_payload();
@@ -216,6 +246,9 @@ class Session : public SessionBase {
   std::optional<bhttp::response<bhttp::string_body>> response;
   bool reading = false;
   bool stopping = false;
+
+ public:
+  bool counted = true;  // in Shared::perAddress until it ends or is upgraded
 };
 
 class PlainSession final : public Session<PlainSession>, public std::enable_shared_from_this<PlainSession> {
@@ -285,17 +318,49 @@ struct HttpServer::Impl {
   bool running = false;
   bool stopped = false;
 
+  std::optional<asio::steady_timer> pause;
+  std::atomic<std::uint64_t> acceptFailures{0};
+  std::atomic<std::uint64_t> acceptFailureLines{0};
+  std::uint64_t failuresSinceLine = 0;  // acceptor strand only
+  std::optional<std::chrono::steady_clock::time_point> lastLine;
+
+  // A failed accept (out of file handles, most often): wait before the next try instead of spinning on it, and
+  // say so at most once per interval.
+  void AcceptFailed(const beast::error_code& ec) {
+    ++acceptFailures;
+    ++failuresSinceLine;
+    auto now = std::chrono::steady_clock::now();
+    const auto& options = shared->options;
+    if (!lastLine || now - *lastLine >= options.AcceptLogInterval) {
+      engine::log::Warning("[http] accept failed {} times since the last report: {}; pausing {} ms between tries",
+                           failuresSinceLine, ec.message(), options.AcceptBackoff.count());
+      ++acceptFailureLines;
+      failuresSinceLine = 0;
+      lastLine = now;
+    }
+    if (!pause) pause.emplace(acceptor->get_executor());
+    pause->expires_after(options.AcceptBackoff);
+    pause->async_wait([this](const beast::error_code& waited) {
+      if (waited || !acceptor->is_open()) return;
+      Accept();
+    });
+  }
+
   void Accept() {
     acceptor->async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
       if (ec) {
         if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
-        engine::log::Warning("[http] accept failed: {}", ec.message());
-        return Accept();
+        return AcceptFailed(ec);
       }
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
       auto peer = socket.remote_endpoint(ignored);
       std::string remote = ignored ? std::string("-") : peer.address().to_string();
+      if (!shared->Admit(remote)) {
+        ++shared->refusedPerAddress;
+        socket.close(ignored);
+        return Accept();
+      }
       if (tls)
         std::make_shared<TlsSession>(std::move(socket), *tls, shared, std::move(remote))->Run();
       else
@@ -375,6 +440,7 @@ void HttpServer::Stop() {
   asio::post(impl->acceptor->get_executor(), [impl = impl.get()] {
     beast::error_code ignored;
     impl->acceptor->close(ignored);
+    if (impl->pause) impl->pause->cancel();
   });
   auto& shared = *impl->shared;
   std::vector<std::shared_ptr<SessionBase>> live;
@@ -399,5 +465,9 @@ void HttpServer::Stop() {
 std::uint16_t HttpServer::Port() const { return impl->port; }
 
 bool HttpServer::UsesTls() const { return impl->shared->options.Tls.has_value(); }
+
+HttpServer::Counters HttpServer::Totals() const {
+  return Counters{impl->acceptFailures.load(), impl->shared->refusedPerAddress.load(), impl->acceptFailureLines.load()};
+}
 
 }  // namespace tarkamon::server::http

@@ -8,6 +8,11 @@
 // over with its connection (see upgrade_handler.hpp); every other request, upgrade or not, goes to the handler.
 //
 // Stop() is graceful: no new connections, idle connections close, a request being handled is answered first.
+//
+// Under pressure: an address holds at most MaxConnectionsPerAddress HTTP connections at once (a further one is
+// closed at once, without an answer; a connection upgraded to WebSocket leaves the count). When accepting fails
+// (out of file handles, memory), the listener pauses AcceptBackoff before it tries again and logs the condition
+// at most once per AcceptLogInterval, with the number of failures since the last line.
 #pragma once
 
 #include <chrono>
@@ -39,6 +44,9 @@ struct HttpServerOptions {
   std::optional<TlsFiles> Tls;
   std::chrono::seconds IdleTimeout{30};
   engine::log::Level RequestLogLevel = engine::log::Level::Info;
+  std::size_t MaxConnectionsPerAddress = 256;
+  std::chrono::milliseconds AcceptBackoff{100};
+  std::chrono::seconds AcceptLogInterval{10};
 };
 
 using RequestHandler = std::function<Response(const Request&)>;
@@ -62,6 +70,13 @@ class HttpServer {
 
   std::uint16_t Port() const;
   bool UsesTls() const;
+
+  struct Counters {
+    std::uint64_t AcceptFailures = 0;      // accept calls that failed
+    std::uint64_t RefusedPerAddress = 0;   // connections closed for the per-address cap
+    std::uint64_t AcceptFailureLines = 0;  // log lines written about failed accepts
+  };
+  Counters Totals() const;
 
  private:
   struct Impl;

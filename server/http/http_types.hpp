@@ -33,6 +33,7 @@ struct Response {
   int Status = 200;
   std::string ContentType = "application/json; charset=utf-8";
   std::string Body;
+  std::vector<std::pair<std::string, std::string>> Headers;  // extra header fields ("Allow")
 };
 
 }  // namespace tarkamon::server::http

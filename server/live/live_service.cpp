@@ -64,7 +64,8 @@ struct Router : ws::Listener {
       if (!hub->service) return;
       auto it = hub->peers.find(user);
       if (it == hub->peers.end() || it->second->Id() != id) {
-        engine::log::Info("[ws] user {}: \"{}\" from a replaced connection ignored", user, match::ForLog(message.Type));
+        engine::log::Info("[ws] user {}: a message ({}) from a replaced connection ignored", user,
+                          match::MaskedForLog(message.Type));
         return;
       }
       hub->service->Handle(user, message);

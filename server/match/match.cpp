@@ -27,7 +27,7 @@ std::optional<T> ReadAction(const engine::json::Raw& data, std::string_view type
   try {
     return engine::json::FromRaw<T>(data);
   } catch (const std::exception& e) {
-    engine::log::Warning("[match] user {}: '{}' with malformed data ignored ({})", user, type, ForLog(e.what(), 160));
+    engine::log::Warning("[match] user {}: '{}' with malformed data ignored ({})", user, type, MaskedForLog(e.what()));
     return std::nullopt;
   }
 }
@@ -387,7 +387,7 @@ void Match::Act(int sender, std::string_view type, const std::string& clientId, 
   if (type == "skip_question") return Skip(sender, actor, data);
   if (type == "show_hint") return Hint(sender, actor, data);
   if (type == "remove_option") return RemoveOptions(sender, actor, data);
-  engine::log::Warning("[match] user {}: action '{}' is not a game action", user, ForLog(type));
+  engine::log::Warning("[match] user {}: action {} is not a game action", user, MaskedForLog(type));
 }
 
 void Match::Open(int sender, int actor, const engine::json::Raw& data) {

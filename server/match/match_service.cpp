@@ -83,7 +83,7 @@ void MatchService::Handle(const std::string& userId, const Tarkamon::GameMessage
     else
       engine::log::Warning("[match] user {}: '{}' without a match ignored", userId, type);
   } else {
-    engine::log::Warning("[match] user {}: unknown message type \"{}\" ignored", userId, ForLog(type));
+    engine::log::Warning("[match] user {}: unknown message type ({}) ignored", userId, MaskedForLog(type));
   }
   retired.clear();
 }

@@ -34,4 +34,14 @@ std::string ForLog(std::string_view text, std::size_t maxBytes) {
   return out;
 }
 
+std::string MaskedForLog(std::string_view text) {
+  constexpr std::size_t kShown = 2;
+  std::string prefix;
+  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    prefix += (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') ? static_cast<char>(c) : '?';
+  }
+  return fmt::format("{} bytes \"{}***\"", text.size(), prefix);
+}
+
 }  // namespace tarkamon::server::match

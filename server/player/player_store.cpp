@@ -20,8 +20,13 @@ std::int32_t Int32(const storage::Query& q, int column) { return static_cast<std
 
 }  // namespace
 
-PlayerStore::PlayerStore(storage::Database& db, const Catalogue& catalogue, const Environment& env)
-    : db(db), catalogue(catalogue), env(env) {}
+PlayerStore::PlayerStore(storage::Database& db, const Catalogue& catalogue, const Environment& env, PlayerLimits limits)
+    : db(db),
+      catalogue(catalogue),
+      env(env),
+      limits(limits),
+      leaderboardCalls(limits.LeaderboardPerUser),
+      reportCalls(limits.ReportsPerUser) {}
 
 Tarkamon::User PlayerStore::GetUser(const std::string& userId) {
   auto lock = db.Lock();
@@ -160,30 +165,38 @@ void PlayerStore::ResetInventory(const std::string& userId) {
 // --- Leaderboard ---------------------------------------------------------------------------------------------
 
 Tarkamon::Leaderboard PlayerStore::GetLeaderboard(const std::string& userId, int size) {
+  auto now = env.Now();
+  if (!leaderboardCalls.Allow(userId, now)) Fail(ErrorCode::RateLimited, "the leaderboard was asked for too often");
   auto lock = db.Lock();
   Tarkamon::Leaderboard board;
-  {
+  if (topPageSize != size || now >= topPageUntil || now + limits.LeaderboardCacheSeconds < topPageUntil) {
+    topPage.clear();
     auto q = db.Prepare(
         "SELECT a.user_id, p.display_name, p.picture_url, s.score FROM stats s "
         "JOIN accounts a ON a.user_id = s.user_id JOIN profiles p ON p.user_id = s.user_id "
         "ORDER BY s.score DESC, a.id ASC LIMIT ?1");
     q.Bind(1, static_cast<std::int64_t>(size));
-    while (q.Step()) {
-      board.Global.push_back(
-          {q.Text(0), q.Text(1), q.Text(2), Int32(q, 3), static_cast<std::int32_t>(board.Global.size() + 1)});
-    }
+    while (q.Step())
+      topPage.push_back({q.Text(0), q.Text(1), q.Text(2), Int32(q, 3), static_cast<std::int32_t>(topPage.size() + 1)});
+    topPageSize = size;
+    topPageUntil = now + limits.LeaderboardCacheSeconds;
   }
+  board.Global = topPage;
   auto me = db.Prepare(
       "SELECT a.id, p.display_name, p.picture_url, s.score FROM accounts a "
       "JOIN profiles p ON p.user_id = a.user_id JOIN stats s ON s.user_id = a.user_id WHERE a.user_id = ?1");
   me.Bind(1, userId);
   if (!me.Step()) Fail(ErrorCode::NotFound, "unknown account");
-  auto ahead = db.Prepare(
-      "SELECT COUNT(*) FROM stats s JOIN accounts a ON a.user_id = s.user_id "
-      "WHERE s.score > ?1 OR (s.score = ?1 AND a.id < ?2)");
-  ahead.Bind(1, me.Int(3)).Bind(2, me.Int(0));
-  ahead.Step();
-  board.Player = {userId, me.Text(1), me.Text(2), Int32(me, 3), static_cast<std::int32_t>(ahead.Int(0) + 1)};
+  // Two range counts on the score index instead of one scan of every account.
+  auto higher = db.Prepare("SELECT COUNT(*) FROM stats WHERE score > ?1");
+  higher.Bind(1, me.Int(3));
+  higher.Step();
+  auto tiedBefore = db.Prepare(
+      "SELECT COUNT(*) FROM stats s JOIN accounts a ON a.user_id = s.user_id WHERE s.score = ?1 AND a.id < ?2");
+  tiedBefore.Bind(1, me.Int(3)).Bind(2, me.Int(0));
+  tiedBefore.Step();
+  board.Player = {userId, me.Text(1), me.Text(2), Int32(me, 3),
+                  static_cast<std::int32_t>(higher.Int(0) + tiedBefore.Int(0) + 1)};
   return board;
 }
 
@@ -192,10 +205,16 @@ Tarkamon::Leaderboard PlayerStore::GetLeaderboard(const std::string& userId, int
 void PlayerStore::AddReport(const std::string& userId, std::string_view type, std::string_view data) {
   if (!Tarkamon::ParseReportType(type)) Fail(ErrorCode::InvalidInput, "unknown report type");
   if (data.size() > kMaxReportBytes) Fail(ErrorCode::InvalidInput, "the report is too long");
+  if (!reportCalls.Allow(userId, env.Now())) Fail(ErrorCode::RateLimited, "too many reports");
   auto lock = db.Lock();
   player::Context c{db, catalogue, env};
   storage::Transaction tx(db);
   player::RequireAccount(c, userId);
+  if (type == Tarkamon::ReportTypeName(Tarkamon::ReportType::Question)) {
+    auto q = db.Prepare("SELECT 1 FROM reports WHERE user_id = ?1 AND type = ?2 AND data = ?3 LIMIT 1");
+    q.Bind(1, userId).Bind(2, type).Bind(3, data);
+    if (q.Step()) return;  // this player reported this question already
+  }
   db.Prepare("INSERT INTO reports (user_id, type, data, created_at) VALUES (?1, ?2, ?3, ?4)")
       .Bind(1, userId)
       .Bind(2, type)

@@ -2,25 +2,40 @@
 // and reset, the leaderboard, pending reward chests and reports. Each operation takes the database lock for its
 // whole run and makes all its changes in one transaction; a refused call changes nothing.
 //
-// Refusals raise ApiFailure: 404 when the account does not exist, 2001 for a selection the player may not make.
+// Refusals raise ApiFailure: 404 when the account does not exist, 2001 for a selection the player may not make,
+// 429 when a player asks for the leaderboard or reports more often than the limits allow.
+//
+// The leaderboard's top page is built at most once per LeaderboardCacheSeconds and shared by every caller; the
+// caller's own row is always fresh (two counts on the score index). Reports: at most ReportsPerUser per window per
+// player, and one stored report per player and question (a repeated report of the same question is answered as
+// received and stored once).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/rest/records/leaderboard_records.hpp"
 #include "net/rest/records/player_records.hpp"
 #include "net/rest/records/reward_records.hpp"
 #include "server/catalogue/catalogue.hpp"
 #include "server/common/environment.hpp"
+#include "server/common/rate_limiter.hpp"
 #include "server/storage/database.hpp"
 
 namespace tarkamon::server {
 
+struct PlayerLimits {
+  RateLimit LeaderboardPerUser{30, std::chrono::minutes(1)};
+  RateLimit ReportsPerUser{20, std::chrono::minutes(10)};
+  std::chrono::seconds LeaderboardCacheSeconds{5};
+};
+
 class PlayerStore {
  public:
-  PlayerStore(storage::Database& db, const Catalogue& catalogue, const Environment& env);
+  PlayerStore(storage::Database& db, const Catalogue& catalogue, const Environment& env, PlayerLimits limits = {});
 
   Tarkamon::User GetUser(const std::string& userId);
   Tarkamon::Profile GetProfile(const std::string& userId);
@@ -58,6 +73,13 @@ class PlayerStore {
   storage::Database& db;
   const Catalogue& catalogue;
   const Environment& env;
+  PlayerLimits limits;
+  RateLimiter leaderboardCalls;
+  RateLimiter reportCalls;
+  // The shared top page, under the database lock.
+  std::vector<Tarkamon::Entry> topPage;
+  int topPageSize = -1;
+  Timestamp topPageUntil{};
 };
 
 }  // namespace tarkamon::server

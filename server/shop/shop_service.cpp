@@ -1,7 +1,9 @@
 #include "server/shop/shop_service.hpp"
 
 #include <memory>
+#include <optional>
 
+#include "engine/json/record_io.hpp"
 #include "server/common/api_failure.hpp"
 #include "server/player/steps.hpp"
 
@@ -44,10 +46,42 @@ Tarkamon::CollectionList ShopService::GetShop(const std::string& userId) {
   return shop;
 }
 
+namespace {
+
+bool ValidKey(std::string_view key) {
+  if (key.size() > ShopService::kMaxPurchaseKeyBytes) return false;
+  for (unsigned char c : key)
+    if (c <= 0x20 || c >= 0x7F) return false;
+  return true;
+}
+
+std::optional<Tarkamon::ValidatePurchaseResponse> StoredAnswer(storage::Database& db, const std::string& userId,
+                                                               std::string_view key) {
+  auto q = db.Prepare("SELECT answer FROM purchase_keys WHERE user_id = ?1 AND purchase_key = ?2");
+  q.Bind(1, userId).Bind(2, key);
+  if (!q.Step()) return std::nullopt;
+  return engine::json::Parse<Tarkamon::ValidatePurchaseResponse>(q.Text(0));
+}
+
+void StoreAnswer(storage::Database& db, const std::string& userId, std::string_view key,
+                 const Tarkamon::ValidatePurchaseResponse& answer, std::int64_t now) {
+  db.Prepare("INSERT INTO purchase_keys (user_id, purchase_key, answer, created_at) VALUES (?1, ?2, ?3, ?4)")
+      .Bind(1, userId)
+      .Bind(2, key)
+      .Bind(3, engine::json::Dump(answer))
+      .Bind(4, now)
+      .Run();
+}
+
+}  // namespace
+
 Tarkamon::ValidatePurchaseResponse ShopService::Purchase(const std::string& userId,
-                                                         const Tarkamon::ValidatePurchase& request) {
+                                                         const Tarkamon::ValidatePurchase& request,
+                                                         std::string_view purchaseKey) {
+  if (!ValidKey(purchaseKey)) Fail(ErrorCode::InvalidInput, "invalid purchase key");
   const ShopEntry* entry = catalogue.FindEntry(request.ProductID);
   if (!entry) Fail(ErrorCode::InvalidInput, "unknown shop entry");
+  const bool keyed = !purchaseKey.empty();
 
   Tarkamon::ValidatePurchaseResponse refused;
   refused.Granted = false;
@@ -58,7 +92,18 @@ Tarkamon::ValidatePurchaseResponse ShopService::Purchase(const std::string& user
   player::Context c{db, catalogue, env};
   storage::Transaction tx(db);
   player::RequireAccount(c, userId);
-  if (entry->PriceType == "toman") return refused;
+  if (keyed) {
+    if (auto first = StoredAnswer(db, userId, purchaseKey)) return *first;
+  }
+  // A refusal under a key is kept too, so the repeated call hears the same answer.
+  auto refuse = [&] {
+    if (keyed) {
+      StoreAnswer(db, userId, purchaseKey, refused, ToMillis(env.Now()));
+      tx.Commit();
+    }
+    return refused;
+  };
+  if (entry->PriceType == "toman") return refuse();
 
   auto owned = player::OwnedItems(c, userId);
   bool anyCosmetic = false, allOwned = true;
@@ -67,11 +112,11 @@ Tarkamon::ValidatePurchaseResponse ShopService::Purchase(const std::string& user
     anyCosmetic = true;
     allOwned = allOwned && owned.count(grant.ProductID) > 0;
   }
-  if (anyCosmetic && allOwned) return refused;
+  if (anyCosmetic && allOwned) return refuse();
 
   bool charged =
       entry->PriceType == "free" || entry->Price == 0 || player::Charge(c, userId, entry->PriceType, entry->Price);
-  if (!charged) return refused;
+  if (!charged) return refuse();
   env.Fault(kAfterCharge);
 
   Tarkamon::ValidatePurchaseResponse granted;
@@ -92,13 +137,21 @@ Tarkamon::ValidatePurchaseResponse ShopService::Purchase(const std::string& user
       player::AddItem(c, userId, *item);
     }
   }
-  db.Prepare("INSERT INTO purchases (user_id, entry_id, price_type, price, created_at) VALUES (?1, ?2, ?3, ?4, ?5)")
-      .Bind(1, userId)
+  auto now = ToMillis(env.Now());
+  auto insert = db.Prepare(
+      "INSERT INTO purchases (user_id, entry_id, price_type, price, created_at, purchase_key) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  insert.Bind(1, userId)
       .Bind(2, entry->PublicID)
       .Bind(3, entry->PriceType)
       .Bind(4, static_cast<std::int64_t>(granted.Price))
-      .Bind(5, ToMillis(env.Now()))
-      .Run();
+      .Bind(5, now);
+  if (keyed)
+    insert.Bind(6, purchaseKey);
+  else
+    insert.BindNull(6);
+  insert.Run();
+  if (keyed) StoreAnswer(db, userId, purchaseKey, granted, now);
   tx.Commit();
   return granted;
 }

@@ -5,9 +5,15 @@
 // owns the entry already (a single item owned, or every item of a bundle owned), or when the balance is short.
 // A granted purchase lists its movements: a "Sink" of the price (when it costs anything) and a "Source" for each
 // currency it gives. An unknown entry id is invalid input (2001).
+//
+// A purchase key (one per tap on "buy", sent again when the client repeats a call whose answer it lost) makes the
+// purchase idempotent: the answer is stored with the purchase in the same transaction, and a later call with the
+// same key of the same player gets that first answer back with nothing charged or granted. Without a key every call
+// is a new purchase.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "net/rest/records/shop_records.hpp"
 #include "server/catalogue/catalogue.hpp"
@@ -22,7 +28,11 @@ class ShopService {
 
   // A fresh copy of the catalogue: the caller's changes never reach the shared one.
   Tarkamon::CollectionList GetShop(const std::string& userId);
-  Tarkamon::ValidatePurchaseResponse Purchase(const std::string& userId, const Tarkamon::ValidatePurchase& request);
+  Tarkamon::ValidatePurchaseResponse Purchase(const std::string& userId, const Tarkamon::ValidatePurchase& request,
+                                              std::string_view purchaseKey = {});
+
+  // A purchase key longer than this, or with bytes outside printable ASCII, is invalid input (2001).
+  static constexpr std::size_t kMaxPurchaseKeyBytes = 128;
 
   // The fault point between the charge and the hand-over (see Environment::Fault).
   static constexpr const char* kAfterCharge = "purchase.after_charge";

@@ -93,9 +93,44 @@ CREATE TABLE purchases (
 );
 )sql";
 
+// Purchase keys (a repeated key is answered with the first answer), session use times (tokens unused for long
+// expire, an account keeps a bounded number of live sessions), the matches that run (their entry fee and their
+// state at the last turn boundary, so a restart resumes or refunds them) and report counting. Codes stored before
+// this step used an unkeyed hash and cannot be checked any more: they are dropped (they lived two minutes).
+constexpr std::string_view kDurability = R"sql(
+CREATE TABLE purchase_keys (
+  user_id TEXT NOT NULL,
+  purchase_key TEXT NOT NULL,
+  answer TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (user_id, purchase_key)
+);
+ALTER TABLE purchases ADD COLUMN purchase_key TEXT;
+ALTER TABLE sessions ADD COLUMN last_used_at INTEGER;
+UPDATE sessions SET last_used_at = created_at;
+CREATE INDEX sessions_by_user ON sessions(user_id, last_used_at);
+CREATE TABLE live_matches (
+  id INTEGER PRIMARY KEY,
+  fee INTEGER NOT NULL,
+  state TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE live_match_players (
+  match_id INTEGER NOT NULL REFERENCES live_matches(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL,
+  PRIMARY KEY (match_id, user_id)
+);
+CREATE INDEX reports_by_user ON reports(user_id, created_at);
+DELETE FROM auth_codes;
+ALTER TABLE auth_codes ADD COLUMN requester TEXT NOT NULL DEFAULT '';
+ALTER TABLE auth_codes ADD COLUMN others_wrong INTEGER NOT NULL DEFAULT 0;
+)sql";
+
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> all{
       {1, "accounts, sessions, codes, wallets, inventory, stats, rewards, reports, purchases", kInitial},
+      {2, "purchase keys, session use, running matches, report counting", kDurability},
   };
   return all;
 }

@@ -99,6 +99,11 @@ struct Endpoint::Core : http::UpgradeHandler, std::enable_shared_from_this<Endpo
     return live.size();
   }
   double Now() const { return options.Clock ? options.Clock->Now() : engine::Clock().Now(); }
+  void CountQueue(std::size_t bytes) {
+    std::uint64_t seen = queuedPeak.load();
+    while (bytes > seen && !queuedPeak.compare_exchange_weak(seen, bytes)) {
+    }
+  }
   void CountFrame(bool dropped) {
     {
       std::lock_guard lock(mutex);
@@ -119,6 +124,9 @@ struct Endpoint::Core : http::UpgradeHandler, std::enable_shared_from_this<Endpo
   mutable std::condition_variable framesChanged;
   std::uint64_t framesRead = 0;
   std::uint64_t framesDropped = 0;
+  std::atomic<std::uint64_t> statesReplaced{0};
+  std::atomic<std::uint64_t> slowPeersCut{0};
+  std::atomic<std::uint64_t> queuedPeak{0};
 };
 
 namespace {
@@ -167,6 +175,11 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   const std::string& UserId() const override { return userId; }
 
   void Accept(http::BeastRequest request) {
+    if (core->options.SendBufferBytes > 0) {
+      beast::error_code ignored;
+      beast::get_lowest_layer(ws).socket().set_option(
+          asio::socket_base::send_buffer_size(core->options.SendBufferBytes), ignored);
+    }
     bws::stream_base::timeout timeouts{};
     timeouts.handshake_timeout = core->options.HandshakeTimeout;
     timeouts.idle_timeout = core->options.IdleTimeout;
@@ -283,8 +296,9 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     nlohmann::ordered_json j;
     try {
       j = engine::json::ParseJson(text);
-    } catch (const engine::json::JsonError& e) {
-      engine::log::Warning("[ws] user {}: a frame that is not JSON dropped ({})", userId, match::ForLog(e.what(), 160));
+    } catch (const engine::json::JsonError&) {
+      // The parser's message quotes part of the frame, which may be a secret: only the frame's size and prefix.
+      engine::log::Warning("[ws] user {}: a frame that is not JSON dropped ({})", userId, match::MaskedForLog(text));
       return;
     }
     if (!j.is_object()) {
@@ -296,7 +310,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
       message = engine::json::FromJson<Tarkamon::GameMessage>(j);
     } catch (const engine::json::JsonError& e) {
       engine::log::Warning("[ws] user {}: a message with a member of the wrong kind dropped ({})", userId,
-                           match::ForLog(e.what(), 160));
+                           match::MaskedForLog(e.what()));
       return;
     }
     if (message.Type.empty()) {
@@ -309,12 +323,35 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 
   // --- writing ---
 
+  static bool IsState(const std::string& text) { return text.starts_with(R"({"type":"game_state")"); }
+
   void Enqueue(std::shared_ptr<const std::string> text) {
     if (finished || closeRequested) return;
+    if (IsState(*text)) {
+      // The frame being written (the front, while writing) stays; older queued states give way to this one.
+      for (auto it = queue.begin() + (writing ? 1 : 0); it != queue.end();) {
+        if (IsState(**it)) {
+          queuedBytes -= (*it)->size();
+          it = queue.erase(it);
+          ++core->statesReplaced;
+        } else {
+          ++it;
+        }
+      }
+    }
     queuedBytes += text->size();
     queue.push_back(std::move(text));
+    core->CountQueue(queuedBytes);
+    double now = core->Now();
     if (queuedBytes > core->options.MaxQueuedBytes) {
+      if (!overCapSince) overCapSince = now;
+    } else {
+      overCapSince.reset();
+    }
+    bool stuck = overCapSince && now - *overCapSince >= core->options.OverCapSeconds;
+    if (stuck || queuedBytes > core->options.HardQueuedBytes) {
       engine::log::Warning("[ws] user {}: {} bytes wait to be written; the connection is cut off", userId, queuedBytes);
+      ++core->slowPeersCut;
       DropQueue();
       closeRequested = true;
       closeCode = bws::close_code::policy_error;
@@ -346,6 +383,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
       queuedBytes -= queue.front()->size();
       queue.pop_front();
     }
+    if (queuedBytes <= core->options.MaxQueuedBytes) overCapSince.reset();
     if (ec || finished) {
       queue.clear();
       queuedBytes = 0;
@@ -386,6 +424,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 
   std::deque<std::shared_ptr<const std::string>> queue;
   std::size_t queuedBytes = 0;
+  std::optional<double> overCapSince;
   bool writing = false;
   bool opened = false;
   bool finished = false;
@@ -439,7 +478,8 @@ std::size_t Endpoint::Connections() const { return core->Count(); }
 
 Endpoint::Counters Endpoint::Totals() const {
   std::lock_guard lock(core->mutex);
-  return Counters{core->framesRead, core->framesDropped};
+  return Counters{core->framesRead, core->framesDropped, core->statesReplaced.load(), core->slowPeersCut.load(),
+                  core->queuedPeak.load()};
 }
 
 bool Endpoint::WaitForFrames(std::uint64_t frames, std::chrono::milliseconds timeout) const {

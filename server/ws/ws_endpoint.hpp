@@ -9,8 +9,12 @@
 // - frames beyond the flood allowance (FloodBurst at once, FloodRate per second) are dropped, with a log line when
 //   dropping starts and one with the count when it stops;
 // - "ping" is answered here with exactly {"type":"pong"}; everything else goes to the Listener.
-// Outbound frames are written in the order of Send() calls. A peer that lets more than MaxQueuedBytes pile up is
-// cut off. Neither the token nor a frame's "client_id" is ever logged.
+// Outbound frames are written in the order of Send() calls, with one exception: a queued "game_state" not yet being
+// written is dropped when a newer one is sent (the newer state replaces it and takes its place at the end), so a
+// peer that reads slowly gets the latest state instead of every one. A peer that keeps more than MaxQueuedBytes
+// waiting for longer than OverCapSeconds, or more than HardQueuedBytes at any time, is cut off (close 1008).
+// Neither the token nor a frame's "client_id" is ever logged; an unreadable frame is logged only as its size and a
+// masked prefix.
 #pragma once
 
 #include <chrono>
@@ -37,7 +41,10 @@ struct WsOptions {
   std::size_t MaxMessageBytes = 8 * 1024 * 1024;  // beyond this the frame is refused by closing (1009)
   double FloodRate = 20;                          // frames per second, sustained
   double FloodBurst = 60;
-  std::size_t MaxQueuedBytes = 8 * 1024 * 1024;
+  std::size_t MaxQueuedBytes = 256 * 1024;  // about ten full states
+  double OverCapSeconds = 5;
+  std::size_t HardQueuedBytes = 1024 * 1024;
+  int SendBufferBytes = 0;  // the socket's kernel send buffer; 0: the system's choice
   std::chrono::seconds HandshakeTimeout{10};
   std::chrono::seconds IdleTimeout{60};        // nothing received for this long: the link is dead
   const engine::ClockSource* Clock = nullptr;  // the flood allowance's clock; null: the process clock
@@ -80,8 +87,11 @@ class Endpoint {
   std::size_t Connections() const;
 
   struct Counters {
-    std::uint64_t FramesRead = 0;     // complete frames read, dropped ones included
-    std::uint64_t FramesDropped = 0;  // dropped for the flood allowance
+    std::uint64_t FramesRead = 0;       // complete frames read, dropped ones included
+    std::uint64_t FramesDropped = 0;    // dropped for the flood allowance
+    std::uint64_t StatesReplaced = 0;   // queued states dropped for a newer one
+    std::uint64_t SlowPeersCut = 0;     // connections closed for what they left queued
+    std::uint64_t QueuedBytesPeak = 0;  // the most bytes one connection held queued
   };
   Counters Totals() const;
   // Waits until at least `frames` frames have been read in all, or `timeout` passed; false then.

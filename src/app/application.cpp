@@ -1,19 +1,23 @@
 #include "app/application.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/app_lifecycle.hpp"
 #include "app/display_check.hpp"
 #include "app/embedded_backend.hpp"
+#include "app/screen_tour.hpp"
 #include "app/services/persistent_services.hpp"
 #include "app/shutdown_signal.hpp"
 #include "engine/analytics/default_sinks.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/frame_stats.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input.hpp"
@@ -29,10 +33,10 @@
 #include "menu/tutorial/tutorial_scenes.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "net/socket/socket_connection.hpp"
-#include "scene/game/game_scene.hpp"
-#include "scenes/gallery/gallery_scene.hpp"
+#include "scene/match/game_scene.hpp"
 #include "startup/loading_manager.hpp"
 #include "startup/loading_scene.hpp"
+#include "ui/gallery/gallery_scene.hpp"
 #include "ui/templates/template_components.hpp"
 
 namespace Tarkamon::app {
@@ -90,11 +94,28 @@ void FinishSocketClose(engine::Engine& engine) {
 }  // namespace
 
 int RunApplication(const AppOptions& options) {
+  Application app(options);
+  if (int exitCode = app.Start(); exitCode != 0) return exitCode;
+  if (!options.tour.empty()) {
+    const int tourCode = RunScreenTour(app, options.tour);
+    const int finishCode = app.Finish();
+    return tourCode != 0 ? tourCode : finishCode;
+  }
+  app.Run();
+  return app.Finish();
+}
+
+Application::Application(AppOptions appOptions) : options(std::move(appOptions)) {}
+
+Application::~Application() {
+  if (started && !finished) Finish();
+}
+
+int Application::Start() {
   InstallShutdownSignalHandlers();
   PrepareFiles(options);
   engine::Time::SetMaximumDeltaTime(kMaximumDeltaTime);
 
-  std::unique_ptr<EmbeddedBackend> backend;
   try {
     backend = EmbeddedBackend::StartIfUnconfigured();
     auth::SetEmbeddedCodeFile(backend ? backend->CodeFile() : std::string());
@@ -103,7 +124,7 @@ int RunApplication(const AppOptions& options) {
     return 1;
   }
 
-  auto engine = std::make_unique<engine::Engine>();
+  engine = std::make_unique<engine::Engine>();
   RegisterScenes(*engine);
   if (!engine->HasScene(options.scene)) {
     engine::log::Error("Scene '{}' does not exist; nothing started", options.scene);
@@ -115,7 +136,6 @@ int RunApplication(const AppOptions& options) {
   renderOptions.headless = options.headless;
   renderOptions.windowWidth = options.windowWidth;
   renderOptions.windowHeight = options.windowHeight;
-  std::unique_ptr<engine::RenderContext> render;
   try {
     render = std::make_unique<engine::RenderContext>(renderOptions);
   } catch (const std::runtime_error& e) {
@@ -133,9 +153,8 @@ int RunApplication(const AppOptions& options) {
   if (!options.screenshot.empty()) render->SaveScreenshotOnQuit(options.screenshot);
 
   // Each scene's first drawn frame is logged, so start-up times can be read from the log.
-  std::string sceneAwaitingFrame;
-  engine->OnSceneLoaded.Add([&](engine::Scene& scene) { sceneAwaitingFrame = scene.Name(); });
-  engine->AddStageCallback(engine::Stage::Render, [&] {
+  engine->OnSceneLoaded.Add([this](engine::Scene& scene) { sceneAwaitingFrame = scene.Name(); });
+  engine->AddStageCallback(engine::Stage::Render, [this] {
     if (sceneAwaitingFrame.empty()) return;
     engine::log::Info("First frame of scene '{}' drawn", sceneAwaitingFrame);
     sceneAwaitingFrame.clear();
@@ -145,8 +164,7 @@ int RunApplication(const AppOptions& options) {
   CreatePersistentServices(*engine);
   engine->LoadScene(options.scene);
 
-  long framesRun = 0;
-  engine->AddStageCallback(engine::Stage::EarlyUpdate, [&] {
+  engine->AddStageCallback(engine::Stage::EarlyUpdate, [this] {
     if (++framesRun == 1) engine::log::Info("Frame loop started; target {} fps", options.fps);
     if (engine->QuitRequested()) return;
     if (ShutdownSignalled()) {
@@ -156,18 +174,45 @@ int RunApplication(const AppOptions& options) {
       engine->Quit();
     }
   });
+  engine->EnableFrameStats(options.frameStats);
+  started = true;
+  return 0;
+}
+
+void Application::Step() { engine->Step(); }
+
+void Application::Run() {
+  const double cpuStart = engine::ProcessCpuSeconds();
+  const auto wallStart = std::chrono::steady_clock::now();
   engine->Run(options.fps);
+  if (options.frameStats) {
+    const double cpu = engine::ProcessCpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("%s", engine::FrameStats::Format(engine->GetFrameStats().Summaries()).c_str());
+    std::printf("process CPU %.3f s over %.3f s of frame loop (%.1f %% of one core)\n", cpu, wall,
+                wall > 0 ? 100 * cpu / wall : 0.0);
+    std::fflush(stdout);
+  }
+}
+
+bool Application::QuitRequested() const { return engine && engine->QuitRequested(); }
+
+int Application::Finish() {
+  if (finished) return 0;
+  finished = true;
   engine::log::Info("Frame loop ended after {} frames", framesRun);
 
-  engine->DeliverApplicationQuit();
-  FinishSocketClose(*engine);
   int exitCode = 0;
-  if (!options.screenshot.empty() && render->QuitScreenshotWritten() != true) {
-    engine::log::Error("The screenshot '{}' was not written", options.screenshot);
-    exitCode = 1;
+  if (engine) {
+    engine->DeliverApplicationQuit();
+    FinishSocketClose(*engine);
+    if (!options.screenshot.empty() && render->QuitScreenshotWritten() != true) {
+      engine::log::Error("The screenshot '{}' was not written", options.screenshot);
+      exitCode = 1;
+    }
+    engine::Input::Detach();
+    render->Detach();
   }
-  engine::Input::Detach();
-  render->Detach();
   engine.reset();          // scenes end while the renderer still exists
   engine::audio::Close();  // before the renderer shuts SDL down
   render.reset();

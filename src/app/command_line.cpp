@@ -40,6 +40,10 @@ std::variant<AppOptions, int> ParseCommandLine(int argc, char** argv) {
   cli.add_option("--fps", options.fps, "Target frame rate (0: as fast as possible)")
       ->check(CLI::Range(0, 1000))
       ->capture_default_str();
+  cli.add_option("--tour", options.tour, "Visit every screen with a prepared player, write one PNG each into DIR, exit")
+      ->type_name("DIR");
+  cli.add_flag("--frame-stats", options.frameStats,
+               "At exit, print per scene the frame count and the p50/p99/max CPU time of update, render and frame");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

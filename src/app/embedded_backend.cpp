@@ -1,5 +1,9 @@
 #include "app/embedded_backend.hpp"
 
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 #include "engine/log/log.hpp"
 #include "engine/store/config.hpp"
 #include "server/app/server.hpp"
@@ -19,9 +23,39 @@ EmbeddedBackend::~EmbeddedBackend() {
 
 std::string EmbeddedBackend::CodeFile() const { return impl->server.Service().CodeFile().string(); }
 
+namespace {
+
+// A positive number from the configuration, or nothing (unset, not a number, out of range: logged).
+std::optional<double> Seconds(const char* key, double most) {
+  auto text = engine::config::Get(key);
+  if (!text) return std::nullopt;
+  try {
+    size_t used = 0;
+    const double value = std::stod(*text, &used);
+    if (used == text->size() && value >= 0 && value <= most) return value;
+  } catch (const std::exception&) {
+  }
+  engine::log::Warning("The setting '{}' must be a number of seconds from 0 to {}; ignored", key, most);
+  return std::nullopt;
+}
+
+// The embedded backend's match rules can be shortened (demos, end-to-end tests): "embedded_match_seconds",
+// "embedded_turn_seconds", "embedded_bot_wait_seconds", "embedded_ready_timeout_seconds".
+tarkamon::server::ServerOptions OptionsFromConfiguration() {
+  tarkamon::server::ServerOptions options;
+  auto& match = options.Live.Match;
+  if (auto v = Seconds("embedded_match_seconds", 3600); v && *v >= 1) match.MatchSeconds = static_cast<int>(*v);
+  if (auto v = Seconds("embedded_turn_seconds", 600); v && *v >= 1) match.TurnSeconds = static_cast<int>(*v);
+  if (auto v = Seconds("embedded_bot_wait_seconds", 600)) match.BotWaitSeconds = *v;
+  if (auto v = Seconds("embedded_ready_timeout_seconds", 600)) match.ReadyTimeoutSeconds = *v;
+  return options;
+}
+
+}  // namespace
+
 std::unique_ptr<EmbeddedBackend> EmbeddedBackend::StartIfUnconfigured() {
   if (engine::config::Get("rest_base_url")) return nullptr;
-  auto impl = std::make_unique<Impl>(Impl{tarkamon::server::StartEmbedded()});
+  auto impl = std::make_unique<Impl>(Impl{tarkamon::server::StartEmbedded(OptionsFromConfiguration())});
   const std::string base = impl->server.BaseUrl();
   const std::string socket = "ws" + base.substr(base.find(':')) + "/ws";  // http://host:port → ws://host:port/ws
   auto setUnlessConfigured = [](const char* key, const std::string& value) {

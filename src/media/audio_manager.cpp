@@ -63,7 +63,7 @@ void AudioManager::Start() {
   idleSources.reserve(static_cast<size_t>(std::max(sfxPoolDefaultCapacity, 0)));
   float db = 0;
   if (audioMixer && audioMixer->GetFloat(musicVolumeParam, db)) targetMusicVolume = DecibelsToLinear(db);
-  if (SweeperInThisBuild() && sfxSweeperInterval > 0) {
+  if (sfxSweeperEnabled && sfxSweeperInterval > 0) {
     sweeper = engine::StartRoutine(this, [this]() -> engine::Task<void> {
       for (;;) {
         co_await engine::WaitRealSeconds(sfxSweeperInterval);

@@ -59,6 +59,8 @@ class AudioManager : public engine::Singleton<AudioManager> {
   int sfxPoolMaxSize = 40;
   float maxSfxLifetime = 60;
   float sfxSweeperInterval = 15;
+  // On in development builds; a scene (or a test of a release build) may switch it before the service's Start.
+  bool sfxSweeperEnabled = SweeperInThisBuild();
 
   // --- Music
   void PlayMusic(std::shared_ptr<AudioData> musicData, bool crossfade = true, float fadeDuration = 1);

@@ -1,16 +1,153 @@
 #include "menu/menu_scene.hpp"
 
 #include "engine/core/engine.hpp"
+#include "engine/core/node.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/input/event_system.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_factory.hpp"
 #include "flow/scene_names.hpp"
-#include "ui/theme/placeholder_scene.hpp"
+#include "match/session/match_maker.hpp"
+#include "media/sound_manager.hpp"
+#include "menu/menu_art.hpp"
+#include "menu/menu_build.hpp"
+#include "menu/pager/menu_slider.hpp"
+#include "menu/shell/menu_home_panel.hpp"
+#include "menu/shell/view_main.hpp"
+#include "net/socket/socket_connection.hpp"
+#include "scene/camera/camera_shake.hpp"
+#include "scene/hover_text/hover_text_spawner.hpp"
+#include "ui/art/art.hpp"
+#include "ui/effects/effect_system.hpp"
+#include "ui/theme/theme.hpp"
+#include "ui/theme/widgets.hpp"
+#include "ui/view_stack/ui_controller.hpp"
 
 namespace Tarkamon::menu {
+namespace {
 
-void RegisterMenuScene(engine::Engine& engine) {
-  engine.RegisterScene(flow::kMenuScene, [](engine::Scene& scene) {
-    theme::BuildPlaceholderScene(scene, "منوی اصلی", "اینجا منوی اصلی بازی است");
+using engine::Node;
+namespace ui = engine::ui;
+
+void Effects(Node* canvas, View_Main* main) {
+  Node* fxNode = engine::CreateNode("EffectSystem");
+  fxNode->SetActive(false);
+  auto* fx = fxNode->AddComponent<EffectSystem>();
+  Node* spawn = ui::CreateRect(canvas, "EffectSpawn", {0, 0}, {10, 10});
+  auto effect = [&](const char* id, engine::SpritePtr icon, Node* point, const char* sound) {
+    EffectData e;
+    e.id = id;
+    e.itemPrefab = build::FlyingIcon(std::move(icon), 80);
+    e.spawnPoint = spawn;
+    e.point = point;
+    e.soundName = sound;
+    return e;
+  };
+  fx->effectsList = {effect("coin", menu_art::Coin(), main->coinTopButton->GetNode(), "SFX_Coin"),
+                     effect("ruby", menu_art::Ruby(), main->rubyTopButton->GetNode(), "SFX_Ruby"),
+                     effect("news", menu_art::News(), main->newsButton->GetNode(), "")};
+  fxNode->SetActive(true);
+}
+
+void PersistentServices() {
+  if (!HoverTextSpawner::Instance()) {
+    Node* hoverCanvas = ui::CreateCanvas("HoverTexts");
+    hoverCanvas->SetActive(false);
+    Node* spawn = ui::CreateRect(hoverCanvas, "SpawnPoint", {0, -200}, {10, 10});
+    spawn->AddComponent<engine::CanvasGroup>();
+    auto* spawner = hoverCanvas->AddComponent<HoverTextSpawner>();
+    spawner->spawnPoint = spawn;
+    hoverCanvas->SetActive(true);
+  }
+  // The menu's own notices join whatever the spawner already knows.
+  if (HoverTextSpawner* spawner = HoverTextSpawner::Instance()) {
+    bool known = false;
+    for (const HoverItem& item : spawner->hoverItems) known = known || item.ID == "no_gold";
+    if (!known)
+      spawner->hoverItems.push_back(
+          {"no_gold", build::FloatingText("برای بازی دست‌کم ۵۰ طلا لازم است")});
+  }
+  if (!SoundManager::Instance()) engine::CreateNode("SoundManager")->AddComponent<SoundManager>();
+}
+
+// The connection panel follows the socket: shown while it is down after having been up.
+class ConnectionWatch : public engine::Component {
+ protected:
+  void Start() override {
+    socket = SocketConnection::Instance();
+    if (!socket) return;
+    lost = socket->OnSocketDisconnected.Add([] {
+      if (UiController* c = UiController::Instance()) c->OpenView<NoConnectionMenu>();
+    });
+    back = socket->OnSocketConnected.Add([] {
+      if (UiController* c = UiController::Instance()) c->CloseView<NoConnectionMenu>();
+    });
+  }
+  void OnDestroy() override {
+    if (SocketConnection* s = socket.Get()) {
+      s->OnSocketDisconnected.Remove(lost);
+      s->OnSocketConnected.Remove(back);
+    }
+  }
+
+ private:
+  engine::Weak<SocketConnection> socket;
+  engine::EventHandle lost, back;
+};
+
+void Build(engine::Scene&) {
+  engine::CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
+  PersistentServices();
+  Node* canvas = ui::CreateCanvas("MenuCanvas");
+  // Everything shakes together when a package bursts.
+  Node* shakeRoot = ui::CreateStretched(canvas, "ShakeRoot");
+  theme::MakeBackground(shakeRoot);
+  MenuSlider* pager = build::Pager(shakeRoot);
+  Menu_HomePanel* home = nullptr;
+  View_Main* main = build::TopBarAndHome(shakeRoot, pager, home);
+  build::PopUps(shakeRoot, home);
+  build::Packages(shakeRoot);
+  shakeRoot->AddComponent<CameraShake>();
+  Effects(shakeRoot, main);
+
+  Node* maker = engine::CreateNode("MatchMaker");
+  maker->AddComponent<MatchMaker>()->gameScene = flow::kGameScene;
+  maker->AddComponent<ConnectionWatch>();
+
+  // The view stack comes last: it finds the views built above when it is created.
+  auto* controller = engine::CreateNode("UiController")->AddComponent<UiController>();
+  controller->UiCanvas = canvas;
+}
+
+}  // namespace
+
+void RegisterMenuScene(engine::Engine& engine) { engine.RegisterScene(flow::kMenuScene, Build); }
+
+namespace build {
+
+engine::NodeTemplate FloatingText(const std::string& text) {
+  return engine::NodeTemplate([text](Node* parent) {
+    engine::Image* pill = ui::CreateImage(parent, "FloatingText", {1, 1, 1, 1}, {0, 0}, {860, 120});
+    pill->sprite = art::RoundedRect(120, 120, 58, {0.1f, 0.12f, 0.14f, 0.9f});
+    pill->type = engine::Image::Type::Sliced;
+    pill->raycastTarget = false;
+    Caption(pill->GetNode(), "Text", text, theme::BodySize, {0, 2}, {820, 110}, theme::OnDark);
+    return pill->GetNode();
   });
 }
+
+engine::NodeTemplate FlyingIcon(engine::SpritePtr sprite, float size) {
+  return engine::NodeTemplate([sprite, size](Node* parent) {
+    engine::Image* image = ui::CreateImage(parent, "Icon", {1, 1, 1, 1}, {0, 0}, {size, size});
+    image->sprite = sprite;
+    image->raycastTarget = false;
+    return image->GetNode();
+  });
+}
+
+}  // namespace build
 
 }  // namespace Tarkamon::menu

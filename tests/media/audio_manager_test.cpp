@@ -224,10 +224,11 @@ TEST_F(AudioManagerTest, StartReadsTheMusicVolumeFromTheMixer) {
   EXPECT_NEAR(am->GetMusicVolume(), 0.1f, 1e-6);
 }
 
-TEST_F(AudioManagerTest, TheSweeperReclaimsOverdueEffectsInDevelopmentBuilds) {
-  if (!AudioManager::SweeperInThisBuild()) GTEST_SKIP() << "the sweeper exists in development builds only";
+TEST_F(AudioManagerTest, TheSweeperReclaimsOverdueEffectsWhenOn) {
   auto* node = engine::CreateNode("Audio");
   auto* am = node->AddComponent<AudioManager>();
+  EXPECT_EQ(am->sfxSweeperEnabled, AudioManager::SweeperInThisBuild());
+  am->sfxSweeperEnabled = true;  // before its Start, as a scene sets it
   am->maxSfxLifetime = 1;
   am->sfxSweeperInterval = 0.5f;
   h.Step();

@@ -27,7 +27,7 @@ namespace detail {
 template <class T>
 struct OwnedTask {
   using Value = T;
-  static constexpr bool owning = true;
+  static constexpr bool kOwning = true;
   Task<T> task;
   Task<T>& Get() { return task; }
   void Drop() { task = {}; }
@@ -35,7 +35,7 @@ struct OwnedTask {
 template <class T>
 struct BorrowedTask {
   using Value = T;
-  static constexpr bool owning = false;
+  static constexpr bool kOwning = false;
   Task<T>* task;
   Task<T>& Get() { return *task; }
   void Drop() {}
@@ -55,7 +55,7 @@ auto Hold(X&& x) {
 template <class T>
 struct OwnedTasks {
   using Value = T;
-  static constexpr bool owning = true;
+  static constexpr bool kOwning = true;
   std::vector<Task<T>> tasks;
   std::vector<Task<T>>& Get() { return tasks; }
   void Drop() { tasks.clear(); }
@@ -63,7 +63,7 @@ struct OwnedTasks {
 template <class T>
 struct BorrowedTasks {
   using Value = T;
-  static constexpr bool owning = false;
+  static constexpr bool kOwning = false;
   std::vector<Task<T>>* tasks;
   std::vector<Task<T>>& Get() { return *tasks; }
   void Drop() {}
@@ -92,7 +92,7 @@ auto TakeValue(H& held) {
   using T = typename H::Value;
   if constexpr (std::is_void_v<T>)
     return std::monostate{};
-  else if constexpr (H::owning)
+  else if constexpr (H::kOwning)
     return T(std::move(held.Get().Result()));
   else
     return T(held.Get().Result());
@@ -142,7 +142,7 @@ Task<std::vector<typename V::Value>> WhenAllVectorValues(V held) {
   std::vector<T> out;
   out.reserve(held.Get().size());
   for (auto& t : held.Get()) {
-    if constexpr (V::owning)
+    if constexpr (V::kOwning)
       out.push_back(std::move(t.Result()));
     else
       out.push_back(t.Result());

@@ -5,8 +5,8 @@
 namespace engine::content {
 namespace {
 const std::string& Empty() {
-  static const std::string empty;
-  return empty;
+  static const std::string kEmpty;
+  return kEmpty;
 }
 
 Task<void> FailedCompletion() {

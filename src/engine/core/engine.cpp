@@ -18,10 +18,11 @@ Engine* current = nullptr;
 
 Engine::Engine() : persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {
   assert(!current && "only one Engine may exist at a time: destroy the previous one first");
+  if (int stale = main_thread::Discard(); stale > 0)
+    log::Warning("{} piece(s) of work posted for an earlier engine dropped", stale);
   current = this;
   persistent->loaded = true;
   main_thread::BindToCurrentThread();
-  main_thread::Drain();  // work posted for an earlier engine must not run against this one
   Time::Reset();
 }
 
@@ -45,7 +46,12 @@ Engine* Engine::TryCurrent() { return current; }
 // --- Frames ----------------------------------------------------------------------------------------------------
 
 void Engine::Step() {
+  const bool measure = statsEnabled;
+  const double start = measure ? ThreadCpuSeconds() : 0;
+  // The scene the frame belongs to is the one it started in (a load at its end counts for the next).
+  const std::string scene = measure && active ? active->Name() : std::string();
   inFrame = true;
+  presentedThisFrame = false;
   Time::BeginFrame();
   main_thread::Drain();
   RunStage(Stage::EarlyUpdate);
@@ -54,24 +60,40 @@ void Engine::Step() {
   RunStage(Stage::Coroutines);
   RunStage(Stage::Tweens);
   RunUpdates(true);
+  const double renderStart = measure ? ThreadCpuSeconds() : 0;
   RunStage(Stage::Render);
+  const double renderEnd = measure ? ThreadCpuSeconds() : 0;
   EndOfFrame();
   inFrame = false;
+  lastFramePresented = presentedThisFrame;
+  if (measure) {
+    const double end = ThreadCpuSeconds();
+    const double render = renderEnd - renderStart;
+    frameStats.Record(scene, end - start - render, render, end - start, presentedThisFrame);
+  }
 }
+
+void Engine::SetFrameWaiter(FrameWaiter waiter) { frameWaiter = std::move(waiter); }
 
 void Engine::Run(int targetFps) {
   using clock = std::chrono::steady_clock;
-  const auto frame = targetFps > 0 ? std::chrono::nanoseconds(1'000'000'000LL / targetFps) : std::chrono::nanoseconds(0);
+  const auto frame =
+      targetFps > 0 ? std::chrono::nanoseconds(1'000'000'000LL / targetFps) : std::chrono::nanoseconds(0);
   auto next = clock::now();
   while (!quitRequested) {
     Step();
-    if (frame.count() > 0) {
+    if (frame.count() > 0 && !quitRequested) {
       next += frame;
       auto now = clock::now();
-      if (next > now)
-        std::this_thread::sleep_until(next);
-      else
+      if (next <= now) {
         next = now;  // fell behind: do not try to catch up with a burst of frames
+      } else if (lastFramePresented) {
+        std::this_thread::sleep_until(next);
+      } else {
+        // Nothing changed on screen: whatever comes first, the next tick or something to react to.
+        const bool woken = frameWaiter ? frameWaiter(next) : main_thread::WaitForWork(next);
+        if (woken) next = clock::now();
+      }
     }
   }
 }
@@ -202,6 +224,7 @@ void Engine::EndOfFrame() {
 }
 
 void Engine::Destroy(Object* object) {
+  ENGINE_ASSERT_MAIN_THREAD("destroys");
   if (!object || !object->Alive()) return;
   if (auto* node = dynamic_cast<Node*>(object)) {
     if (node->destroyRequested) return;
@@ -211,6 +234,8 @@ void Engine::Destroy(Object* object) {
     while (!stack.empty()) {
       Node* n = stack.back();
       stack.pop_back();
+      // Child nodes too: a component added below a node on its way out must not wake up.
+      n->destroyRequested = true;
       for (auto& c : n->components) c->destroyRequested = true;
       for (auto& ch : n->children) stack.push_back(ch.get());
     }
@@ -228,6 +253,7 @@ void Engine::Destroy(Object* object, double delaySeconds) {
 }
 
 void Engine::DestroyImmediate(Object* object) {
+  ENGINE_ASSERT_MAIN_THREAD("destroys");
   if (!object || !object->Alive()) return;
   if (auto* node = dynamic_cast<Node*>(object)) {
     node->destroyRequested = true;

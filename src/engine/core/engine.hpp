@@ -6,14 +6,21 @@
 //   3. Stage::EarlyUpdate callbacks (input)  7. LateUpdate of components, then Stage::Render callbacks
 //   4. Start of new components, then Update  8. end of frame: due delayed destroys, deferred destroys, scene
 //                                               loads, Stage::EndOfFrame callbacks
+//
+// Run holds the target frame rate. A frame in which the renderer presented nothing (nothing visible changed) is
+// followed by a wait that ends early when work is posted or (through the renderer's frame waiter) an input event
+// arrives, and never lasts longer than one frame period, so updates keep their pace and an idle screen costs little.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/frame_stats.hpp"
 #include "engine/core/scene.hpp"
 
 namespace engine {
@@ -46,6 +53,24 @@ class Engine {
   void SetApplicationPaused(bool paused);
   void SetApplicationFocused(bool focused);
   bool ApplicationPaused() const { return paused; }
+
+  // --- Drawing on demand
+  // Called by the renderer when this frame was presented; read by the loop to decide how to wait.
+  void NotePresented() { presentedThisFrame = true; }
+  bool LastFramePresented() const { return lastFramePresented; }
+  // Asks for the next frame to be drawn and presented even if nothing visible seems to have changed (the window was
+  // exposed, or a picture changed behind the renderer's back). The renderer takes the request with ConsumeRedraw.
+  void RequestRedraw() { redrawRequested = true; }
+  bool ConsumeRedraw() { return std::exchange(redrawRequested, false); }
+  // How the loop waits after a frame that presented nothing: until the deadline, or sooner when there is something to
+  // do (true). The default wakes for posted work; the renderer installs one that also wakes for window events.
+  using FrameWaiter = std::function<bool(std::chrono::steady_clock::time_point deadline)>;
+  void SetFrameWaiter(FrameWaiter waiter);
+
+  // --- Frame figures (off unless enabled; see frame_stats.hpp)
+  void EnableFrameStats(bool enabled) { statsEnabled = enabled; }
+  bool FrameStatsEnabled() const { return statsEnabled; }
+  FrameStats& GetFrameStats() { return frameStats; }
 
   // Per-frame callbacks of the platform modules (async, tweens, input, renderer). The returned id removes it.
   int AddStageCallback(Stage stage, std::function<void()> callback);
@@ -127,6 +152,10 @@ class Engine {
   std::string pendingLoad;
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
   bool inFrame = false, quitRequested = false, quitDelivered = false, paused = false, tearingDown = false;
+  bool presentedThisFrame = false, lastFramePresented = true, redrawRequested = false, statsEnabled = false;
+  FrameWaiter frameWaiter;
+  FrameStats frameStats;
+  double renderStageSeconds = 0;
 };
 
 // Free functions with the engine's usual names.

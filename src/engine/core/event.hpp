@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/main_thread.hpp"
+
 namespace engine {
 
 using EventHandle = unsigned long long;
@@ -66,6 +68,7 @@ class Event {
   }
 
   void Raise(Args... args) {
+    ENGINE_ASSERT_MAIN_THREAD("event raises");
     const size_t n = entries.size();  // later additions wait for the next raise
     ++raising;
     try {

@@ -1,5 +1,7 @@
 #include "engine/core/main_thread.hpp"
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -9,13 +11,20 @@
 namespace engine::main_thread {
 namespace {
 std::mutex mutex;
+std::condition_variable posted;
 std::deque<std::function<void()>> queue;
-std::thread::id mainId = std::this_thread::get_id();
+// Read from every thread (IsMainThread), written when an engine binds the loop's thread.
+std::atomic<std::thread::id> mainId{std::this_thread::get_id()};
+std::atomic<void (*)()> wakeHook{nullptr};
 }  // namespace
 
 void Post(std::function<void()> work) {
-  std::lock_guard lock(mutex);
-  queue.push_back(std::move(work));
+  {
+    std::lock_guard lock(mutex);
+    queue.push_back(std::move(work));
+  }
+  posted.notify_all();
+  if (auto hook = wakeHook.load(std::memory_order_acquire)) hook();
 }
 
 int Drain() {
@@ -36,8 +45,29 @@ int Drain() {
   return n;
 }
 
-bool IsMainThread() { return std::this_thread::get_id() == mainId; }
+int Discard() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mutex);
+    dropped.swap(queue);
+  }
+  return static_cast<int>(dropped.size());
+}
 
-void BindToCurrentThread() { mainId = std::this_thread::get_id(); }
+bool IsMainThread() { return std::this_thread::get_id() == mainId.load(std::memory_order_acquire); }
+
+void BindToCurrentThread() { mainId.store(std::this_thread::get_id(), std::memory_order_release); }
+
+bool WaitForWork(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex);
+  return posted.wait_until(lock, deadline, [] { return !queue.empty(); });
+}
+
+bool HasWork() {
+  std::lock_guard lock(mutex);
+  return !queue.empty();
+}
+
+void SetWakeHook(void (*hook)()) { wakeHook.store(hook, std::memory_order_release); }
 
 }  // namespace engine::main_thread

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
 
 namespace engine {
@@ -28,6 +29,7 @@ Node* Node::Root() {
 }
 
 Node* Node::AddChild(std::string childName) {
+  ENGINE_ASSERT_MAIN_THREAD("scene-tree changes");
   children.push_back(std::unique_ptr<Node>(new Node(std::move(childName), scene, this)));
   return children.back().get();
 }
@@ -46,6 +48,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
 }
 
 void Node::SetParent(Node* newParent, int index) {
+  ENGINE_ASSERT_MAIN_THREAD("scene-tree changes");
   assert(newParent != this && (!newParent || !newParent->IsChildOf(this)) && "a node cannot become its own descendant");
   if (newParent == parent && index < 0) return;
   std::unique_ptr<Node> self = DetachFromParent();
@@ -174,6 +177,7 @@ void Node::RunDestroyHooks() {
 }
 
 void Node::Attach(std::unique_ptr<Component> component) {
+  ENGINE_ASSERT_MAIN_THREAD("scene-tree changes");
   Component* c = component.get();
   c->node = this;
   components.push_back(std::move(component));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/main_thread.hpp"
 #include "engine/core/node.hpp"
 
 namespace engine {
@@ -11,6 +12,7 @@ Scene::Scene(std::string n) : name(std::move(n)) {}
 Scene::~Scene() { DestroyAll(); }
 
 Node* Scene::CreateRoot(std::string nodeName) {
+  ENGINE_ASSERT_MAIN_THREAD("scene-tree changes");
   roots.push_back(std::unique_ptr<Node>(new Node(std::move(nodeName), this, nullptr)));
   return roots.back().get();
 }

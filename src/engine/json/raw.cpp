@@ -19,8 +19,8 @@ Raw Raw::Null() { return Raw(nlohmann::ordered_json(nullptr)); }
 bool Raw::IsNull() const { return !value || value->is_null(); }
 
 const nlohmann::ordered_json& Raw::Json() const {
-  static const nlohmann::ordered_json null;
-  return value ? *value : null;
+  static const nlohmann::ordered_json kNull;
+  return value ? *value : kNull;
 }
 
 std::string Raw::Dump() const { return DumpJson(Json()); }

@@ -7,6 +7,15 @@
 // clears, draws every active Drawable of the loaded scenes in tree order (active scene first, then the persistent
 // scene, so persistent overlays stay on top), writes the quit screenshot if this is the last frame, and presents.
 //
+// Drawing on demand: inside a frame the drawing calls are recorded, not drawn. When the frame's record is the same
+// as the last presented one (same commands, same pictures, same output size), nothing is drawn or presented and the
+// window keeps its picture; the engine's loop then waits for input, posted work or the next tick instead of
+// drawing. So anything that changes what a drawable draws (a node moved, a colour, a text, a tween, an animation,
+// a texture's pixels) shows in the next frame without anyone marking anything, and an unchanged screen costs only
+// its walk. Window exposure, resizes and Engine::RequestRedraw draw the next frame in any case; so does the quit
+// screenshot. Pictures are uploaded once per change: textures when their version moves, glyph pages only in the
+// regions that got new glyphs.
+//
 // Drawing state: every colour's alpha is multiplied by the current opacity (the product of the DrawGroups above
 // the drawable being drawn), and drawing is clipped to the current clip rectangle. World drawables map world
 // points through WorldToReference (the main camera's view). Textures and the glyph atlas pages are uploaded on
@@ -68,6 +77,10 @@ struct RenderStats {
   int texturesResident = 0;  // GPU copies kept
   int baked = 0;             // pictures baked into bitmaps
   int bakedDraws = 0;        // pictures copied from their bitmaps
+  int textureCreates = 0;    // GPU textures created (new images, resampled copies, bakes of a new size, pages)
+  int uploadedPixels = 0;    // pixels sent to GPU textures
+  int commands = 0;          // drawing commands the frame recorded
+  bool presented = false;    // false: nothing visible changed, so the frame was neither drawn nor presented
 };
 
 class RenderContext {
@@ -135,8 +148,14 @@ class RenderContext {
   int AddPreDrawCallback(std::function<void()> callback);
   void RemovePreDrawCallback(int id);
   const RenderStats& LastFrameStats() const;
+  // Frames drawn and presented, and frames found unchanged (neither drawn nor presented), since the context began.
+  std::int64_t PresentedFrames() const;
+  std::int64_t UnchangedFrames() const;
+  // Draws and presents the next frame even if nothing changed.
+  void RequestRedraw();
 
-  // --- Reading back what was drawn (between drawing and Present)
+  // --- Reading back what was drawn (between drawing and Present, or after a frame: an unchanged frame shows the
+  // picture last presented)
   // The whole output, letterbox bars included, in output pixels.
   Pixels ReadPixels();
   bool SavePng(const std::filesystem::path& path);

@@ -41,6 +41,27 @@ void Include(AtlasRect& dirty, const AtlasRect& r) {
   dirty.Height = bottom - dirty.Y;
 }
 
+// Adds a written rectangle to the page's list: a glyph next to the last one on its shelf widens that one.
+void AddDirty(AtlasPage& page, const AtlasRect& r) {
+  constexpr size_t kMaxRects = 64;  // beyond this, one bounding box uploads faster than many pieces
+  Include(page.Dirty, r);
+  auto& list = page.DirtyRects;
+  if (!list.empty()) {
+    AtlasRect& last = list.back();
+    if (last.Y == r.Y && r.X >= last.X && r.X <= last.X + last.Width + 2) {
+      const int right = std::max(last.X + last.Width, r.X + r.Width);
+      last.Width = right - last.X;
+      last.Height = std::max(last.Height, r.Height);
+      return;
+    }
+  }
+  if (list.size() >= kMaxRects) {
+    list.assign(1, page.Dirty);
+    return;
+  }
+  list.push_back(r);
+}
+
 }  // namespace
 
 struct GlyphAtlas::State {
@@ -66,6 +87,7 @@ struct GlyphAtlas::State {
     page.Alpha.assign(static_cast<size_t>(page.Width) * page.Height, 0);
     page.Version = 1;
     page.Dirty = {0, 0, page.Width, page.Height};
+    page.DirtyRects.assign(1, page.Dirty);
     pages.push_back(std::move(page));
     packers.emplace_back(options.PageWidth, options.InitialPageHeight);
   }
@@ -99,6 +121,7 @@ struct GlyphAtlas::State {
       packer.GrowHeight(last.Height);
       ++last.Version;
       last.Dirty = {0, 0, last.Width, last.Height};
+      last.DirtyRects.assign(1, last.Dirty);
     }
   }
 
@@ -139,7 +162,7 @@ struct GlyphAtlas::State {
     entry.Page = pageIndex;
     entry.Rect = {at.X, at.Y, w, h};
     ++page.Version;
-    Include(page.Dirty, entry.Rect);
+    AddDirty(page, entry.Rect);
     return entry;
   }
 };
@@ -162,7 +185,10 @@ size_t GlyphAtlas::PageCount() const { return state->pages.size(); }
 const AtlasPage& GlyphAtlas::Page(size_t index) const { return state->pages.at(index); }
 
 void GlyphAtlas::MarkUploaded(size_t index) {
-  if (index < state->pages.size()) state->pages[index].Dirty = {};
+  if (index < state->pages.size()) {
+    state->pages[index].Dirty = {};
+    state->pages[index].DirtyRects.clear();
+  }
 }
 
 uint64_t GlyphAtlas::RasterisedCount() const { return state->rasterised; }

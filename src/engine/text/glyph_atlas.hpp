@@ -1,7 +1,8 @@
 // Glyph bitmaps for drawing: FreeType rasterises each (face, glyph index, pixel size) once into 8-bit coverage
 // pages, shelf-packed. The last page grows (its height doubles) until it reaches the largest size, then a new page
-// starts. Each page counts a Version that changes with every write and keeps the rectangle written since the
-// renderer last called MarkUploaded, so a texture is re-uploaded only when, and only where, it changed.
+// starts. Each page counts a Version that changes with every write and keeps the rectangles written since the
+// renderer last called MarkUploaded (each shelf's new glyphs as one rectangle, and their bounding box), so a texture
+// is re-uploaded only when, and only where, it changed.
 // Main loop only.
 #pragma once
 
@@ -30,7 +31,8 @@ struct AtlasPage {
   int Width = 0, Height = 0;
   std::vector<uint8_t> Alpha;  // Width * Height coverage values, rows top to bottom
   uint64_t Version = 0;
-  AtlasRect Dirty;  // written since the last MarkUploaded; the whole page after it grew
+  AtlasRect Dirty;                    // written since the last MarkUploaded; the whole page after it grew
+  std::vector<AtlasRect> DirtyRects;  // the same area as separate rectangles, none overlapping
 };
 
 // Where a glyph's bitmap is. Its top-left pixel goes at (pen x + BearingX, baseline y - BearingY). An empty Rect

@@ -87,7 +87,7 @@ void Text::Draw(RenderContext& context) {
   const Affine2D m = LocalToReference(*GetNode(), static_cast<float>(context.ReferenceHeight()));
   if (!m.Finite()) return;
   // Glyphs are laid out and rasterised at the size they appear on the output, so they are copied pixel for pixel.
-  const float s = context.OutputScale() * std::sqrt(m.a * m.a + m.b * m.b);
+  float s = context.OutputScale() * std::sqrt(m.a * m.a + m.b * m.b);
   if (!(s > 0.01f) || !std::isfinite(s)) return;
   text::TextStyle style = Style();
   style.Size *= s;
@@ -119,6 +119,19 @@ void Text::Draw(RenderContext& context) {
       return true;
     });
     if (drawn) return;
+  }
+  // A label that its transform scales (a pop, a pulse) would need glyphs of a new size every frame: it is laid out
+  // at the nearest whole pixel size and its glyphs stretched the little rest of the way, so the sizes it passes
+  // through are rasterised once each.
+  const float nodeScale = std::sqrt(m.a * m.a + m.b * m.b);
+  if (std::abs(nodeScale - 1) > 1e-3f && fontSize > 0) {
+    const float pixels = std::max(1.f, std::round(style.Size));
+    const float q = pixels / static_cast<float>(fontSize);
+    style = Style();
+    style.Size *= q;
+    style.Width *= q;
+    style.Height *= q;
+    s = q;
   }
   auto laid = SharedTextSystem().Layout(text, style);
   if (!laid || laid->Empty()) return;

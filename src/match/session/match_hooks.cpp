@@ -14,6 +14,10 @@ void MatchHooks::PlaySound(const std::string& id, float volume) {
   if (auto& f = Current().PlayEffect) f(id, false, volume, false, 0.95f, 1.05f);
 }
 
+void MatchHooks::StopSound(const std::string& id) {
+  if (auto& f = Current().StopEffect) f(id);
+}
+
 void MatchHooks::SetVolume(const std::string& soundType, float value) {
   if (auto& f = Current().ChangeVolume) f(soundType, value);
 }

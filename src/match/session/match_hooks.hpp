@@ -15,6 +15,8 @@ struct MatchHooks {
   // SoundManager.PlayEffect(id, loop, volume, randomPitch, minPitch, maxPitch).
   std::function<void(const std::string& id, bool loop, float volume, bool randomPitch, float minPitch, float maxPitch)>
       PlayEffect;
+  // SoundManager.StopEffect(id): stop a running effect by its clip name.
+  std::function<void(const std::string& id)> StopEffect;
   // SoundManager.ChangeVolume(soundType, value): "Music" or "SFX", a linear volume.
   std::function<void(const std::string& soundType, float value)> ChangeVolume;
   // HoverTextSpawner.SendHoverText(id): queue a floating text.
@@ -30,6 +32,7 @@ struct MatchHooks {
 
   // The calls as the match code makes them: nothing happens while the hook is unset.
   static void PlaySound(const std::string& id, float volume = 1);
+  static void StopSound(const std::string& id);
   static void SetVolume(const std::string& soundType, float value);
   static void ShowHoverText(const std::string& id);
   static bool GameEnded();

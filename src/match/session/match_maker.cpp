@@ -9,7 +9,6 @@
 #include "engine/async/routine.hpp"
 #include "engine/async/waits.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/device/vibration.hpp"
 #include "engine/json/json_error.hpp"
 #include "engine/json/text.hpp"
 #include "engine/log/log.hpp"
@@ -18,6 +17,7 @@
 #include "match/wire/json_deserializer.hpp"
 #include "match/wire/matched_player.hpp"
 #include "net/socket/socket_connection.hpp"
+#include "ui/motion/vibration_manager.hpp"
 
 namespace Tarkamon {
 
@@ -63,7 +63,7 @@ engine::Task<void> MatchMaker::handleMessage(std::string json) {
       co_await storing;
       engine::log::Info("[Socket] Player Matched: {}", name);
       MatchHooks::PlaySound("SFX_FoundMatch_4", 1);
-      engine::device::Vibrate(25);
+      VibrationManager::Vibrate(25);
       auto load = engine::Engine::Current().LoadSceneAsync(gameScene, true);
       engine::Task<void> loaded = engine::WaitUntil([load] { return load->IsDone(); });
       co_await loaded;

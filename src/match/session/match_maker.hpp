@@ -13,13 +13,14 @@
 
 #include "engine/async/task.hpp"
 #include "engine/core/component.hpp"
+#include "flow/scene_names.hpp"
 
 namespace Tarkamon {
 
 class MatchMaker : public engine::Component {
  public:
-  // The name of the match scene (scene content).
-  std::string gameScene;
+  // The name of the match scene (scene content); the game's match scene unless a scene sets another.
+  std::string gameScene = flow::kGameScene;
 
   // Starts handling one inbound text (the handler attached to SocketConnection.OnMessage).
   void OnMessage(const std::string& json);

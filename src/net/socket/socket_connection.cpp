@@ -21,7 +21,6 @@
 #include "match/wire/game_message.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/network_monitor.hpp"
-#include "ui/error_panel/error_panel.hpp"
 
 namespace Tarkamon {
 namespace {
@@ -96,7 +95,14 @@ SocketConnection::~SocketConnection() = default;
 
 // --- Hooks ---------------------------------------------------------------------------------------------------
 
-void SocketConnection::OnAwake() { NetworkMonitor::OnConnected.Add(this, &SocketConnection::OnInternetRestored); }
+void SocketConnection::OnAwake() {}
+
+// Subscribed while enabled, so a connection switched off and on again still reconnects as soon as the network
+// returns.
+void SocketConnection::OnEnable() {
+  NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored);
+  NetworkMonitor::OnConnected.Add(this, &SocketConnection::OnInternetRestored);
+}
 
 void SocketConnection::OnDisable() { NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored); }
 
@@ -301,7 +307,8 @@ void SocketConnection::HandleDisconnect() {
   ++retryCount;
   if (retryCount > MAX_RETRY_ATTEMPTS) {
     ReconnectionAnalytics::Failed();
-    ShowErrorPanel();
+    engine::log::Error("[Socket] All {} retries failed.", MAX_RETRY_ATTEMPTS);
+    ReportLinkLoss(LinkLoss::RetriesExhausted);
     return;
   }
   const double jitter = Jitter ? Jitter() : UniformJitter();
@@ -325,20 +332,17 @@ void SocketConnection::CancelRetry() {
   retryScheduled = false;
 }
 
-void SocketConnection::ShowErrorPanel() {
+void SocketConnection::ReportLinkLoss(LinkLoss loss) {
   if (errorPanelShowing) return;
   errorPanelShowing = true;
-  engine::log::Error("[Socket] All {} retries failed.", MAX_RETRY_ATTEMPTS);
-  engine::Weak<SocketConnection> self(this);
-  if (auto* panel = ErrorPanel::Instance()) {
-    panel->ShowError(kConnectionLostText, [self] {
-      if (auto* s = self.Get()) {
-        s->errorPanelShowing = false;
-        s->retryCount = 0;
-      }
-      LoadStartupScene();
-    });
-  }
+  OnLinkLost.Raise(loss);
+}
+
+void SocketConnection::AcknowledgeLinkLoss(LinkLoss loss) {
+  errorPanelShowing = false;
+  if (loss == LinkLoss::RetriesExhausted) retryCount = 0;
+  else backgroundDisconnectTriggered = false;
+  LoadStartupScene();
 }
 
 void SocketConnection::Disconnect() {
@@ -401,18 +405,7 @@ void SocketConnection::ExecuteBackgroundDisconnect() {
   backgroundDisconnectTriggered = true;
   Disconnect();
   if (hasConnected) ReconnectionAnalytics::Begin();
-  if (errorPanelShowing) return;
-  errorPanelShowing = true;
-  engine::Weak<SocketConnection> self(this);
-  if (auto* panel = ErrorPanel::Instance()) {
-    panel->ShowError(kBackgroundText, [self] {
-      if (auto* s = self.Get()) {
-        s->errorPanelShowing = false;
-        s->backgroundDisconnectTriggered = false;
-      }
-      LoadStartupScene();
-    });
-  }
+  ReportLinkLoss(LinkLoss::Background);
 }
 
 // --- Sending -------------------------------------------------------------------------------------------------

@@ -45,8 +45,6 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
 
   static constexpr const char* kSocketUrlSetting = "socket_url";
   static constexpr const char* kFaqUrlSetting = "faq_url";
-  static constexpr const char* kConnectionLostText = "ارتباط با سرور قطع شد. دوباره تلاش کنید";
-  static constexpr const char* kBackgroundText = "بازی به پسزمینه رفت و ارتباط با سرور قطع شد.";
 
   // The WebSocket endpoint: the configuration value "socket_url".
   static std::string SOCKET_URL();
@@ -57,6 +55,13 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   engine::Event<const std::string&> OnMessage;
   engine::Event<> OnSocketConnected;
   engine::Event<> OnSocketDisconnected;
+
+  // The link was given up on: the last retry failed, or the app stayed too long in the background. The interface
+  // tells the player (it subscribes from its side) and calls AcknowledgeLinkLoss when they dismiss the message.
+  enum class LinkLoss { RetriesExhausted, Background };
+  engine::Event<LinkLoss> OnLinkLost;
+  // Clears the failure that was shown and goes back to the start-up scene.
+  void AcknowledgeLinkLoss(LinkLoss loss);
 
   bool IsConnectedToSocket() const { return isConnectedToSocket; }
   // While true, hiding the app is ignored (set while another application has the screen).
@@ -91,6 +96,7 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
 
  protected:
   void OnAwake() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   void Update() override;
@@ -108,7 +114,7 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
 
   void HandleDisconnect();
   void CancelRetry();
-  void ShowErrorPanel();
+  void ReportLinkLoss(LinkLoss loss);
   void OnAppHidden();
   void OnAppResumed();
   void ExecuteBackgroundDisconnect();

@@ -8,6 +8,7 @@
 #include "engine/tween/ui_shortcuts.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "ui/error_panel/link_loss_notice.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
@@ -29,6 +30,8 @@ void ErrorPanel::OnAwake() {
   buttonListeners.clear();
   buttonListeners.push_back([this] { Close(); });
   shown = false;
+  // A lost socket link is told to the player through this box.
+  if (!GetNode()->GetComponent<LinkLossNotice>()) GetNode()->AddComponent<LinkLossNotice>();
 }
 
 void ErrorPanel::Start() { EnsureCard(); }

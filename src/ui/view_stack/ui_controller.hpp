@@ -33,25 +33,29 @@ class UiController : public engine::Singleton<UiController> {
   template <class T>
   T* GetPanel() const;
 
-  const std::vector<UiView*>& Views() const { return uiViews; }
-  const std::vector<UiView*>& ActivePopUpViews() const { return activePopUpViews; }
-  UiView* ActiveView() const { return activeView; }
+  // Views are held by life token: one destroyed while the scene runs drops out of every list.
+  std::vector<UiView*> Views() const { return Live(uiViews); }
+  std::vector<UiView*> ActivePopUpViews() const { return Live(activePopUpViews); }
+  UiView* ActiveView() const { return activeView.Get(); }
 
  protected:
   void OnAwake() override;
 
  private:
   void CloseAllPopUps();
+  bool IsOpenPopUp(const UiView* view) const;
+  void ForgetPopUp(const UiView* view);
+  static std::vector<UiView*> Live(const std::vector<engine::Weak<UiView>>& views);
 
-  std::vector<UiView*> uiViews;
-  std::vector<UiView*> activePopUpViews;
-  UiView* activeView = nullptr;
+  std::vector<engine::Weak<UiView>> uiViews;
+  std::vector<engine::Weak<UiView>> activePopUpViews;
+  engine::Weak<UiView> activeView;
 };
 
 template <class T>
 T* UiController::GetPanel() const {
-  for (UiView* v : uiViews)
-    if (auto* t = dynamic_cast<T*>(v)) return t;
+  for (const auto& v : uiViews)
+    if (auto* t = dynamic_cast<T*>(v.Get())) return t;
   return nullptr;
 }
 
@@ -60,10 +64,10 @@ void UiController::OpenView(const PanelData* data, bool closeOpenedViews) {
   if (closeOpenedViews) CloseAllPopUps();
   T* view = GetPanel<T>();
   if (!view) return;
-  if (activeView && !activeView->IsPopUp && !view->IsPopUp && activeView != view) activeView->Close();
-  const bool listed = std::find(activePopUpViews.begin(), activePopUpViews.end(), view) != activePopUpViews.end();
-  if (view->IsPopUp && !listed)
-    activePopUpViews.push_back(view);
+  UiView* current = activeView.Get();
+  if (current && !current->IsPopUp && !view->IsPopUp && current != view) current->Close();
+  if (view->IsPopUp && !IsOpenPopUp(view))
+    activePopUpViews.emplace_back(view);
   else
     activeView = view;
   view->Open(data);
@@ -78,7 +82,7 @@ void UiController::CloseView(bool closeOpenedViews) {
   }
   T* view = GetPanel<T>();
   if (!view) return;
-  if (view->IsPopUp) std::erase(activePopUpViews, static_cast<UiView*>(view));
+  if (view->IsPopUp) ForgetPopUp(view);
   view->Close();
   engine::log::Info("[UI CONTROLLER] {} view closed.", view->GetNode()->Name());
 }

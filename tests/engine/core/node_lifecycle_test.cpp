@@ -197,3 +197,18 @@ TEST_F(Lifecycle, WorldTransformComposesParents) {
   EXPECT_NEAR(c->transform.localPosition.x, 2, 1e-4);
   EXPECT_NEAR(c->transform.localPosition.y, 0, 1e-4);
 }
+
+namespace {
+
+TEST_F(Lifecycle, AComponentAddedBelowANodeAwaitingDestructionNeverWakes) {
+  Node* parent = engine::CreateNode("parent");
+  Node* child = parent->AddChild("child");
+  h.Step();
+  engine::Destroy(parent);
+  Calls().clear();
+  child->AddComponent<Recorder>();
+  h.Step();
+  EXPECT_THAT(Calls(), testing::IsEmpty());
+}
+
+}  // namespace

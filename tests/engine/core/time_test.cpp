@@ -52,3 +52,28 @@ TEST(MainThread, WorkPostedFromAnotherThreadRunsOnTheLoopInOrder) {
   ASSERT_EQ(order.size(), 100u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
 }
+
+TEST(MainThread, WorkPostedForAnEarlierEngineDoesNotRunAgainstANewOne) {
+  int ran = 0;
+  {
+    testing_support::EngineHarness first;
+  }
+  // Posted after the first engine is gone (a late reply from a worker), before the next one exists.
+  engine::main_thread::Post([&ran] { ++ran; });
+  testing_support::EngineHarness second;
+  second.Step();
+  EXPECT_EQ(ran, 0);
+}
+
+#ifndef NDEBUG
+TEST(MainThreadDeathTest, SceneTreeChangesOffTheMainThreadStopWithTheRuleNamed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        testing_support::EngineHarness h;
+        std::thread t([] { engine::CreateNode("from a worker"); });
+        t.join();
+      },
+      "main thread only");
+}
+#endif

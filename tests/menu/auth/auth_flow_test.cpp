@@ -139,9 +139,9 @@ TEST_F(AuthFlowTest, ResendAppearsAfterTheCountdownAndAsksForAFreshCode) {
   EXPECT_EQ(CodeText("View_Verify"), "");
 
   backendClock.Advance(121s);
-  const int before = CodesWritten();
+  const int before = CodesSent();
   Tap("View_Verify", "resendVerificationBtn");
-  ASSERT_TRUE(RunUntil([&] { return CodesWritten() == before + 1 && !ViewOpen("View_Wait"); }));
+  ASSERT_TRUE(RunUntil([&] { return CodesSent() == before + 1 && !ViewOpen("View_Wait"); }));
   EXPECT_TRUE(ViewOpen("View_Verify"));
 
   Field("View_Verify", "verificationCodeInput")->SetText(LastCode(kPhone));

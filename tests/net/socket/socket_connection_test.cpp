@@ -346,6 +346,21 @@ TEST_F(SocketTest, ReachabilityRestoredDuringARetryWaitConnectsAtOnce) {
   EXPECT_EQ(InfoCount("[Socket] Connecting..."), 2);
 }
 
+TEST_F(SocketTest, AConnectionSwitchedOffAndOnAgainStillReconnectsWhenTheNetworkReturns) {
+  socket->SetEnabled(false);
+  h.Step();
+  socket->SetEnabled(true);
+  h.Step();
+  UseRefusedPort();
+  engine::Spawn(socket->Connect());
+  ASSERT_TRUE(Pump([&] { return socket->RetryScheduled(); }));
+  WsScriptServer server;
+  UseServer(server);
+  NetworkMonitor::OnConnected.Raise();
+  EXPECT_EQ(InfoCount("[Socket] Internet restored."), 1);
+  ASSERT_TRUE(Pump([&] { return socket->IsConnectedToSocket(); }));
+}
+
 // --- Sending ---------------------------------------------------------------------------------------------------
 
 TEST_F(SocketTest, MessagesAreWrittenAsTheirJsonTextOnlyWhileOpen) {

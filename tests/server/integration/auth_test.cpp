@@ -254,15 +254,15 @@ class AuthLimitTest : public AuthTest {
 };
 
 TEST_F(AuthLimitTest, AttemptsAreLimitedPerNumberAndPerAddress) {
-  // Counted per address (a) and per number (n).
-  ASSERT_EQ(Initiate("09121212121").Status, 200);                          // a1 n1
-  EXPECT_TRUE(IsError(Validate("09121212121", "x", "00000"), 400, 3001));  // a2 n2
-  EXPECT_TRUE(IsError(Validate("09121212121", "x", "00000"), 400, 3001));  // a3 n3
+  // Counted per address (a); wrong codes also per number and address (n).
+  ASSERT_EQ(Initiate("09121212121").Status, 200);                          // a1
+  EXPECT_TRUE(IsError(Validate("09121212121", "x", "00000"), 400, 3001));  // a2 n1
+  EXPECT_TRUE(IsError(Validate("09121212121", "x", "00000"), 400, 3001));  // a3 n2
+  EXPECT_TRUE(IsError(Validate("09121212121", "x", "00000"), 400, 3001));  // a4 n3
   std::string code = LastCode("09121212121");
-  EXPECT_TRUE(IsError(Validate("09121212121", "Limited", code), 429, 429));           // a4: the number is used up
-  EXPECT_EQ(Initiate("09123434343").Status, 200) << "another number is not limited";  // a5
-  GuestToken("device-L1");                                                            // a6
-  GuestToken("device-L2");                                                            // a7
+  EXPECT_TRUE(IsError(Validate("09121212121", "Limited", code), 429, 429));           // a5: the number is used up
+  EXPECT_EQ(Initiate("09123434343").Status, 200) << "another number is not limited";  // a6
+  GuestToken("device-L1");                                                            // a7
   EXPECT_TRUE(IsError(PostNoToken("/auth/guest", {{"device_id", "device-L3"}}), 429, 429));
   EXPECT_TRUE(IsError(Initiate("09125656565"), 429, 429));
 
@@ -275,8 +275,12 @@ TEST_F(AuthLimitTest, AttemptsAreLimitedPerNumberAndPerAddress) {
 TEST_F(AuthTest, SecretsNeverReachTheLog) {
   Log().Clear();
   std::string guest = GuestToken("device-log");
-  std::string phoneToken = PhoneToken("09127654321", "Log_Test");
+  ASSERT_EQ(Initiate("09127654321").Status, 200);
   std::string code = LastCode("09127654321");
+  ASSERT_EQ(code.size(), 5u);
+  auto signedIn = Validate("09127654321", "Log_Test", code);
+  ASSERT_EQ(signedIn.Status, 200);
+  std::string phoneToken = DataOf<std::string>(signedIn, "token");
   Get("/account", guest);
   Get("/wallet", phoneToken);
   Get("/account", "wrong-" + guest);
@@ -311,12 +315,93 @@ TEST_F(AuthTest, SessionTokensAndCodesAreStoredOnlyAsHashes) {
   storage::Database db(DatabaseFile());
   auto codeRow = db.Prepare("SELECT code_hash FROM auth_codes WHERE phone = '09121231235'");
   ASSERT_TRUE(codeRow.Step());
-  EXPECT_TRUE(SameHash(HashSecret(code), codeRow.Blob(0)));
+  EXPECT_FALSE(SameHash(HashSecret(code), codeRow.Blob(0))) << "not the plain hash of the code";
+  // Every five-digit code tried against the stored hash without the key: none matches.
+  for (int guess = 10000; guess <= 99999; ++guess) {
+    std::string text = std::to_string(guess);
+    ASSERT_FALSE(SameHash(HashSecret(text), codeRow.Blob(0)));
+    ASSERT_FALSE(SameHash(HashSecret("09121231235:" + text), codeRow.Blob(0)));
+  }
+  // The key lives in its own file beside the code file, never in the database.
+  auto keyFile = dir.Path() / "data" / "code-key.txt";
+  auto key = LoadOrCreateCodeKey(keyFile, random);
+  EXPECT_TRUE(SameHash(HashCode("09121231235", code, key), codeRow.Blob(0)));
+  EXPECT_EQ(std::filesystem::status(keyFile).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   auto sessions = db.Prepare("SELECT COUNT(*) FROM sessions WHERE token_hash = ?1");
   auto hash = HashSecret(token);
   sessions.Bind(1, std::span<const std::uint8_t>(hash));
   ASSERT_TRUE(sessions.Step());
   EXPECT_EQ(sessions.Int(0), 1);
+}
+
+TEST_F(AuthTest, RequestsFromAnotherAddressNeverLockTheOwnerOutOfTheCode) {
+  const std::string phone = "09124444444";
+  ASSERT_EQ(Initiate(phone).Status, 200);
+  std::string code = LastCode(phone);
+  std::string wrong = code == "11111" ? "22222" : "11111";
+  TestClient attacker(Service().BaseUrl());
+  attacker.SetLocalAddress("127.0.0.2");
+  auto body = [&](const ordered_json& j) { return j.dump(); };
+  // Refused requests for a code and wrong guesses, far beyond every per-number limit.
+  for (int i = 0; i < 30; ++i)
+    EXPECT_TRUE(
+        IsError(attacker.Post("/auth/initiate", body({{"identifier", phone}, {"device_id", "evil"}})), 409, 3003));
+  int wrongAnswers = 0, refused = 0;
+  for (int i = 0; i < 30; ++i) {
+    auto r = attacker.Post("/auth/validate",
+                           body({{"identifier", phone}, {"display_name", "Evil"}, {"verification_code", wrong}}));
+    if (IsError(r, 400, 3001)) ++wrongAnswers;
+    if (IsError(r, 429, 429)) ++refused;
+  }
+  EXPECT_EQ(wrongAnswers, 5) << "a code takes a bounded number of guesses from other addresses";
+  EXPECT_EQ(refused, 25);
+  // Even the right code is refused to the other address now, and still valid for its owner.
+  EXPECT_TRUE(
+      IsError(attacker.Post("/auth/validate",
+                            body({{"identifier", phone}, {"display_name", "Evil"}, {"verification_code", code}})),
+              429, 429));
+  auto owner = Validate(phone, "Owner_Name", code);
+  ASSERT_EQ(owner.Status, 200) << owner.Body;
+  EXPECT_EQ(Account(DataOf<std::string>(owner, "token")).Profile.DisplayName, "Owner_Name");
+}
+
+TEST_F(AuthTest, TheCodeFileKeepsOnlyCodesThatAreStillValid) {
+  ASSERT_EQ(Initiate("09125550001").Status, 200);
+  ASSERT_EQ(Initiate("09125550002").Status, 200);
+  ASSERT_EQ(Initiate("09125550003").Status, 200);
+  auto used = LastCode("09125550001");
+  ASSERT_EQ(Validate("09125550001", "Used_Code", used).Status, 200);
+  EXPECT_EQ(LastCode("09125550001"), "") << "a used code leaves the file";
+  EXPECT_EQ(LastCode("09125550002").size(), 5u);
+  ClockNow().Advance(121s);
+  ASSERT_EQ(Initiate("09125550004").Status, 200);
+  EXPECT_EQ(LastCode("09125550002"), "") << "an expired code leaves the file";
+  EXPECT_EQ(LastCode("09125550003"), "");
+  EXPECT_EQ(LastCode("09125550004").size(), 5u);
+  std::ifstream in(Service().CodeFile());
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(all, "09125550004 " + LastCode("09125550004") + "\n");
+}
+
+TEST_F(AuthTest, AnAccountKeepsItsTenNewestSessionsAndUnusedTokensExpire) {
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 12; ++i) {
+    tokens.push_back(GuestToken("device-sessions"));
+    ClockNow().Advance(1s);
+  }
+  EXPECT_TRUE(IsError(Get("/account", tokens[0]), 401, 401)) << "the oldest are dropped";
+  EXPECT_TRUE(IsError(Get("/account", tokens[1]), 401, 401));
+  for (int i = 2; i < 12; ++i) EXPECT_EQ(Get("/account", tokens[i]).Status, 200) << i;
+
+  // Use keeps a token alive; 90 days without use ends it.
+  ClockNow().Advance(std::chrono::hours(24 * 89));
+  EXPECT_EQ(Get("/account", tokens[11]).Status, 200);
+  ClockNow().Advance(std::chrono::hours(24 * 2));
+  EXPECT_TRUE(IsError(Get("/account", tokens[10]), 401, 401)) << "91 days unused";
+  EXPECT_EQ(Get("/account", tokens[11]).Status, 200) << "2 days since its last use";
+  ClockNow().Advance(std::chrono::hours(24 * 91));
+  EXPECT_TRUE(IsError(Get("/account", tokens[11]), 401, 401));
 }
 
 }  // namespace

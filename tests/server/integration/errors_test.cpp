@@ -66,17 +66,39 @@ TEST_F(ErrorsTest, EveryAuthenticatedPathRefusesAMissingOrUnknownToken) {
   EXPECT_EQ(DataOf<Tarkamon::User>(Get("/account", token)), before);
 }
 
-TEST_F(ErrorsTest, UnknownPathsAndMethodsAre404InTheEnvelope) {
-  const Endpoint cases[] = {{"GET", "/"},           {"GET", "/nothing"},   {"GET", "/account/"},
-                            {"GET", "/Account"},    {"POST", "/account"},  {"GET", "/auth/guest"},
-                            {"DELETE", "/account"}, {"PUT", "/inventory"}, {"GET", "/shop/validate"},
-                            {"GET", "/ws"}};
-  for (const auto& e : cases) {
+TEST_F(ErrorsTest, UnknownPathsAre404AndKnownPathsWithAnotherMethod405WithAllow) {
+  const Endpoint unknown[] = {
+      {"GET", "/"}, {"GET", "/nothing"}, {"GET", "/account/"}, {"GET", "/Account"}, {"GET", "/ws"}};
+  for (const auto& e : unknown) {
     auto r = Client().Send(e.method, e.path, "", {{"token", token}});
     EXPECT_TRUE(IsError(r, 404, 404)) << e.method << " " << e.path;
   }
+  struct WrongMethod {
+    const char* method;
+    const char* path;
+    const char* allow;
+  };
+  const WrongMethod wrong[] = {{"POST", "/account", "GET"},       {"GET", "/auth/guest", "POST"},
+                               {"DELETE", "/account", "GET"},     {"PUT", "/inventory", "GET"},
+                               {"GET", "/shop/validate", "POST"}, {"POST", "/version", "GET"}};
+  for (const auto& e : wrong) {
+    auto r = Client().Send(e.method, e.path, "", {});
+    EXPECT_TRUE(IsError(r, 405, 405)) << e.method << " " << e.path;
+    EXPECT_NE(r.HeaderText.find(std::string("Allow: ") + e.allow + "\r\n"), std::string::npos) << r.HeaderText;
+  }
   // A query string does not change the path.
   EXPECT_EQ(Get("/account?user_id=someone", token).Status, 200);
+}
+
+TEST_F(ErrorsTest, Http11WithoutHostIs400AndHttp10WithoutHostIsServed) {
+  auto port = Service().Port();
+  auto noHost = RawExchange(port, "GET /version HTTP/1.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(noHost.rfind("HTTP/1.1 400", 0), 0u) << noHost;
+  EXPECT_NE(noHost.find("2001"), std::string::npos);
+  auto withHost = RawExchange(port, "GET /version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(withHost.rfind("HTTP/1.1 200", 0), 0u) << withHost;
+  auto old = RawExchange(port, "GET /version HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(old.rfind("HTTP/1.0 200", 0), 0u) << old;
 }
 
 TEST_F(ErrorsTest, BadBodiesAreInvalidInputAndChangeNothing) {

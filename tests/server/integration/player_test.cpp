@@ -177,6 +177,61 @@ TEST_F(PlayerTest, LeaderboardShowsTheTopFiftyAndTheCallersOwnRow) {
   EXPECT_EQ(DataOf<Tarkamon::Leaderboard>(Get("/leaderboard", last)).Player.Rank, 55);
 }
 
+TEST_F(PlayerTest, TheTopPageIsSharedForAFewSecondsAndTheCallersRowIsAlwaysFresh) {
+  std::string a = GuestToken("device-cache-a"), b = GuestToken("device-cache-b");
+  auto idA = Account(a).Account.UserId, idB = Account(b).Account.UserId;
+  SetScore(idA, 50);
+  SetScore(idB, 10);
+  auto first = DataOf<Tarkamon::Leaderboard>(Get("/leaderboard", a));
+  ASSERT_EQ(first.Global.size(), 2u);
+  EXPECT_EQ(first.Global[0].UserId, idA);
+  SetScore(idB, 90);
+  auto cached = DataOf<Tarkamon::Leaderboard>(Get("/leaderboard", b));
+  EXPECT_EQ(cached.Global, first.Global) << "the page built a moment ago";
+  EXPECT_EQ(cached.Player.Rank, 1) << "the caller's own row is read now";
+  EXPECT_EQ(cached.Player.Score, 90);
+  ClockNow().Advance(std::chrono::seconds(5));
+  auto fresh = DataOf<Tarkamon::Leaderboard>(Get("/leaderboard", a));
+  EXPECT_EQ(fresh.Global[0].UserId, idB);
+  EXPECT_EQ(fresh.Player.Rank, 2);
+}
+
+TEST_F(PlayerTest, LeaderboardAndReportsAreLimitedPerPlayer) {
+  std::string token = GuestToken("device-limits"), other = GuestToken("device-limits-2");
+  int served = 0;
+  for (int i = 0; i < 40; ++i) {
+    auto r = Get("/leaderboard", token);
+    if (r.Status == 200)
+      ++served;
+    else
+      EXPECT_TRUE(IsError(r, 429, 429)) << i;
+  }
+  EXPECT_EQ(served, 30);
+  EXPECT_EQ(Get("/leaderboard", other).Status, 200) << "another player is not limited";
+  ClockNow().Advance(std::chrono::minutes(1));
+  EXPECT_EQ(Get("/leaderboard", token).Status, 200);
+
+  int stored = 0;
+  for (int i = 0; i < 25; ++i) {
+    auto r = Post("/report", {{"type", "Feedback"}, {"data", std::string(4096, 'x')}}, token);
+    if (r.Status == 200)
+      ++stored;
+    else
+      EXPECT_TRUE(IsError(r, 429, 429)) << i;
+  }
+  EXPECT_EQ(stored, 20);
+  ClockNow().Advance(std::chrono::minutes(10));
+  // The same question reported again is answered and stored once.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Post("/report", {{"type", "Question"}, {"data", "57"}}, token).Status, 200);
+  EXPECT_EQ(Post("/report", {{"type", "Question"}, {"data", "58"}}, token).Status, 200);
+  auto& db = Service().Database();
+  auto lock = db.Lock();
+  auto q = db.Prepare("SELECT COUNT(*), SUM(data = '57') FROM reports WHERE type = 'Question'");
+  ASSERT_TRUE(q.Step());
+  EXPECT_EQ(q.Int(0), 2);
+  EXPECT_EQ(q.Int(1), 1);
+}
+
 TEST_F(PlayerTest, ChestsAreCreditedWhenMadeAndHandedOutOnce) {
   std::string token = GuestToken("device-chest");
   auto id = Account(token).Account.UserId;

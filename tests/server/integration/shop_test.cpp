@@ -1,5 +1,10 @@
 // The shop over HTTP: the catalogue as the client reads it, purchases granted and refused, and the rollback of a
 // purchase that fails between the charge and the hand-over.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <set>
 #include <stdexcept>
 
@@ -25,6 +30,11 @@ class ShopTest : public ServerTest {
   Tarkamon::User Account(const std::string& token) { return DataOf<Tarkamon::User>(Get("/account", token)); }
   HttpResult Buy(const std::string& token, const std::string& id) {
     return Post("/shop/validate", {{"product_id", id}, {"token", ""}, {"myket", true}, {"analytics", true}}, token);
+  }
+  HttpResult BuyWithKey(const std::string& token, const std::string& id, const std::string& key) {
+    ordered_json body = {{"product_id", id}, {"token", ""}, {"myket", true}, {"analytics", true}};
+    return Client().Send("POST", "/shop/validate", body.dump(),
+                         {{"Content-Type", "application/json"}, {"token", token}, {"Purchase-Key", key}});
   }
   static std::set<std::string> Owned(const Tarkamon::User& user) {
     std::set<std::string> ids;
@@ -175,6 +185,69 @@ TEST_F(ShopTest, AFailureBetweenChargeAndGrantRollsEverythingBack) {
   EXPECT_TRUE(DataOf<Tarkamon::ValidatePurchaseResponse>(r).Granted);
   EXPECT_EQ(Account(token).Wallet.Gold, before.Wallet.Gold - 300);
   EXPECT_EQ(PurchaseRows(), rows + 1);
+}
+
+TEST_F(ShopTest, ARepeatedPurchaseKeyGetsTheFirstAnswerAndChargesNothing) {
+  std::string token = GuestToken("device-key");
+  std::string other = GuestToken("device-key-2");
+  auto first = BuyWithKey(token, "gold_500", "tap-1");
+  ASSERT_EQ(first.Status, 200) << first.Body;
+  auto answer = DataOf<Tarkamon::ValidatePurchaseResponse>(first);
+  EXPECT_TRUE(answer.Granted);
+  auto paid = Account(token);
+  int rows = PurchaseRows();
+
+  for (int i = 0; i < 3; ++i) {
+    auto again = BuyWithKey(token, "gold_500", "tap-1");
+    ASSERT_EQ(again.Status, 200);
+    EXPECT_EQ(engine::json::Dump(DataOf<Tarkamon::ValidatePurchaseResponse>(again)), engine::json::Dump(answer));
+    EXPECT_EQ(Account(token), paid) << "nothing charged or granted again";
+  }
+  EXPECT_EQ(PurchaseRows(), rows);
+
+  // The key belongs to one player; another key, or none, is a new purchase.
+  EXPECT_TRUE(DataOf<Tarkamon::ValidatePurchaseResponse>(BuyWithKey(other, "gold_500", "tap-1")).Granted);
+  EXPECT_EQ(Account(other).Wallet.Ruby, paid.Wallet.Ruby);
+  EXPECT_TRUE(DataOf<Tarkamon::ValidatePurchaseResponse>(Buy(token, "gold_500")).Granted);
+  EXPECT_EQ(Account(token).Wallet.Ruby, paid.Wallet.Ruby - 10);
+
+  // A refusal under a key is answered the same way even once the balance would allow it.
+  auto refused = BuyWithKey(token, "gold_500", "tap-2");
+  EXPECT_FALSE(DataOf<Tarkamon::ValidatePurchaseResponse>(refused).Granted);
+
+  for (const std::string& bad : {std::string(200, 'k'), std::string("a b"), std::string("\x7f")})
+    EXPECT_TRUE(IsError(BuyWithKey(token, "gold_500", bad), 400, 2001));
+}
+
+TEST_F(ShopTest, APurchaseRetriedAfterItsAnswerWasLostIsChargedOnce) {
+  std::string token = GuestToken("device-late");
+  auto before = Account(token);
+  ordered_json body = {{"product_id", "gold_500"}, {"token", ""}, {"myket", true}, {"analytics", true}};
+  std::string text = body.dump();
+  std::string request =
+      "POST /shop/validate HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "token: " +
+      token + "\r\nPurchase-Key: tap-late\r\nContent-Length: " + std::to_string(text.size()) + "\r\n\r\n" + text;
+  // The first attempt reaches the backend, and its caller stops listening before the answer.
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(Service().Port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  ::shutdown(fd, SHUT_WR);
+  char byte;
+  (void)::recv(fd, &byte, 1, 0);  // the late answer, never read as one
+  ::close(fd);
+
+  auto retry = BuyWithKey(token, "gold_500", "tap-late");
+  ASSERT_EQ(retry.Status, 200) << retry.Body;
+  EXPECT_TRUE(DataOf<Tarkamon::ValidatePurchaseResponse>(retry).Granted);
+  auto after = Account(token);
+  EXPECT_EQ(after.Wallet.Ruby, before.Wallet.Ruby - 10);
+  EXPECT_EQ(after.Wallet.Gold, before.Wallet.Gold + 500);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "test_client.hpp"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -41,6 +45,8 @@ HttpResult TestClient::Send(std::string_view method, std::string_view path, std:
   curl_easy_setopt(handle, CURLOPT_TIMEOUT, 20L);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   if (!caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
+  std::string interface = "host!" + localAddress;
+  if (!localAddress.empty()) curl_easy_setopt(handle, CURLOPT_INTERFACE, interface.c_str());
   if (method == "POST") {
     curl_easy_setopt(handle, CURLOPT_POST, 1L);
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
@@ -55,6 +61,8 @@ HttpResult TestClient::Send(std::string_view method, std::string_view path, std:
   HttpResult result;
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &result.Body);
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Collect);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &result.HeaderText);
   CURLcode rc = curl_easy_perform(handle);
   curl_slist_free_all(list);
   if (rc != CURLE_OK) {
@@ -69,6 +77,29 @@ HttpResult TestClient::Send(std::string_view method, std::string_view path, std:
   curl_easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &type);
   if (type) result.ContentType = type;
   return result;
+}
+
+std::string RawExchange(std::uint16_t port, std::string_view request) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) throw std::runtime_error("socket");
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    throw std::runtime_error("connect");
+  }
+  (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string answer;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return answer;
 }
 
 }  // namespace tarkamon::server::testing

@@ -71,6 +71,21 @@ TEST_F(SocketTest, BadInputIsDroppedWithALogLineAndTheConnectionAndMatchGoOn) {
   EXPECT_EQ(Expect(other, "opened_tile"), tile);
 }
 
+TEST_F(SocketTest, ATokenSentAsAMessageTypeOrInABrokenFrameIsLoggedOnlyAsItsLengthAndAMaskedPrefix) {
+  Player p = Join("device-mask");
+  const std::string secret = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+  p.Socket->Send(R"({"type":")" + secret + R"(","client_id":")" + p.Id + R"("})");
+  p.Socket->Send(R"({"type":"sync_state","client_id":")" + p.Id + R"(","token":")" + secret + R"(",)");
+  p.Socket->Send(R"({"type":"find_match","client_id":")" + p.Id + R"(","data":7,"x":)" + secret + "}");
+  p.Socket->Send(R"({"type":"ping","client_id":"-"})");
+  EXPECT_EQ(p.Socket->Next(), R"({"type":"pong"})");
+  EXPECT_TRUE(log->Contains(engine::log::Level::Warning, "unknown message type (64 bytes \"9f***\")"));
+  EXPECT_TRUE(log->Contains(engine::log::Level::Warning, "not JSON dropped ("));
+  for (const auto& e : log->Entries())
+    for (std::size_t at = 0; at + 8 <= secret.size(); ++at)
+      ASSERT_EQ(e.message.find(secret.substr(at, 8)), std::string::npos) << e.message;
+}
+
 TEST_F(SocketTest, ATextFrameThatIsNotUtf8EndsTheConnectionButNotTheMatch) {
   // The WebSocket protocol requires failing such a connection (close code 1007); the player connects again.
   auto [me, other] = StartedMatch();

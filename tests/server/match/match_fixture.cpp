@@ -18,8 +18,8 @@ MatchTest::MatchTest()
       catalogue(Catalogue::Load(engine::paths::AssetsDirectory() / "catalogue" / "catalogue.json")),
       env(&clock, &random, {}),
       players(db, catalogue, env),
-      sink(dir.Path() / "codes.txt"),
-      auth(db, catalogue, env, AuthSettings{}, sink),
+      sink(dir.Path() / "codes.txt", env.Now()),
+      auth(db, catalogue, env, AuthSettings{}, sink, CodeKey{}),
       bank(questions::QuestionBank::Load(WriteFixtureBank(dir.Path()))),
       maps(maps::MapSet::LoadDirectory(engine::paths::AssetsDirectory() / "maps")),
       store(db, catalogue, players, &clock, &random) {}

@@ -185,3 +185,25 @@ TEST_F(ViewStackTest, ASecondControllerDestroysItselfAndANewSceneGetsANewOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewStackTest, AViewDestroyedWhileTheSceneRunsDropsOutOfEveryList) {
+  Build();
+  harness.Step();
+  controller->OpenView<PopA>();
+  controller->OpenView<ShopView>();
+  engine::Destroy(popA->GetNode());
+  engine::Destroy(shop->GetNode());
+  harness.Step();
+  EXPECT_EQ(controller->GetPanel<PopA>(), nullptr);
+  EXPECT_EQ(controller->GetPanel<ShopView>(), nullptr);
+  EXPECT_TRUE(controller->ActivePopUpViews().empty());
+  EXPECT_EQ(controller->ActiveView(), nullptr);
+  EXPECT_EQ(controller->Views().size(), 3u);
+  controller->OpenView<PopA>();  // nothing left to open, nothing touched
+  controller->OpenView<MainView>();
+  EXPECT_EQ(controller->ActiveView(), main);
+}
+
+}  // namespace

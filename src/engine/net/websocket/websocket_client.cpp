@@ -11,6 +11,8 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "engine/log/log.hpp"
+
 #include <cassert>
 #include <chrono>
 #include <deque>
@@ -373,19 +375,29 @@ void WebSocketClient::DispatchMessageQueue() {
     std::lock_guard lock(impl->mutex);
     batch.swap(impl->events);
   }
-  impl->dispatching = true;
+  // A handler that throws must not cost the rest of the batch (a close among it) or leave the flag set.
+  struct Dispatching {
+    bool& flag;
+    explicit Dispatching(bool& f) : flag(f) { flag = true; }
+    ~Dispatching() { flag = false; }
+  } dispatching(impl->dispatching);
   for (auto& e : batch) {
-    switch (e.kind) {
-      case QueuedEvent::Open: OnOpen.Raise(); break;
-      case QueuedEvent::Error: OnError.Raise(e.text); break;
-      case QueuedEvent::Close: OnClose.Raise(e.code); break;
-      case QueuedEvent::Message: OnMessage.Raise(e.text); break;
-      case QueuedEvent::SendDone:
-        if (e.done) e.done(e.text);
-        break;
+    try {
+      switch (e.kind) {
+        case QueuedEvent::Open: OnOpen.Raise(); break;
+        case QueuedEvent::Error: OnError.Raise(e.text); break;
+        case QueuedEvent::Close: OnClose.Raise(e.code); break;
+        case QueuedEvent::Message: OnMessage.Raise(e.text); break;
+        case QueuedEvent::SendDone:
+          if (e.done) e.done(e.text);
+          break;
+      }
+    } catch (const std::exception& ex) {
+      log::Error("[WebSocket] An event handler failed: {}", ex.what());
+    } catch (...) {
+      log::Error("[WebSocket] An event handler failed with an unknown exception");
     }
   }
-  impl->dispatching = false;
 }
 
 }  // namespace engine::net

@@ -5,6 +5,7 @@
 
 #include "analytics/resource_event.hpp"
 #include "engine/analytics/primary_service.hpp"
+#include "engine/device/device_id.hpp"
 #include "net/rest/api/token_headers.hpp"
 #include "net/rest/cache/cache_manager.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
@@ -31,15 +32,20 @@ engine::Task<CollectionList> ShopAPI::GetProducts(std::optional<std::chrono::sys
   co_return shop;
 }
 
-engine::Task<std::shared_ptr<ValidatePurchaseResponse>> ShopAPI::ValidatePurchase(std::string publicId,
-                                                                                  std::string token, bool myket) {
+std::string ShopAPI::NewPurchaseKey() { return engine::device::NewUuid(); }
+
+engine::Task<std::shared_ptr<ValidatePurchaseResponse>> ShopAPI::ValidatePurchase(
+    std::string publicId, std::string token, bool myket, std::optional<std::string> purchaseKey) {
   auto body = std::make_shared<Tarkamon::ValidatePurchase>();
   body->ProductID = publicId;
   body->Token = std::move(token);
   body->Myket = myket;
   body->Analytics = true;
+  RequestHeaders headers = TokenHeaders();
+  headers[WebRequestBase::kPurchaseKeyHeader] =
+      purchaseKey && !purchaseKey->empty() ? std::move(*purchaseKey) : NewPurchaseKey();
   auto response = co_await WebRequestBase::PostAsync<std::shared_ptr<ValidatePurchaseResponse>>("/shop/validate", "",
-                                                                                                body, TokenHeaders());
+                                                                                                body, headers);
   if (response) SendPurchaseAnalytics(*response, publicId);
   co_return response;
 }

@@ -26,8 +26,13 @@ class ShopAPI {
 
   // POST "/shop/validate" with {product_id: publicId, token, myket, analytics: true}. nullptr (and no analytics) when
   // the backend's "data" is null: callers check before reading Granted.
-  static engine::Task<std::shared_ptr<ValidatePurchaseResponse>> ValidatePurchase(std::string publicId,
-                                                                                  std::string token, bool myket);
+  // The call carries a purchase key (header WebRequestBase::kPurchaseKeyHeader): one tap on "buy" is one key, kept
+  // across the request layer's retry, so a purchase whose answer was lost is never charged twice. Without
+  // purchaseKey the call makes a fresh one; a caller that repeats a tap itself passes the key of that tap again.
+  static engine::Task<std::shared_ptr<ValidatePurchaseResponse>> ValidatePurchase(
+      std::string publicId, std::string token, bool myket, std::optional<std::string> purchaseKey = std::nullopt);
+  // A fresh random purchase key.
+  static std::string NewPurchaseKey();
 
   // The (category, product id) pairs that the shop entry or bundle publicId holds in TarkamonClient::Shop(), in
   // catalogue order: per collection, matching single entries (by PublicID or MarketID) first, then the items of

@@ -14,6 +14,15 @@ bool WebRequestBase::IsRetriable(const ApiException& ex) {
   return (ex.HttpStatusCode < 400 || ex.HttpStatusCode > 499) && !ex.Error.has_value();
 }
 
+bool WebRequestBase::MayRepeat(engine::http::Method method, std::string_view uri,
+                               const std::optional<RequestHeaders>& headers) {
+  if (method != engine::http::Method::Post) return true;
+  if (uri == "/auth/initiate" || uri == "/auth/validate" || uri == "/auth/guest") return true;
+  if (!headers) return false;
+  auto key = headers->find(kPurchaseKeyHeader);
+  return key != headers->end() && !key->second.empty();
+}
+
 ApiException WebRequestBase::HandleErrorResponse(const engine::http::Response& webRequest) {
   std::string fallback = fmt::format("Error [{0}]: {1}", webRequest.StatusCode, webRequest.Error);
   std::optional<ApiError> error;
@@ -35,7 +44,8 @@ ApiException WebRequestBase::HandleErrorResponse(const engine::http::Response& w
 engine::Task<engine::http::Response> WebRequestBase::SendWithRetry(engine::http::Method method, std::string uri,
                                                                    std::string body,
                                                                    std::optional<RequestHeaders> headers) {
-  for (int i = 0; i < kMaxAttempts; ++i) {
+  const int attempts = MayRepeat(method, uri, headers) ? kMaxAttempts : 1;
+  for (int i = 0; i < attempts; ++i) {
     engine::http::Request request;
     request.Verb = method;
     request.Url = TarkamonClient::BaseUrl() + uri;
@@ -51,7 +61,7 @@ engine::Task<engine::http::Response> WebRequestBase::SendWithRetry(engine::http:
     if (response.Succeeded()) co_return response;
 
     ApiException failure = HandleErrorResponse(response);
-    if (failure.HttpStatusCode == 401 || i == kMaxAttempts - 1 || !IsRetriable(failure)) throw failure;
+    if (failure.HttpStatusCode == 401 || i == attempts - 1 || !IsRetriable(failure)) throw failure;
     co_await engine::WaitRealSeconds(kRetryPauseSeconds);
     engine::log::Warning("Request {0} failed, retrying for {1} time", uri, i + 1);
   }

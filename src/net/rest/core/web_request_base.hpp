@@ -1,6 +1,9 @@
 // Every REST call passes through WebRequestBase: the URL is TarkamonClient::BaseUrl() + uri (plain concatenation),
 // each attempt has a 3 s time-out, and a failed attempt is retried once after a 1 s pause (real time, on the
 // injectable clock) when it got no response or a status outside 400..499 without a structured error; 401 never.
+// A POST is retried only when repeating it is safe: it carries a purchase key (the backend answers a repeated key
+// with its first answer and charges nothing) or it is a sign-in call. Any other POST that the backend may have
+// carried out before its answer was lost is never sent twice.
 // A success unwraps the envelope into T; every failure becomes ApiException, and a success that cannot be
 // unwrapped a plain std::runtime_error "Failed to parse success response: ...". Calls are awaited on the main loop.
 //
@@ -48,8 +51,15 @@ class WebRequestBase {
     return PostText<T>(std::move(uri), std::move(jsonKey), BodyText(bodyData), std::move(headers));
   }
 
+  // The header that makes a POST safe to repeat: the backend applies a key at most once.
+  static constexpr const char* kPurchaseKeyHeader = "Purchase-Key";
+
   // Outside 400..499 and without a structured error.
   static bool IsRetriable(const ApiException& ex);
+  // Whether a failed attempt of this call may be sent again at all: every GET; a POST with a purchase key or to
+  // one of the sign-in paths.
+  static bool MayRepeat(engine::http::Method method, std::string_view uri,
+                        const std::optional<RequestHeaders>& headers);
 
   template <class T>
   static T HandleSuccessResponse(const engine::http::Response& webRequest, std::string_view jsonKey) {

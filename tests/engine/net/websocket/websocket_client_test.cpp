@@ -127,3 +127,23 @@ TEST_F(WebSocketClientTest, DestroyingAClientMidConnectIsClean) {
   client.reset();  // must join without hanging or touching freed memory
   SUCCEED();
 }
+
+TEST_F(WebSocketClientTest, AThrowingHandlerCostsNeitherTheRestOfTheBatchNorTheClose) {
+  WsScriptServer server;
+  auto client = std::make_unique<WebSocketClient>(server.Url(), WebSocketClient::Headers{});
+  Recorder r(*client);
+  client->OnMessage.Add([](const std::string& m) {
+    if (m == "boom") throw std::runtime_error("handler failed");
+  });
+  client->Connect();
+  ASSERT_TRUE(Pump(*client, [&] { return r.Has("open"); }));
+  server.SendToAll("boom");
+  server.SendToAll("after");
+  ASSERT_TRUE(server.WaitFor([&] { return client->QueuedEvents() >= 2; }));
+  server.CloseAll(4000);
+  ASSERT_TRUE(server.WaitFor([&] { return client->QueuedEvents() >= 3; }));
+  client->DispatchMessageQueue();
+  EXPECT_TRUE(r.Has("msg after"));
+  EXPECT_TRUE(r.Has("close 4000"));
+  client.reset();  // no handler is running: destroying it here is allowed
+}

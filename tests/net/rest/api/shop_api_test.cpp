@@ -4,6 +4,7 @@
 
 #include "engine/json/record_io.hpp"
 #include "net/rest/api/api_fixture.hpp"
+#include "net/rest/core/web_request_base.hpp"
 
 namespace {
 
@@ -114,6 +115,32 @@ TEST_F(ShopApiTest, SinkOfTheSmallestIntegerStaysASink) {
   ASSERT_EQ(resources.size(), 1u);
   EXPECT_EQ(resources[0].flow, ResourceFlow::Sink);
   EXPECT_EQ(resources[0].amount, 2147483648.0);
+}
+
+TEST_F(ShopApiTest, APurchaseWhoseAnswerWasLostIsRetriedWithTheSameKey) {
+  server.Enqueue({503, ""});
+  server.Enqueue({200, R"({"data":{"granted":true,"price_type":"gold","price":50}})"});
+  auto response = Await(ShopAPI::ValidatePurchase("b1", "", true));
+  ASSERT_TRUE(response);
+  EXPECT_TRUE(response->Granted);
+  auto seen = server.Requests();
+  ASSERT_EQ(seen.size(), 2u);
+  auto first = seen[0].Header(WebRequestBase::kPurchaseKeyHeader);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size(), 36u);
+  EXPECT_EQ(seen[1].Header(WebRequestBase::kPurchaseKeyHeader), first);
+  EXPECT_EQ(seen[1].Header("token"), seen[0].Header("token"));
+}
+
+TEST_F(ShopApiTest, EachTapHasItsOwnKeyAndAGivenKeyIsSentAsItIs) {
+  for (int i = 0; i < 3; ++i) server.Enqueue({200, R"({"data":{"granted":false}})"});
+  Await(ShopAPI::ValidatePurchase("b1", "", true));
+  Await(ShopAPI::ValidatePurchase("b1", "", true));
+  Await(ShopAPI::ValidatePurchase("b1", "", true, std::string("tap-7")));
+  auto seen = server.Requests();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_NE(seen[0].Header(WebRequestBase::kPurchaseKeyHeader), seen[1].Header(WebRequestBase::kPurchaseKeyHeader));
+  EXPECT_EQ(seen[2].Header(WebRequestBase::kPurchaseKeyHeader), std::optional<std::string>("tap-7"));
 }
 
 }  // namespace

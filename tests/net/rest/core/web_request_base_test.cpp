@@ -292,6 +292,32 @@ TEST_F(WebRequestBaseTest, RetryRuleDecidesTheNumberOfAttempts) {
   }
 }
 
+TEST_F(WebRequestBaseTest, APostIsRepeatedOnlyWithAPurchaseKeyOrOnASignInPath) {
+  struct Case {
+    const char* uri;
+    bool withKey;
+    std::size_t attempts;
+  };
+  const std::vector<Case> cases = {
+      {"/inventory/select", false, 1}, {"/report", false, 1},        {"/shop/validate", false, 1},
+      {"/shop/validate", true, 2},     {"/auth/initiate", false, 2}, {"/auth/validate", false, 2},
+      {"/auth/guest", false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.uri) + (c.withKey ? " with a key" : ""));
+    testing_support::HttpScriptServer s;
+    s.Enqueue({503, ""});
+    s.Enqueue({503, ""});
+    TarkamonClient::BaseUrl(s.BaseUrl());
+    RequestHeaders headers = Token();
+    if (c.withKey) headers[WebRequestBase::kPurchaseKeyHeader] = "k-1";
+    auto task = WebRequestBase::PostAsync<bool>(c.uri, "", nullptr, headers);
+    ASSERT_TRUE(RunToEnd(task));
+    EXPECT_TRUE(task.Failed());
+    EXPECT_EQ(s.RequestCount(), c.attempts);
+  }
+}
+
 TEST_F(WebRequestBaseTest, ParseFailureOfASuccessIsNotRetried) {
   server.Enqueue({200, R"({"data":{}})"});
   auto error = AwaitFailure(WebRequestBase::GetAsync<Tarkamon::Profile>("/profile", "profile", Token()));

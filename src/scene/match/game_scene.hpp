@@ -1,0 +1,38 @@
+// The match scene "Game": the map layer under an orthographic camera, the interface layer above it (the match
+// panels) and the managers it expects. RegisterGameScene registers it under flow::kGameScene; BuildGameScene is
+// what the registered builder runs, and gives tests and the demo scene the pieces it made.
+#pragma once
+
+namespace engine {
+class Camera;
+class Engine;
+class Node;
+class Scene;
+}  // namespace engine
+
+namespace Tarkamon {
+class CameraController;
+class Game;
+}  // namespace Tarkamon
+
+namespace Tarkamon::scene {
+
+class GameManager;
+class MapFraming;
+class TileManager;
+
+struct GameSceneParts {
+  Game* game = nullptr;
+  GameManager* gameManager = nullptr;
+  TileManager* tileManager = nullptr;
+  engine::Camera* camera = nullptr;
+  CameraController* cameraController = nullptr;
+  MapFraming* framing = nullptr;
+  engine::Node* mapLayer = nullptr;
+  engine::Node* canvas = nullptr;
+};
+
+GameSceneParts BuildGameScene(engine::Scene& scene);
+void RegisterGameScene(engine::Engine& engine);
+
+}  // namespace Tarkamon::scene

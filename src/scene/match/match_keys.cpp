@@ -1,0 +1,89 @@
+#include "scene/match/match_keys.hpp"
+
+#include <string>
+
+#include "engine/core/node.hpp"
+#include "engine/input/input.hpp"
+#include "engine/ui/button.hpp"
+#include "scene/match/answer_option.hpp"
+#include "scene/match/game_emoji_panel.hpp"
+#include "scene/match/game_hint_panel.hpp"
+#include "scene/match/game_question_panel.hpp"
+#include "ui/view_stack/ui_controller.hpp"
+
+namespace Tarkamon::scene {
+namespace {
+
+Game_QuestionPanel* OpenQuestion() {
+  auto* controller = UiController::Instance();
+  auto* panel = controller ? controller->GetPanel<Game_QuestionPanel>() : nullptr;
+  return panel && panel->IsOpen() ? panel : nullptr;
+}
+
+bool Press(engine::Button* button) {
+  if (!button || !button->IsInteractable()) return false;
+  button->Press();
+  return true;
+}
+
+// The option number of a typed digit 1..4 (Latin or Persian), or -1.
+int OptionOf(std::string_view c) {
+  if (c.size() == 1 && c[0] >= '1' && c[0] <= '9') return c[0] - '1';
+  static const char* persian[] = {"۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹"};
+  for (int i = 0; i < 9; ++i)
+    if (c == persian[i]) return i;
+  return -1;
+}
+
+}  // namespace
+
+void MatchKeys::Start() { engine::Input::StartTextInput(); }
+
+void MatchKeys::Update() {
+  if (engine::Input::GetKeyDown(engine::Key::Escape)) HandleEscape();
+  const std::string typed(engine::Input::InputString());
+  // One UTF-8 character at a time.
+  for (size_t i = 0; i < typed.size();) {
+    size_t n = 1;
+    const auto lead = static_cast<unsigned char>(typed[i]);
+    if (lead >= 0xF0)
+      n = 4;
+    else if (lead >= 0xE0)
+      n = 3;
+    else if (lead >= 0xC0)
+      n = 2;
+    HandleCharacter(std::string_view(typed).substr(i, n));
+    i += n;
+  }
+}
+
+bool MatchKeys::HandleCharacter(std::string_view c) {
+  Game_QuestionPanel* panel = OpenQuestion();
+  if (!panel) return false;
+  if (const int option = OptionOf(c); option >= 0) {
+    if (option >= static_cast<int>(panel->answerOptions.size())) return false;
+    AnswerOption* answer = panel->answerOptions[static_cast<size_t>(option)];
+    return answer->GetNode()->ActiveInHierarchy() && Press(answer->button);
+  }
+  if (c == "h" || c == "H") return Press(panel->hintButton);
+  if (c == "r" || c == "R") return Press(panel->removeOptionsButton);
+  return false;
+}
+
+bool MatchKeys::HandleEscape() {
+  auto* controller = UiController::Instance();
+  if (!controller) return false;
+  if (auto* hint = controller->GetPanel<Game_HintPanel>(); hint && hint->GetNode()->ActiveInHierarchy())
+    return Press(hint->returnButton);
+  if (auto* emoji = controller->GetPanel<Game_EmojiPanel>(); emoji && emoji->GetNode()->ActiveInHierarchy())
+    return Press(emoji->closeStickerPanelButton);
+  Game_QuestionPanel* panel = OpenQuestion();
+  if (!panel) return false;
+  if (!panel->questionResolved && !panel->answerPending) return Press(panel->returnButton);
+  if (Press(panel->exitButton)) return true;
+  // Waiting for the verdict the close button is not on screen yet; it would do just this.
+  panel->ClosePanel();
+  return true;
+}
+
+}  // namespace Tarkamon::scene

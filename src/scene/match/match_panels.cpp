@@ -1,0 +1,107 @@
+#include "scene/match/match_panels.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/node.hpp"
+#include "engine/store/config.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_factory.hpp"
+#include "media/game_clips.hpp"
+#include "media/sound_manager.hpp"
+#include "scene/camera/camera_shake.hpp"
+#include "scene/match/bot.hpp"
+#include "scene/match/game_emoji_panel.hpp"
+#include "scene/match/game_end_panel.hpp"
+#include "scene/match/game_hint_panel.hpp"
+#include "scene/match/game_intro_panel.hpp"
+#include "scene/match/game_profiles_panel.hpp"
+#include "scene/match/game_question_panel.hpp"
+#include "scene/match/game_result_panels.hpp"
+#include "scene/match/match_art.hpp"
+#include "scene/match/match_keys.hpp"
+#include "scene/match/match_preview.hpp"
+#include "scene/match/panel_builders.hpp"
+#include "scene/match/sticker_spawner.hpp"
+#include "ui/effects/effect_system.hpp"
+
+namespace Tarkamon::scene {
+namespace {
+
+namespace ui = engine::ui;
+using engine::Node;
+
+engine::NodeTemplate IconTemplate(engine::SpritePtr sprite, float size) {
+  return engine::NodeTemplate([sprite, size](Node* parent) {
+    engine::Image* image = ui::CreateImage(parent, "EffectIcon", {1, 1, 1, 1}, {0, 0}, {size, size});
+    image->sprite = sprite;
+    image->raycastTarget = false;
+    return image->GetNode();
+  });
+}
+
+// Wires what needs every manager of the scene awake: the question panel's subscriptions (the dispatcher may be
+// created after the panels) and the match music.
+class MatchPanelsStart : public engine::Component {
+ public:
+  Game_QuestionPanel* question = nullptr;
+
+ protected:
+  void Start() override {
+    if (question) question->EnsureSubscribed();
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayMusic(std::string(GameClips::MatchMusic));
+  }
+};
+
+void BuildEffects(Node* hud, Game_ProfilesPanel* bar) {
+  if (EffectSystem::Instance()) return;
+  Node* node = engine::CreateNode("MatchEffects");
+  node->SetActive(false);
+  auto* effects = node->AddComponent<EffectSystem>();
+  Node* origin = ui::CreateRect(hud, "EffectOrigin", {0, 0}, {10, 10});
+  EffectData coin;
+  coin.id = "coin";
+  coin.amount = 6;
+  coin.itemPrefab = IconTemplate(match_art::Coin(), 64);
+  coin.spawnPoint = origin;
+  coin.point = bar->playerGoldText ? bar->playerGoldText->GetNode() : nullptr;
+  EffectData star;
+  star.id = "star";
+  star.amount = 5;
+  star.itemPrefab = IconTemplate(match_art::Star(), 64);
+  star.spawnPoint = origin;
+  star.point = bar->playerScoreText ? bar->playerScoreText->GetNode() : nullptr;
+  effects->effectsList = {coin, star};
+  node->SetActive(true);
+}
+
+}  // namespace
+
+void BuildMatchPanels(Node* canvas) {
+  if (!canvas) return;
+  // Everything shakes together with the interface shake of a wrong answer.
+  Node* layer = ui::CreateStretched(canvas, "MatchInterface");
+  if (!CameraShake::Instance()) layer->AddComponent<CameraShake>();
+  Node* hud = ui::CreateStretched(layer, "MatchHud");
+
+  auto* spawner = engine::CreateNode("StickerSpawner")->AddComponent<StickerSpawner>();
+  Game_ProfilesPanel* bar = builders::BuildProfilesPanel(layer);
+  // The HUD (sticker button, floating stickers) sits above the bar and below the pop-ups.
+  hud->SetAsLastSibling();
+  builders::BuildIntroPanel(layer);
+  Game_QuestionPanel* question = builders::BuildQuestionPanel(layer);
+  builders::BuildHintPanel(layer);
+  builders::BuildEmojiPanel(layer, hud, spawner);
+  builders::BuildEndPanel(layer);
+  builders::BuildDrawPanel(layer);
+  builders::BuildLosePanel(layer);
+  BuildEffects(hud, bar);
+
+  engine::CreateNode("Bot")->AddComponent<Bot>();
+  engine::CreateNode("MatchKeys")->AddComponent<MatchKeys>();
+  engine::CreateNode("MatchPanelsStart")->AddComponent<MatchPanelsStart>()->question = question;
+
+  if (auto preview = engine::config::Get("match_preview"); preview && !preview->empty())
+    engine::CreateNode("MatchPreview")->AddComponent<MatchPreview>()->what = *preview;
+}
+
+}  // namespace Tarkamon::scene

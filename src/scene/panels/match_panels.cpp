@@ -1,7 +1,0 @@
-#include "scene/panels/match_panels.hpp"
-
-namespace Tarkamon::scene {
-
-void BuildMatchPanels(engine::Node*) {}
-
-}  // namespace Tarkamon::scene

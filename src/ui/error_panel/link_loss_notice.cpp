@@ -1,0 +1,31 @@
+#include "ui/error_panel/link_loss_notice.hpp"
+
+#include "ui/error_panel/error_panel.hpp"
+
+namespace Tarkamon {
+
+void LinkLossNotice::Update() {
+  // The connection may be created after the error panel (or replaced); subscribe to whichever one exists.
+  SocketConnection* socket = SocketConnection::Instance();
+  if (socket != followed.Get()) Follow(socket);
+}
+
+void LinkLossNotice::OnDestroy() { Follow(nullptr); }
+
+void LinkLossNotice::Follow(SocketConnection* socket) {
+  if (auto* old = followed.Get()) old->OnLinkLost.Remove(subscription);
+  followed = engine::Weak<SocketConnection>(socket);
+  subscription = socket ? socket->OnLinkLost.Add([this](SocketConnection::LinkLoss loss) { Show(loss); }) : 0;
+}
+
+void LinkLossNotice::Show(SocketConnection::LinkLoss loss) {
+  auto* panel = ErrorPanel::Instance();
+  if (!panel) return;
+  const char* text = loss == SocketConnection::LinkLoss::Background ? kBackgroundText : kConnectionLostText;
+  engine::Weak<SocketConnection> socket = followed;
+  panel->ShowError(text, [socket, loss] {
+    if (auto* s = socket.Get()) s->AcknowledgeLinkLoss(loss);
+  });
+}
+
+}  // namespace Tarkamon
