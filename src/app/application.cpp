@@ -136,6 +136,12 @@ int Application::Start() {
   renderOptions.headless = options.headless;
   renderOptions.windowWidth = options.windowWidth;
   renderOptions.windowHeight = options.windowHeight;
+  constexpr const char* kNoDisplay =
+      "No display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); run with --headless to play without one";
+  if (!options.headless && !DisplayConfigured()) {
+    engine::log::Error("{}", kNoDisplay);
+    return 1;
+  }
   try {
     render = std::make_unique<engine::RenderContext>(renderOptions);
   } catch (const std::runtime_error& e) {
@@ -143,9 +149,7 @@ int Application::Start() {
     return 1;
   }
   if (!options.headless && !WindowIsOnADisplay()) {
-    engine::log::Error(
-        "No display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); run with --headless to play without "
-        "one");
+    engine::log::Error("{}", kNoDisplay);
     return 1;
   }
   render->Attach(*engine);
