@@ -78,7 +78,8 @@ engine::SpritePtr SpinnerArt() {
     const float a = 3.14159265f / 180.f * (60.f * static_cast<float>(k) - 90.f);
     const float cx = 120 + 80 * std::cos(a), cy = 120 + 80 * std::sin(a);
     svg += "<circle cx='" + std::to_string(cx) + "' cy='" + std::to_string(cy) + "' r='24' fill='" +
-           art::Hex(k == 0 ? theme::Gold : theme::OnDark) + "' fill-opacity='" + std::to_string(1.0 - 0.13 * k) + "'/>";
+           art::Hex(k == 0 ? theme::Primary : theme::Secondary) + "' fill-opacity='" + std::to_string(1.0 - 0.13 * k) +
+           "'/>";
   }
   svg += "</svg>";
   return art::FromSvg(svg, "auth-wait-spinner", 2);
@@ -160,16 +161,20 @@ void BuildNewVerify(Node* canvas) {
 }
 
 void BuildWait(Node* canvas) {
-  Node* node = MakeViewNode(canvas, "View_Wait");
+  // A pop-up rests under a holder of its own and moves to the top of the canvas while open; resting directly under
+  // the canvas it would go back beneath the background.
+  Node* holder = engine::ui::CreateStretched(canvas, "PopUps");
+  Node* node = MakeViewNode(holder, "View_Wait");
   auto* scrim = node->AddComponent<engine::Image>();
   scrim->color = theme::Scrim;  // takes every tap while a call runs
   auto* view = node->AddComponent<View_Wait>();
   view->IsPopUp = true;
-  engine::Image* icon = engine::ui::CreateImage(node, "loadingIcon", {1, 1, 1, 1}, {0, 40}, {240, 240});
+  Node* card = CardOf(node, {0, 0}, {560, 500});
+  engine::Image* icon = engine::ui::CreateImage(card, "loadingIcon", {1, 1, 1, 1}, {0, 50}, {260, 260});
   icon->sprite = SpinnerArt();
   icon->raycastTarget = false;
   view->loadingIcon = icon->GetNode();
-  theme::MakeLabel(node, "Caption", "لطفا صبر کنید", theme::BodySize, {0, -170}, {800, 90}, theme::OnDark,
+  theme::MakeLabel(card, "Caption", "لطفا صبر کنید", theme::BodySize, {0, -170}, {480, 90}, theme::Ink,
                    TextAnchor::MiddleCenter);
 }
 
