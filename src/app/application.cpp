@@ -12,8 +12,8 @@
 #include "app/autoplay.hpp"
 #include "app/display_check.hpp"
 #include "app/embedded_backend.hpp"
-#include "app/persistent_services.hpp"
 #include "app/screen_tour.hpp"
+#include "app/services/persistent_services.hpp"
 #include "app/shutdown_signal.hpp"
 #include "engine/analytics/default_sinks.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -139,6 +139,12 @@ int Application::Start() {
   renderOptions.headless = options.headless;
   renderOptions.windowWidth = options.windowWidth;
   renderOptions.windowHeight = options.windowHeight;
+  constexpr const char* kNoDisplay =
+      "No display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); run with --headless to play without one";
+  if (!options.headless && !DisplayConfigured()) {
+    engine::log::Error("{}", kNoDisplay);
+    return 1;
+  }
   try {
     render = std::make_unique<engine::RenderContext>(renderOptions);
   } catch (const std::runtime_error& e) {
@@ -146,9 +152,7 @@ int Application::Start() {
     return 1;
   }
   if (!options.headless && !WindowIsOnADisplay()) {
-    engine::log::Error(
-        "No display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); run with --headless to play without "
-        "one");
+    engine::log::Error("{}", kNoDisplay);
     return 1;
   }
   render->Attach(*engine);

@@ -19,8 +19,8 @@ struct AppOptions {
   std::string configDir;
   std::vector<std::pair<std::string, std::string>> overrides;  // --set key=value, in order
   int fps = 90;                                                // 0: as fast as possible
-  std::string tour;  // non-empty: visit every screen and write one PNG each into this directory, then exit
-  bool autoplay = false;  // the client plays by itself
+  std::string tour;         // non-empty: visit every screen and write one PNG each into this directory, then exit
+  bool autoplay = false;    // the client plays by itself
   bool frameStats = false;  // print per-scene frame figures at exit
 };
 

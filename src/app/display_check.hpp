@@ -5,5 +5,8 @@
 namespace Tarkamon::app {
 
 bool WindowIsOnADisplay();
+// Whether the environment names a display at all (X11, Wayland, or a video driver chosen by hand), checked before
+// the video system starts, so a run without one ends before SDL probes for drivers that cannot work.
+bool DisplayConfigured();
 
 }  // namespace Tarkamon::app

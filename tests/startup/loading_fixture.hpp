@@ -61,6 +61,7 @@ inline Tarkamon::User Player(const std::string& id = "user-1") {
   user.Inventory["flag"] = {item("flag", "flag_1")};
   user.Inventory["flag_base"] = {item("flag_base", "flagbase_1")};
   user.Inventory["castle"] = {item("castle", "castle_1")};
+  user.Inventory["sticker"] = {item("sticker", "sticker_1")};
   return user;
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "content/catalogue/player_visual_cache.hpp"
 #include "engine/time/time.hpp"
 #include "loading_fixture.hpp"
 #include "net/rest/core/error_code_manager.hpp"
@@ -28,6 +29,26 @@ TEST_F(LoadingTest, ASignedInPlayerWhoFinishedTheTutorialReachesTheMenuWithEvery
   EXPECT_EQ(engine::settings::Current().GetString("ga_user_id"), "user-1");
   EXPECT_TRUE(TarkamonClient::Shop().has_value());
   EXPECT_FALSE(panel->IsShown());
+  // The player's selected cosmetics are loaded for the scenes that follow.
+  ASSERT_NE(Tarkamon::PlayerVisualCache::Flag, nullptr);
+  EXPECT_NE(Tarkamon::PlayerVisualCache::FlagBase, nullptr);
+  EXPECT_NE(Tarkamon::PlayerVisualCache::Castle, nullptr);
+  EXPECT_EQ(Tarkamon::PlayerVisualCache::Stickers.count("sticker_1"), 1u);
+}
+
+TEST_F(LoadingTest, AnInventoryWithoutACastleLoadsNoVisualsAndTheQueueGoesOn) {
+  SignedIn();
+  Tarkamon::PlayerVisualCache::Clear();
+  routes["/account"] = [](const RecordedRequest&) {
+    Tarkamon::User user = Player();
+    user.Inventory.erase("castle");
+    return Data(engine::json::Dump(user));
+  };
+  ASSERT_TRUE(RunLoading([&] { return LeftLoading(); }));
+  EXPECT_EQ(Scene(), "Menu");
+  EXPECT_TRUE(log.Contains(engine::log::Level::Error,
+                           "[Loading] One or more required inventory items are missing or unselected."));
+  EXPECT_EQ(Tarkamon::PlayerVisualCache::Flag, nullptr);
 }
 
 TEST_F(LoadingTest, WithoutAStoredTokenTheFirstRefusalForgetsTheSessionAndOpensTheTutorial) {

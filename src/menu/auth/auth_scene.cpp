@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/input_field.hpp"
+#include "engine/ui/rect_mask_2d.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "flow/scene_names.hpp"
@@ -58,6 +59,14 @@ engine::Text* CardLine(Node* card, const char* name, const char* text, float y, 
   return theme::MakeFittedLabel(card, name, text, size, {0, y}, {800, 90}, color, TextAnchor::MiddleCenter);
 }
 
+// A field of the theme that keeps a long entry on one line, clipped to its box.
+engine::InputField* Field(Node* parent, const char* name, const char* placeholder, Vec2 position) {
+  engine::InputField* field = theme::MakeInputField(parent, name, placeholder, position, {760, 136});
+  if (field->textComponent) field->textComponent->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
+  field->GetNode()->AddComponent<engine::RectMask2D>();
+  return field;
+}
+
 Node* CardOf(Node* view, Vec2 position, Vec2 size) {
   return theme::MakeCard(view, "Card", position, size)->GetNode()->Parent();
 }
@@ -69,7 +78,8 @@ engine::SpritePtr SpinnerArt() {
     const float a = 3.14159265f / 180.f * (60.f * static_cast<float>(k) - 90.f);
     const float cx = 120 + 80 * std::cos(a), cy = 120 + 80 * std::sin(a);
     svg += "<circle cx='" + std::to_string(cx) + "' cy='" + std::to_string(cy) + "' r='24' fill='" +
-           art::Hex(k == 0 ? theme::Gold : theme::OnDark) + "' fill-opacity='" + std::to_string(1.0 - 0.13 * k) + "'/>";
+           art::Hex(k == 0 ? theme::Primary : theme::Secondary) + "' fill-opacity='" + std::to_string(1.0 - 0.13 * k) +
+           "'/>";
   }
   svg += "</svg>";
   return art::FromSvg(svg, "auth-wait-spinner", 2);
@@ -98,7 +108,7 @@ void BuildPhoneNumber(Node* canvas) {
   Heading(node, "Title", "ورود با شماره موبایل", 560);
   Node* card = CardOf(node, {0, 0}, {920, 820});
   CardLine(card, "Prompt", "شماره موبایل خود را وارد کنید", 290);
-  view->identifierInput = theme::MakeInputField(card, "identifierInput", "۰۹۱۲۳۴۵۶۷۸۹", {0, 150}, {760, 136});
+  view->identifierInput = Field(card, "identifierInput", "۰۹۱۲۳۴۵۶۷۸۹", {0, 150});
   view->identifierInput->contentType = engine::InputField::ContentType::IntegerNumber;
   view->invalidHint =
       CardLine(card, "invalidHint", View_PhoneNumber::kInvalidHint, 40, theme::CaptionSize, theme::Wrong);
@@ -114,8 +124,7 @@ void BuildCodeParts(CodeView* view, Node* node, Node* card, float top, float con
   view->returnButton = theme::MakeIconButton(node, "returnButton", nullptr, kBackPosition, theme::MinimumTouch,
                                              theme::Secondary, kBackGlyph);
   CardLine(card, "Prompt", "کد فرستاده‌شده را وارد کنید", top);
-  view->verificationCodeInput =
-      theme::MakeInputField(card, "verificationCodeInput", "کد ۵ رقمی", {0, top - 140}, {760, 136});
+  view->verificationCodeInput = Field(card, "verificationCodeInput", "کد ۵ رقمی", {0, top - 140});
   view->verificationCodeInput->contentType = engine::InputField::ContentType::IntegerNumber;
   view->continueButton =
       theme::MakeButton(card, "continueButton", "تایید و ورود", ButtonKind::Primary, {0, continueY}, {760, 150});
@@ -148,20 +157,24 @@ void BuildNewVerify(Node* canvas) {
   Node* card = CardOf(node, {0, 0}, {920, 980});
   BuildCodeParts(view, node, card, 380, -170);
   CardLine(card, "NamePrompt", "نام نمایشی (۳ تا ۱۶ حرف)", 110, theme::CaptionSize, theme::InkMuted);
-  view->displayNameInput = theme::MakeInputField(card, "displayNameInput", "نام نمایشی", {0, 10}, {760, 136});
+  view->displayNameInput = Field(card, "displayNameInput", "نام نمایشی", {0, 10});
 }
 
 void BuildWait(Node* canvas) {
-  Node* node = MakeViewNode(canvas, "View_Wait");
+  // A pop-up rests under a holder of its own and moves to the top of the canvas while open; resting directly under
+  // the canvas it would go back beneath the background.
+  Node* holder = engine::ui::CreateStretched(canvas, "PopUps");
+  Node* node = MakeViewNode(holder, "View_Wait");
   auto* scrim = node->AddComponent<engine::Image>();
   scrim->color = theme::Scrim;  // takes every tap while a call runs
   auto* view = node->AddComponent<View_Wait>();
   view->IsPopUp = true;
-  engine::Image* icon = engine::ui::CreateImage(node, "loadingIcon", {1, 1, 1, 1}, {0, 40}, {240, 240});
+  Node* card = CardOf(node, {0, 0}, {560, 500});
+  engine::Image* icon = engine::ui::CreateImage(card, "loadingIcon", {1, 1, 1, 1}, {0, 50}, {260, 260});
   icon->sprite = SpinnerArt();
   icon->raycastTarget = false;
   view->loadingIcon = icon->GetNode();
-  theme::MakeLabel(node, "Caption", "لطفا صبر کنید", theme::BodySize, {0, -170}, {800, 90}, theme::OnDark,
+  theme::MakeLabel(card, "Caption", "لطفا صبر کنید", theme::BodySize, {0, -170}, {480, 90}, theme::Ink,
                    TextAnchor::MiddleCenter);
 }
 

@@ -16,7 +16,8 @@ const std::string& EmbeddedCodeFile() { return Stored(); }
 std::string CodeFileHint() {
   if (Stored().empty()) return {};
   // "the sign-in code is in this file: "
-  return "کد ورود در این فایل است: " + Stored();
+  // The path is isolated left to right, so its slashes stay where they are inside the Persian line.
+  return "کد ورود در این فایل است: \u2066" + Stored() + "\u2069";
 }
 
 }  // namespace Tarkamon::auth

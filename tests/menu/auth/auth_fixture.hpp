@@ -158,7 +158,8 @@ class AuthTest : public ::testing::Test {
     return harness.RunUntil(pred, maxFrames, 1.0 / 60, 2);
   }
 
-  // The last code the backend wrote for a number, and how many it wrote in all.
+  // The code the backend holds for a number (its file keeps the valid ones), how many valid codes it holds, and how
+  // many it has sent in all.
   std::string LastCode(const std::string& phone) const {
     std::ifstream in(backend->CodeFile());
     std::string line, code;
@@ -177,6 +178,7 @@ class AuthTest : public ::testing::Test {
     while (std::getline(in, line)) ++n;
     return n;
   }
+  int CodesSent() const { return log.Count(engine::log::Level::Info, "[auth] code for "); }
   int DesignCount(const std::string& prefix) const {
     int n = 0;
     for (const auto& name : analytics->DesignNames()) n += name.rfind(prefix, 0) == 0;

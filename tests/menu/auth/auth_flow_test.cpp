@@ -7,6 +7,7 @@
 #include "menu/auth/view_new_verify.hpp"
 #include "menu/auth/view_phone_number.hpp"
 #include "menu/auth/view_verify.hpp"
+#include "menu/auth/view_wait.hpp"
 #include "net/rest/core/error_code_manager.hpp"
 #include "net/rest/records/auth_records.hpp"
 #include "net/rest/records/shop_records.hpp"
@@ -139,9 +140,9 @@ TEST_F(AuthFlowTest, ResendAppearsAfterTheCountdownAndAsksForAFreshCode) {
   EXPECT_EQ(CodeText("View_Verify"), "");
 
   backendClock.Advance(121s);
-  const int before = CodesWritten();
+  const int before = CodesSent();
   Tap("View_Verify", "resendVerificationBtn");
-  ASSERT_TRUE(RunUntil([&] { return CodesWritten() == before + 1 && !ViewOpen("View_Wait"); }));
+  ASSERT_TRUE(RunUntil([&] { return CodesSent() == before + 1 && !ViewOpen("View_Wait"); }));
   EXPECT_TRUE(ViewOpen("View_Verify"));
 
   Field("View_Verify", "verificationCodeInput")->SetText(LastCode(kPhone));
@@ -267,6 +268,29 @@ TEST_F(AuthTest, WithoutAnEmbeddedBackendNoCodeFileHintIsShown) {
   EnterPhone(kPhone);
   ASSERT_TRUE(ViewOpen("View_NewVerify"));
   EXPECT_FALSE(In("View_NewVerify", "codeFileHint")->ActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace auth_testing
+
+namespace auth_testing {
+namespace {
+
+// Opened twice, as a sign-in does: the busy indicator must each time be drawn above every other view.
+TEST_F(AuthTest, TheBusyIndicatorIsDrawnOnTopEachTimeItOpens) {
+  OpenAuth();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Controller()->OpenView<Tarkamon::View_Wait>();
+    Frames(20);
+    engine::Node* wait = View("View_Wait");
+    ASSERT_TRUE(wait->ActiveInHierarchy());
+    engine::Node* canvas = wait->Parent();
+    EXPECT_EQ(canvas->Children().back().get(), wait) << "under " << canvas->Name();
+    Controller()->CloseView<Tarkamon::View_Wait>();
+    Frames(2);
+    EXPECT_FALSE(ViewOpen("View_Wait"));
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/persistent_services.hpp"
+#include "app/services/persistent_services.hpp"
 
 #include <string>
 #include <utility>
