@@ -40,7 +40,7 @@ Bubble BuildBubble(Node* canvas) {
   b.picture = ui::CreateImage(b.root, "mirzolanImage", {1, 1, 1, 1}, {330, 40}, {320, 320});
   b.picture->preserveAspect = true;
   b.picture->raycastTarget = false;
-  b.line = theme::MakeLabel(b.root, "mirzolanMassage", "", theme::BodySize, {-150, 30}, {640, 270});
+  b.line = theme::MakeLabel(b.root, "mirzolanMassage", "", theme::BodySize, {-130, 30}, {600, 270});
   b.line->lineSpacing = 1.1f;
   theme::ProgressBar* lock =
       theme::MakeProgressBar(b.root, "avatarTimeFillImage", {-150, -148}, {640, 20}, theme::Secondary);

@@ -92,9 +92,9 @@ class VideoPlayerTest : public ::testing::Test {
   }
 
   // Plays to the end at the given game frame length; real sleeps let the decoding thread keep up.
-  void PlayToEnd(double frame) {
+  void PlayToEnd(double frame, int sleepMs = 1) {
     player->Play();
-    ASSERT_TRUE(harness.RunUntil([&] { return ends > 0; }, 20000, frame, 1)) << "no end of clip";
+    ASSERT_TRUE(harness.RunUntil([&] { return ends > 0; }, 20000, frame, sleepMs)) << "no end of clip";
   }
 };
 
@@ -103,7 +103,9 @@ TEST_F(VideoPlayerTest, ShowsTheClipOnTheImageAtItsOwnRateAndEndsOnce) {
   for (double frame : {1.0 / 240, 1.0 / 10}) {
     SCOPED_TRACE(frame);
     ends = 0;
-    PlayToEnd(frame);
+    // The slow game gets real time enough for the decoder to stay ahead of the clip's clock (even when built
+    // with sanitizers); a decoder that falls behind shows every frame late instead of skipping.
+    PlayToEnd(frame, frame > 0.05 ? 50 : 1);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(player->IsPlaying());
     // The clip lasts 45 frames at 15 per second: never over before 3 s of its clock, whatever the frame rate.

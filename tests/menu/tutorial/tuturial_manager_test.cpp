@@ -174,7 +174,7 @@ TEST_F(TuturialManagerTest, ATapTargetWaitsForItsTapAndStartsTheNextStep) {
   StepData ui = Step("ui", {"tap the hint"});
   ui.useTouch = true;
   ui.uiTouch = true;
-  ui.target = {220, -370};
+  ui.target = {220, -420};
   ui.targetSize = {420, 132};
   Build({map, ui, Step("end", {"bye"})});
   harness.Step();
@@ -199,7 +199,7 @@ TEST_F(TuturialManagerTest, ATapTargetWaitsForItsTapAndStartsTheNextStep) {
   EXPECT_EQ(uiTarget->Name(), "uiTouchRect");
   const engine::Vec2 centre = CentreOf(uiTarget);
   EXPECT_NEAR(centre.x, 540 + 220, 1);
-  EXPECT_NEAR(centre.y, 960 - 370, 1);
+  EXPECT_NEAR(centre.y, 960 - 420, 1);
   harness.RunSeconds(0.6);
   Tap(uiTarget);
   harness.Step();

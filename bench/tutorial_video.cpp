@@ -1,0 +1,121 @@
+// The video player's two costs for a portrait 1080 × 1920 VP9 clip:
+// - Decode: one frame decoded and converted to RGBA, as the worker thread does it (VideoDecoder::Next).
+// - Handoff: what the main loop does with a due frame (Texture::SetPixels, RawImage::SetVerticesDirty) plus the
+//   next frame's upload and draw of that texture on the offscreen 540 × 960 renderer; the baseline is the same
+//   frame with no new video frame (the texture already on the GPU), measured in the same run.
+// The 1080 × 1920 clip is made at start-up from a committed clip with the ffmpeg program (skipped without it).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/node.hpp"
+#include "engine/render/render_context.hpp"
+#include "engine/store/paths.hpp"
+#include "engine/ui/raw_image.hpp"
+#include "engine/ui/ui_factory.hpp"
+#include "engine/video/video_decoder.hpp"
+#include "support/engine_harness.hpp"
+
+namespace {
+
+std::filesystem::path BigClip() {
+  static const std::filesystem::path file = [] {
+    const auto out = std::filesystem::temp_directory_path() / "tarkamon-bench-1080x1920.webm";
+    const auto in = engine::paths::AssetsDirectory() / "tutorial/clips/attack.webm";
+    const std::string command =
+        "ffmpeg -loglevel error -y -i '" + in.string() +
+        "' -vf scale=1080:1920 -c:v libvpx-vp9 -b:v 0 -crf 36 -row-mt 1 -pix_fmt yuv420p -an '" + out.string() + "'";
+    return std::system(command.c_str()) == 0 ? out : std::filesystem::path{};
+  }();
+  return file;
+}
+
+void BM_DecodeFrame1080x1920(benchmark::State& state) {
+  const auto clip = BigClip();
+  if (clip.empty()) {
+    state.SkipWithError("the ffmpeg program could not make the 1080 x 1920 clip");
+    return;
+  }
+  auto decoder = std::make_unique<engine::video::VideoDecoder>();
+  std::string error;
+  if (!decoder->Open(clip, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::video::VideoFrame frame;
+  for (auto _ : state) {
+    if (decoder->Next(frame, &error) != engine::video::VideoDecoder::Status::Frame) {
+      state.PauseTiming();
+      decoder = std::make_unique<engine::video::VideoDecoder>();
+      decoder->Open(clip, &error);
+      state.ResumeTiming();
+      decoder->Next(frame, &error);
+    }
+    benchmark::DoNotOptimize(frame.pixels.rgba.data());
+  }
+  state.counters["width"] = frame.pixels.width;
+  state.counters["height"] = frame.pixels.height;
+}
+BENCHMARK(BM_DecodeFrame1080x1920)->Unit(benchmark::kMillisecond);
+
+struct Surface {
+  testing_support::EngineHarness harness;
+  std::unique_ptr<engine::RenderContext> context;
+  engine::RawImage* image = nullptr;
+  engine::Pixels pixels;
+
+  Surface() {
+    engine::RenderOptions o;
+    o.headless = true;
+    o.title = "bench";
+    context = std::make_unique<engine::RenderContext>(o);
+    context->Attach(harness.Engine());
+    engine::Node* canvas = engine::ui::CreateCanvas();
+    image = engine::ui::CreateRect(canvas, "video", {}, {1080, 1920})->AddComponent<engine::RawImage>();
+    pixels.width = 1080;
+    pixels.height = 1920;
+    pixels.rgba.assign(1080u * 1920u * 4u, 128);
+    image->texture = engine::MakeTexture(pixels, "video");
+    harness.Step();
+  }
+  ~Surface() { context->Detach(); }
+};
+
+void BM_HandoffAndUpload1080x1920(benchmark::State& state) {
+  Surface s;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Pixels next = s.pixels;  // the worker's frame, made off the clock
+    next.rgba[state.iterations() % next.rgba.size()] ^= 1;
+    state.ResumeTiming();
+    s.image->texture->SetPixels(std::move(next));
+    s.image->SetVerticesDirty();
+    s.harness.Step();
+  }
+}
+BENCHMARK(BM_HandoffAndUpload1080x1920)->Unit(benchmark::kMillisecond);
+
+void BM_FrameWithoutNewVideoFrame_Baseline(benchmark::State& state) {
+  Surface s;
+  for (auto _ : state) s.harness.Step();
+}
+BENCHMARK(BM_FrameWithoutNewVideoFrame_Baseline)->Unit(benchmark::kMillisecond);
+
+void BM_HandoffOnly1080x1920(benchmark::State& state) {
+  Surface s;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Pixels next = s.pixels;
+    state.ResumeTiming();
+    s.image->texture->SetPixels(std::move(next));
+    s.image->SetVerticesDirty();
+  }
+}
+BENCHMARK(BM_HandoffOnly1080x1920)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
