@@ -121,7 +121,7 @@ TuturialManager* BuildWalkthrough(const WalkthroughData& data) {
 
   for (size_t i = 0; i < data.steps.size(); ++i) {
     const StepData& s = data.steps[i];
-    const std::string label = fmt::format("step {} '{}'", i + 1, s.name);
+    const std::string label = s.label.empty() ? fmt::format("step {} '{}'", i + 1, s.name) : s.label;
     Mirzolan step;
     step.partName = s.name;
     step.isUiTouch = s.uiTouch;
