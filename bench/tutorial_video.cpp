@@ -3,10 +3,8 @@
 // - Handoff: what the main loop does with a due frame (Texture::SetPixels, RawImage::SetVerticesDirty) plus the
 //   next frame's upload and draw of that texture on the offscreen 540 × 960 renderer; the baseline is the same
 //   frame with no new video frame (the texture already on the GPU), measured in the same run.
-// The 1080 × 1920 clip is made at start-up from a committed clip with the ffmpeg program (skipped without it).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,24 +19,11 @@
 
 namespace {
 
-std::filesystem::path BigClip() {
-  static const std::filesystem::path file = [] {
-    const auto out = std::filesystem::temp_directory_path() / "tarkamon-bench-1080x1920.webm";
-    const auto in = engine::paths::AssetsDirectory() / "tutorial/clips/attack.webm";
-    const std::string command =
-        "ffmpeg -loglevel error -y -i '" + in.string() +
-        "' -vf scale=1080:1920 -c:v libvpx-vp9 -b:v 0 -crf 36 -row-mt 1 -pix_fmt yuv420p -an '" + out.string() + "'";
-    return std::system(command.c_str()) == 0 ? out : std::filesystem::path{};
-  }();
-  return file;
-}
+// The committed clips are drawn at the reference size, 1080 × 1920.
+std::filesystem::path BigClip() { return engine::paths::AssetsDirectory() / "tutorial/clips/attack.webm"; }
 
 void BM_DecodeFrame1080x1920(benchmark::State& state) {
   const auto clip = BigClip();
-  if (clip.empty()) {
-    state.SkipWithError("the ffmpeg program could not make the 1080 x 1920 clip");
-    return;
-  }
   auto decoder = std::make_unique<engine::video::VideoDecoder>();
   std::string error;
   if (!decoder->Open(clip, &error)) {
