@@ -2,7 +2,8 @@
 // - Decode: one frame decoded and converted to RGBA, as the worker thread does it (VideoDecoder::Next).
 // - Handoff: what the main loop does with a due frame (Texture::SetPixels, RawImage::SetVerticesDirty) plus the
 //   next frame's upload and draw of that texture on the offscreen 540 × 960 renderer; the baseline is the same
-//   frame with no new video frame (the texture already on the GPU), measured in the same run.
+//   frame with no new video frame (the texture already on the GPU), measured in the same run. Argument 0 shows
+//   the frame on a 16 × 16 spot, so the difference to its baseline is the upload alone; argument 1 full screen.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -46,20 +47,21 @@ void BM_DecodeFrame1080x1920(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeFrame1080x1920)->Unit(benchmark::kMillisecond);
 
+// size: where the frame is shown; a small one leaves the upload as nearly all of the frame's cost.
 struct Surface {
   testing_support::EngineHarness harness;
   std::unique_ptr<engine::RenderContext> context;
   engine::RawImage* image = nullptr;
   engine::Pixels pixels;
 
-  Surface() {
+  explicit Surface(engine::Vec2 size = {1080, 1920}) {
     engine::RenderOptions o;
     o.headless = true;
     o.title = "bench";
     context = std::make_unique<engine::RenderContext>(o);
     context->Attach(harness.Engine());
     engine::Node* canvas = engine::ui::CreateCanvas();
-    image = engine::ui::CreateRect(canvas, "video", {}, {1080, 1920})->AddComponent<engine::RawImage>();
+    image = engine::ui::CreateRect(canvas, "video", {}, size)->AddComponent<engine::RawImage>();
     pixels.width = 1080;
     pixels.height = 1920;
     pixels.rgba.assign(1080u * 1920u * 4u, 128);
@@ -70,7 +72,7 @@ struct Surface {
 };
 
 void BM_HandoffAndUpload1080x1920(benchmark::State& state) {
-  Surface s;
+  Surface s(state.range(0) ? engine::Vec2{1080, 1920} : engine::Vec2{16, 16});
   for (auto _ : state) {
     state.PauseTiming();
     engine::Pixels next = s.pixels;  // the worker's frame, made off the clock
@@ -81,13 +83,13 @@ void BM_HandoffAndUpload1080x1920(benchmark::State& state) {
     s.harness.Step();
   }
 }
-BENCHMARK(BM_HandoffAndUpload1080x1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandoffAndUpload1080x1920)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithoutNewVideoFrame_Baseline(benchmark::State& state) {
-  Surface s;
+  Surface s(state.range(0) ? engine::Vec2{1080, 1920} : engine::Vec2{16, 16});
   for (auto _ : state) s.harness.Step();
 }
-BENCHMARK(BM_FrameWithoutNewVideoFrame_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithoutNewVideoFrame_Baseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_HandoffOnly1080x1920(benchmark::State& state) {
   Surface s;
