@@ -150,6 +150,13 @@ TuturialManager* BuildWalkthrough(const WalkthroughData& data) {
   }
   if (manager->mirzolans.empty()) engine::log::Error("[Tutorial] The walkthrough has no usable steps; it ends at once");
   BuildSkipControl(canvas, manager);
+  // "آماده‌سازی بازی…"
+  engine::Image* notice = theme::MakeCard(canvas, "finishingNotice", {0, -716}, {720, 200}, theme::BackgroundDeep);
+  theme::MakeLabel(notice->GetNode()->Parent(), "Label",
+                   "\u0622\u0645\u0627\u062F\u0647\u200C\u0633\u0627\u0632\u06CC \u0628\u0627\u0632\u06CC\u2026",
+                   theme::HeadingSize, {0, 0}, {660, 120}, theme::OnDark, engine::TextAnchor::MiddleCenter);
+  manager->finishingNotice = notice->GetNode()->Parent();
+  manager->finishingNotice->SetActive(false);
   EnsureHoverTexts(canvas);
   canvas->SetActive(true);
   return manager;

@@ -244,6 +244,8 @@ TEST_F(TuturialManagerTest, AfterTheLastStepTheFlagIsStoredAndLoadingOpensEvenWh
   Press(kBubble);
   EXPECT_TRUE(manager->Ended());
   EXPECT_EQ(engine::settings::Current().GetInt("Tuturial"), 1);
+  EXPECT_TRUE(manager->finishingNotice->ActiveSelf());
+  EXPECT_FALSE(manager->GetNode()->Find("skipButton")->ActiveSelf());
   ASSERT_TRUE(harness.RunUntil([&] { return InLoading(); }, 3000, 1.0 / 60, 2));
   EXPECT_TRUE(log.Contains(engine::log::Level::Error, "[Tutorial] Guest registration failed"));
   EXPECT_TRUE(Tarkamon::TarkamonClient::Token().empty());
