@@ -104,6 +104,10 @@ struct Builder {
 
   void PlayersBar(Node* canvas) {
     engine::Image* bar = theme::MakeCard(canvas, "TopBar", {0, 800}, {984, 236}, theme::PlayerSide);
+    // A white face tinted by the image colour, so the walkthrough can turn it to either side's colour.
+    bar->sprite =
+        art::RoundedRect(2 * theme::CardRadius + 8, 2 * theme::CardRadius + 8, theme::CardRadius, {1, 1, 1, 1});
+    bar->color = theme::PlayerSide;
     out.topImage = bar;
     Node* b = bar->GetNode()->Parent();
     // The player's side on the right (reading order), the opponent's on the left.
@@ -200,25 +204,25 @@ struct Builder {
   }
 
   void QuestionCard(Node* canvas) {
-    engine::Image* card = theme::MakeCard(canvas, "QuestionPanel", {0, 80}, {960, 1040});
+    engine::Image* card = theme::MakeCard(canvas, "QuestionPanel", {0, 20}, {960, 1040});
     Node* q = Keep(card->GetNode()->Parent(), false);
-    theme::MakeFittedLabel(q, "Topic", "\u062C\u063A\u0631\u0627\u0641\u06CC\u0627", theme::CaptionSize, {0, 460},
+    theme::MakeFittedLabel(q, "Topic", "\u062C\u063A\u0631\u0627\u0641\u06CC\u0627", theme::CaptionSize, {0, 470},
                            {880, 56}, theme::Secondary, engine::TextAnchor::MiddleCenter);
     theme::MakeLabel(q, "Question",
                      "\u067E\u0627\u06CC\u062A\u062E\u062A \u0627\u06CC\u0631\u0627\u0646 \u06A9\u062F\u0627\u0645 "
                      "\u0634\u0647\u0631 \u0627\u0633\u062A\u061F",
-                     theme::HeadingSize, {0, 330}, {880, 180}, theme::Ink, engine::TextAnchor::MiddleCenter);
+                     theme::HeadingSize, {0, 350}, {880, 180}, theme::Ink, engine::TextAnchor::MiddleCenter);
     const char* options[] = {"\u062A\u0647\u0631\u0627\u0646", "\u0627\u0635\u0641\u0647\u0627\u0646",
                              "\u0634\u06CC\u0631\u0627\u0632", "\u062A\u0628\u0631\u06CC\u0632"};
     for (int i = 0; i < 4; ++i) {
-      const float y = 170 - 140.f * i;
-      engine::Image* row = theme::MakeListRow(q, fmt::format("Option_{}", i + 1), {0, y}, {820, 116});
+      const float y = 190 - 130.f * i;
+      engine::Image* row = theme::MakeListRow(q, fmt::format("Option_{}", i + 1), {0, y}, {820, 112});
       theme::MakeFittedLabel(row->GetNode(), "Label", options[i], theme::BodySize, {0, 0}, {760, 80}, theme::Ink,
                              engine::TextAnchor::MiddleCenter);
       // Verdicts carry a word besides the colour.
       for (bool right : {true, false}) {
         engine::Image* v = theme::MakeCard(q, fmt::format("Option_{}_{}", i + 1, right ? "Right" : "Wrong"), {0, y},
-                                           {820, 116}, right ? theme::Right : theme::Wrong);
+                                           {820, 112}, right ? theme::Right : theme::Wrong);
         theme::MakeFittedLabel(v->GetNode()->Parent(), "Label", options[i], theme::BodySize, {60, 0}, {600, 80},
                                theme::OnAction, engine::TextAnchor::MiddleCenter);
         theme::MakeLabel(v->GetNode()->Parent(), "Verdict",
@@ -227,13 +231,13 @@ struct Builder {
         Keep(v->GetNode()->Parent(), false);
       }
       engine::Image* removed =
-          theme::MakeCard(q, fmt::format("Option_{}_Removed", i + 1), {0, y}, {820, 116}, theme::Disabled);
+          theme::MakeCard(q, fmt::format("Option_{}_Removed", i + 1), {0, y}, {820, 112}, theme::Disabled);
       removed->color.a = 0.85f;
       theme::MakeLabel(removed->GetNode()->Parent(), "Verdict", "\u062D\u0630\u0641 \u0634\u062F", theme::CaptionSize,
                        {0, 0}, {600, 60}, theme::OnAction, engine::TextAnchor::MiddleCenter);
       Keep(removed->GetNode()->Parent(), false);
     }
-    engine::Image* hint = theme::MakeCard(q, "HintText", {0, -330}, {880, 100}, theme::SurfaceSunken);
+    engine::Image* hint = theme::MakeCard(q, "HintText", {0, -320}, {880, 90}, theme::SurfaceSunken);
     theme::MakeFittedLabel(
         hint->GetNode()->Parent(), "Label",
         "\u0631\u0627\u0647\u0646\u0645\u0627: \u0628\u0632\u0631\u06AF\u200C\u062A\u0631\u06CC\u0646 "
@@ -242,10 +246,10 @@ struct Builder {
     Keep(hint->GetNode()->Parent(), false);
     // Help bought with gold: the hint (10) and the removal of two wrong options (20).
     engine::Button* hintButton = theme::MakeButton(q, "HintButton", "\u0631\u0627\u0647\u0646\u0645\u0627 \u06F1\u06F0",
-                                                   theme::ButtonKind::Secondary, {220, -450}, {400, 112});
+                                                   theme::ButtonKind::Secondary, {220, -440}, {400, 112});
     engine::Button* removeButton = theme::MakeButton(
         q, "RemoveButton", "\u062D\u0630\u0641 \u062F\u0648 \u06AF\u0632\u06CC\u0646\u0647 \u06F2\u06F0",
-        theme::ButtonKind::Secondary, {-220, -450}, {400, 112});
+        theme::ButtonKind::Secondary, {-220, -440}, {400, 112});
     // Decoration only: the walkthrough's own tap target lies over them when they are to be pressed.
     hintButton->GetComponent<engine::Image>()->raycastTarget = false;
     removeButton->GetComponent<engine::Image>()->raycastTarget = false;

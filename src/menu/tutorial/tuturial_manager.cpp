@@ -244,6 +244,10 @@ void TuturialManager::Finish() {
   isAvatar = false;
   timeActice = false;
   HideTargets();
+  if (avatar) avatar->SetActive(false);
+  for (engine::Node* n : pressExclusions)
+    if (n) n->SetActive(false);
+  if (finishingNotice) finishingNotice->SetActive(true);
   engine::settings::Current().SetInt(kFlagKey, 1);
   engine::log::Info("[Tutorial] Walkthrough finished; registering the device as a guest");
   auto load = engine::Engine::Current().LoadSceneAsync(flow::kLoadingScene, false);

@@ -76,6 +76,8 @@ class TuturialManager : public engine::Component {
   engine::Image* mirzolanImage = nullptr;
   engine::Text* mirzolanMassage = nullptr;
   std::vector<Mirzolan> mirzolans;
+  // Shown while the walkthrough hands over to "Loading" (the guest registration may take a few seconds).
+  engine::Node* finishingNotice = nullptr;
   // Presses on these active nodes (the skip button, its confirmation) are not presses of the walkthrough.
   std::vector<engine::Node*> pressExclusions;
 

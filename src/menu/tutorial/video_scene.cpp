@@ -11,6 +11,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "engine/video/video_player.hpp"
+#include "engine/video/video_surface.hpp"
 #include "menu/tutorial/mascot_art.hpp"
 #include "menu/tutorial/tuturial.hpp"
 #include "ui/art/art.hpp"
@@ -33,7 +34,7 @@ Tuturial* BuildVideoWalkthrough(const VideoWalkthroughData& data) {
 
   // The clips are portrait, like the screen; the surface shrinks to 0.7 when the walkthrough starts.
   Node* surface = ui::CreateRect(canvas, "rawImage", {0, 60}, {theme::ReferenceWidth, theme::ReferenceHeight});
-  auto* raw = surface->AddComponent<engine::RawImage>();
+  engine::RawImage* raw = surface->AddComponent<engine::video::VideoSurface>();
   raw->raycastTarget = false;
   auto* player = surface->AddComponent<engine::video::VideoPlayer>();
   player->targetImage = raw;

@@ -161,6 +161,7 @@ WalkthroughData ParseWalkthrough(std::string_view text, const ScreenBounds& boun
                                           l + 1, step.lines[l].mood, kDefaultMood));
     if (step.lines.empty() && !step.opponent)
       data.errors.push_back(fmt::format("{}: the line list is empty; the step only waits its delay", label));
+    step.label = label;
     const size_t index = data.steps.size();
     if (step.opponent && index <= kLastGuardedStep && !step.lines.empty()) {
       data.errors.push_back(

@@ -34,6 +34,7 @@ struct LineData {
 
 struct StepData {
   std::string name;
+  std::string label;  // how errors name it: "step 7 'open_tile'", numbered as in the file
   bool uiTouch = false;
   bool useTouch = false;
   float delay = 0;

@@ -40,7 +40,7 @@ Bubble BuildBubble(Node* canvas) {
   b.picture = ui::CreateImage(b.root, "mirzolanImage", {1, 1, 1, 1}, {330, 40}, {320, 320});
   b.picture->preserveAspect = true;
   b.picture->raycastTarget = false;
-  b.line = theme::MakeLabel(b.root, "mirzolanMassage", "", theme::BodySize, {-150, 30}, {640, 270});
+  b.line = theme::MakeLabel(b.root, "mirzolanMassage", "", theme::BodySize, {-130, 30}, {600, 270});
   b.line->lineSpacing = 1.1f;
   theme::ProgressBar* lock =
       theme::MakeProgressBar(b.root, "avatarTimeFillImage", {-150, -148}, {640, 20}, theme::Secondary);
@@ -121,7 +121,7 @@ TuturialManager* BuildWalkthrough(const WalkthroughData& data) {
 
   for (size_t i = 0; i < data.steps.size(); ++i) {
     const StepData& s = data.steps[i];
-    const std::string label = fmt::format("step {} '{}'", i + 1, s.name);
+    const std::string label = s.label.empty() ? fmt::format("step {} '{}'", i + 1, s.name) : s.label;
     Mirzolan step;
     step.partName = s.name;
     step.isUiTouch = s.uiTouch;
@@ -150,6 +150,13 @@ TuturialManager* BuildWalkthrough(const WalkthroughData& data) {
   }
   if (manager->mirzolans.empty()) engine::log::Error("[Tutorial] The walkthrough has no usable steps; it ends at once");
   BuildSkipControl(canvas, manager);
+  // "آماده‌سازی بازی…"
+  engine::Image* notice = theme::MakeCard(canvas, "finishingNotice", {0, -716}, {720, 200}, theme::BackgroundDeep);
+  theme::MakeLabel(notice->GetNode()->Parent(), "Label",
+                   "\u0622\u0645\u0627\u062F\u0647\u200C\u0633\u0627\u0632\u06CC \u0628\u0627\u0632\u06CC\u2026",
+                   theme::HeadingSize, {0, 0}, {660, 120}, theme::OnDark, engine::TextAnchor::MiddleCenter);
+  manager->finishingNotice = notice->GetNode()->Parent();
+  manager->finishingNotice->SetActive(false);
   EnsureHoverTexts(canvas);
   canvas->SetActive(true);
   return manager;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/ui/ui_factory.hpp"
 #include "engine/video/video_decoder.hpp"
 #include "engine/video/video_player.hpp"
+#include "engine/video/video_surface.hpp"
 #include "support/engine_harness.hpp"
 #include "support/temp_dir.hpp"
 
@@ -34,16 +36,16 @@ TEST(VideoDecoderTest, CommittedClipsDecodeToTheirFrameCountAndSize) {
     VideoDecoder decoder;
     std::string error;
     ASSERT_TRUE(decoder.Open(engine::paths::AssetsDirectory() / clip.file, &error)) << error;
-    EXPECT_EQ(decoder.Width(), 540);
-    EXPECT_EQ(decoder.Height(), 960);
+    EXPECT_EQ(decoder.Width(), 1080);
+    EXPECT_EQ(decoder.Height(), 1920);
     EXPECT_DOUBLE_EQ(decoder.FrameRate(), 15);
     int frames = 0;
     double last = -1;
     VideoFrame frame;
     while (decoder.Next(frame, &error) == VideoDecoder::Status::Frame) {
-      ASSERT_EQ(frame.pixels.width, 540);
-      ASSERT_EQ(frame.pixels.height, 960);
-      ASSERT_EQ(frame.pixels.rgba.size(), 540u * 960u * 4u);
+      ASSERT_EQ(frame.pixels.width, 1080);
+      ASSERT_EQ(frame.pixels.height, 1920);
+      ASSERT_EQ(frame.pixels.rgba.size(), 1080u * 1920u * 4u);
       EXPECT_GT(frame.time, last) << "frame " << frames;
       last = frame.time;
       ++frames;
@@ -62,10 +64,10 @@ TEST(VideoDecoderTest, DecodedPixelsShowThePicture) {
   ASSERT_TRUE(decoder.Open(engine::paths::AssetsDirectory() / "tutorial/clips/clocks.webm", &error)) << error;
   VideoFrame frame;
   ASSERT_EQ(decoder.Next(frame, &error), VideoDecoder::Status::Frame);
-  const engine::Rgba bar = frame.pixels.At(180, 28);
+  const engine::Rgba bar = frame.pixels.At(360, 56);
   EXPECT_GT(bar.b, 200);
   EXPECT_LT(bar.r, 120);
-  const engine::Rgba ground = frame.pixels.At(270, 940);
+  const engine::Rgba ground = frame.pixels.At(540, 1880);
   EXPECT_LT(ground.r + ground.g + ground.b, 200);
   EXPECT_EQ(ground.a, 255);
 }
@@ -92,9 +94,9 @@ class VideoPlayerTest : public ::testing::Test {
   }
 
   // Plays to the end at the given game frame length; real sleeps let the decoding thread keep up.
-  void PlayToEnd(double frame) {
+  void PlayToEnd(double frame, int sleepMs = 1) {
     player->Play();
-    ASSERT_TRUE(harness.RunUntil([&] { return ends > 0; }, 20000, frame, 1)) << "no end of clip";
+    ASSERT_TRUE(harness.RunUntil([&] { return ends > 0; }, 20000, frame, sleepMs)) << "no end of clip";
   }
 };
 
@@ -103,7 +105,9 @@ TEST_F(VideoPlayerTest, ShowsTheClipOnTheImageAtItsOwnRateAndEndsOnce) {
   for (double frame : {1.0 / 240, 1.0 / 10}) {
     SCOPED_TRACE(frame);
     ends = 0;
-    PlayToEnd(frame);
+    // The slow game gets real time enough for the decoder to stay ahead of the clip's clock (even when built
+    // with sanitizers); a decoder that falls behind shows every frame late instead of skipping.
+    PlayToEnd(frame, frame > 0.05 ? 50 : 1);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(player->IsPlaying());
     // The clip lasts 45 frames at 15 per second: never over before 3 s of its clock, whatever the frame rate.
@@ -118,8 +122,8 @@ TEST_F(VideoPlayerTest, ShowsTheClipOnTheImageAtItsOwnRateAndEndsOnce) {
     }
     ASSERT_TRUE(image->texture);
     EXPECT_EQ(image->texture, player->Texture());
-    EXPECT_EQ(image->texture->Width(), 540);
-    EXPECT_EQ(image->texture->Height(), 960);
+    EXPECT_EQ(image->texture->Width(), 1080);
+    EXPECT_EQ(image->texture->Height(), 1920);
     harness.RunFrames(30, frame);
     EXPECT_EQ(ends, 1) << "looping is off: one end per play";
   }
@@ -183,6 +187,29 @@ TEST_F(VideoPlayerTest, DestroyingAPlayingPlayerStopsItsThread) {
   engine::Destroy(player->GetNode());
   harness.RunFrames(2);
   EXPECT_EQ(ends, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A surface the size of the screen is drawn as a grid of small quads that cover it exactly once.
+TEST(VideoSurfaceTest, DrawsTheTextureAsAGridCoveringItsRectangleOnce) {
+  testing_support::EngineHarness harness;
+  engine::Node* canvas = engine::ui::CreateCanvas();
+  auto* surface = engine::ui::CreateRect(canvas, "s", {}, {1080, 1920})->AddComponent<engine::video::VideoSurface>();
+  surface->texture = engine::SolidTexture(4, 4, {255, 255, 255, 255});
+  const engine::UiMesh& mesh = surface->CurrentMesh();
+  EXPECT_EQ(mesh.vertices.size(), 4u * 6 * 8);
+  float area = 0, uvArea = 0;
+  for (size_t q = 0; q < mesh.vertices.size(); q += 4) {
+    const auto& a = mesh.vertices[q];
+    const auto& c = mesh.vertices[q + 2];
+    area += std::abs((c.position.x - a.position.x) * (c.position.y - a.position.y));
+    uvArea += std::abs((c.uv.x - a.uv.x) * (c.uv.y - a.uv.y));
+  }
+  EXPECT_NEAR(area, 1080.f * 1920.f, 1);
+  EXPECT_NEAR(uvArea, 1, 1e-4);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "menu/tutorial/mascot_art.hpp"
 #include "menu/tutorial/mock_match.hpp"
 #include "menu/tutorial/walkthrough_scene.hpp"
 #include "tutorial_fixture.hpp"
@@ -174,7 +175,7 @@ TEST_F(TuturialManagerTest, ATapTargetWaitsForItsTapAndStartsTheNextStep) {
   StepData ui = Step("ui", {"tap the hint"});
   ui.useTouch = true;
   ui.uiTouch = true;
-  ui.target = {220, -370};
+  ui.target = {220, -420};
   ui.targetSize = {420, 132};
   Build({map, ui, Step("end", {"bye"})});
   harness.Step();
@@ -199,7 +200,7 @@ TEST_F(TuturialManagerTest, ATapTargetWaitsForItsTapAndStartsTheNextStep) {
   EXPECT_EQ(uiTarget->Name(), "uiTouchRect");
   const engine::Vec2 centre = CentreOf(uiTarget);
   EXPECT_NEAR(centre.x, 540 + 220, 1);
-  EXPECT_NEAR(centre.y, 960 - 370, 1);
+  EXPECT_NEAR(centre.y, 960 - 420, 1);
   harness.RunSeconds(0.6);
   Tap(uiTarget);
   harness.Step();
@@ -243,6 +244,8 @@ TEST_F(TuturialManagerTest, AfterTheLastStepTheFlagIsStoredAndLoadingOpensEvenWh
   Press(kBubble);
   EXPECT_TRUE(manager->Ended());
   EXPECT_EQ(engine::settings::Current().GetInt("Tuturial"), 1);
+  EXPECT_TRUE(manager->finishingNotice->ActiveSelf());
+  EXPECT_FALSE(manager->GetNode()->Find("skipButton")->ActiveSelf());
   ASSERT_TRUE(harness.RunUntil([&] { return InLoading(); }, 3000, 1.0 / 60, 2));
   EXPECT_TRUE(log.Contains(engine::log::Level::Error, "[Tutorial] Guest registration failed"));
   EXPECT_TRUE(Tarkamon::TarkamonClient::Token().empty());
@@ -286,6 +289,49 @@ TEST_F(TuturialManagerTest, AWalkthroughWithoutStepsEndsAtOnce) {
   Build({});
   EXPECT_TRUE(manager->Ended());
   EXPECT_EQ(engine::settings::Current().GetInt("Tuturial"), 1);
+  ASSERT_TRUE(harness.RunUntil([&] { return InLoading(); }, 3000, 1.0 / 60, 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TuturialManagerTest, AFaultyStepsFileIsReportedByStepAndStillPlaysToItsEnd) {
+  const char* file = R"({"steps": [
+    {"name": "no_lines_member", "delay": 0},
+    {"name": "odd_mood", "delay": 0, "lines": [{"mood": "grumpy", "text": "hello"}], "show": ["NoSuchThing"]},
+    {"name": "empty", "delay": 0.2, "lines": []},
+    {"name": "far", "delay": 0, "lines": [{"text": "tap"}], "useTouch": true, "uiTouch": true, "target": [9000, 9000]},
+    {"name": "last", "delay": 0, "lines": [{"text": "bye"}]}
+  ]})";
+  manager = Tarkamon::tutorial::BuildWalkthrough(Tarkamon::tutorial::ParseWalkthrough(file));
+  harness.Step();
+  using engine::log::Level;
+  EXPECT_TRUE(log.Contains(Level::Error, "step 1 'no_lines_member': missing member 'lines'"));
+  EXPECT_TRUE(log.Contains(Level::Error, "step 2 'odd_mood': line 1 has the unknown mood 'grumpy'"));
+  EXPECT_TRUE(log.Contains(Level::Error, "step 2 'odd_mood': there is no object 'NoSuchThing'"));
+  EXPECT_TRUE(log.Contains(Level::Error, "step 3 'empty': the line list is empty"));
+  EXPECT_TRUE(log.Contains(Level::Error, "step 4 'far': tap target"));
+  ASSERT_EQ(manager->mirzolans.size(), 4u);
+  EXPECT_EQ(manager->mirzolans[0].mirzolanPart[0].sprite, Tarkamon::tutorial::MascotSprite("happy"));
+  EXPECT_FALSE(manager->mirzolans[0].mirzolanPart[0].sprite->Missing());
+
+  // Played as a player would: every line pressed, the target (moved onto the screen) tapped.
+  for (int guard = 0; guard < 3000 && !manager->Ended(); ++guard) {
+    if (engine::Node* target = manager->ActiveTarget(); target && manager->CanTouch()) {
+      const engine::Vec2 at = CentreOf(target);
+      EXPECT_GE(at.x, 0);
+      EXPECT_LE(at.x, 1080);
+      EXPECT_GE(at.y, 0);
+      EXPECT_LE(at.y, 1920);
+      Tap(target);
+    } else if (manager->IsAvatar() && BubbleShown() && manager->CanTouch()) {
+      Press(kBubble);
+    } else {
+      harness.Step();
+    }
+  }
+  EXPECT_TRUE(manager->Ended());
   ASSERT_TRUE(harness.RunUntil([&] { return InLoading(); }, 3000, 1.0 / 60, 2));
 }
 

@@ -97,7 +97,7 @@ TEST_F(TuturialVideoTest, TheVideoSurfaceShrinksAndShowsTheClip) {
   harness.RunSeconds(1.1);
   EXPECT_NEAR(walkthrough->rawImage->GetNode()->transform.localScale.x, 0.7f, 1e-3);
   ASSERT_TRUE(walkthrough->rawImage->texture);
-  EXPECT_EQ(walkthrough->rawImage->texture->Width(), 540);
+  EXPECT_EQ(walkthrough->rawImage->texture->Width(), 1080);
 }
 
 }  // namespace

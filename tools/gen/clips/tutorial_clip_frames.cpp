@@ -1,7 +1,8 @@
-// tutorial-clip-frames OUT_DIR CLIP [FPS]: writes OUT_DIR/0000.png, 0001.png, ... for one clip of the video
+// tutorial-clip-frames OUT_DIR CLIP [FPS [WIDTH]]: writes OUT_DIR/0000.png, 0001.png, ... for one clip of the video
 // walkthrough: "attack" (a tile is opened and its question appears), "answer" (a right answer takes the tile) or
-// "clocks" (the turn timer runs out and the turn passes). Frames are 540 × 960, drawn on a virtual clock so every
-// run gives the same pictures.
+// "clocks" (the turn timer runs out and the turn passes), drawn on a virtual clock so every
+// run gives the same pictures. Frames are WIDTH × WIDTH·16/9 (default 1080 × 1920, the reference size: a clip shown
+// smaller than its own size is only ever scaled down).
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -95,6 +96,11 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[1];
   const std::string name = argv[2];
   const int fps = argc > 3 ? std::atoi(argv[3]) : 15;
+  const int width = argc > 4 ? std::atoi(argv[4]) : 1080;
+  if (fps <= 0 || width < 64 || width > 4096) {
+    std::fprintf(stderr, "FPS and WIDTH must be positive (WIDTH 64…4096)\n");
+    return 2;
+  }
   Clip clip;
   if (name == "attack")
     clip = Attack();
@@ -117,6 +123,8 @@ int main(int argc, char** argv) {
     engine::RenderOptions options;
     options.headless = true;
     options.title = "clip";
+    options.windowWidth = width;
+    options.windowHeight = width * 16 / 9;
     engine::RenderContext context(options);
     context.Attach(engine);
     engine::Node* canvas = engine::ui::CreateCanvas("Canvas");
