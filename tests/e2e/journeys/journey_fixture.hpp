@@ -14,6 +14,8 @@
 #include "app/application.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
+#include "engine/store/paths.hpp"
+#include "engine/store/settings.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "app/autoplay.hpp"
 #include "engine/ui/text.hpp"
@@ -24,13 +26,16 @@ namespace journey_test {
 
 class Journey : public ::testing::Test {
  protected:
-  // Starts the client; extra --set style overrides go in `overrides`.
-  void StartClient(std::vector<std::pair<std::string, std::string>> overrides = {}) {
+  // Starts the client (in `scene`); extra --set style overrides go in `overrides`. Each journey runs in a process of
+  // its own (CTest runs every test alone): the client's session state lives for the process.
+  void StartClient(std::vector<std::pair<std::string, std::string>> overrides = {},
+                   const std::string& scene = "Loading") {
     Tarkamon::app::AppOptions options;
     options.headless = true;
     options.dataDir = data.Path().string();
     options.configDir = (data.Path() / "config").string();
     options.fps = 0;
+    options.scene = scene;
     options.overrides = std::move(overrides);
     app = std::make_unique<Tarkamon::app::Application>(options);
     ASSERT_EQ(app->Start(), 0) << "the client did not start";
@@ -44,6 +49,13 @@ class Journey : public ::testing::Test {
         [begin] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); });
     player->SetScreenshots(&app->Render(), std::filesystem::path(::testing::TempDir()) / "journeys" /
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+
+  // A stored setting in place before the client starts (the client opens the same file).
+  void PresetSetting(const std::string& key, int value) {
+    engine::paths::SetDataDirectory(data.Path());
+    auto store = engine::settings::OpenDefault();
+    store->SetInt(key, value);
   }
 
   // A short match against a bot that comes at once.
