@@ -105,6 +105,8 @@ AutoplayMove NextAutoplayMove() {
   if (name == flow::kTutorialScene) return first({"skipConfirmButton", "skipButton"}, "skip the tutorial");
   if (name == flow::kAuthScene) return first({"guestButton"}, "sign in as a guest");
   if (name == flow::kMenuScene) {
+    // A reward package opens with taps (the touch reaches it wherever it lands on the dimmed screen).
+    if (engine::Node* package = FindShown("Package")) return Tap(package, "open the reward package");
     if (ViewShown("Menu_SearchingPanel")) return {};
     return first({"playButton"}, "play");
   }

@@ -106,6 +106,20 @@ class Journey : public ::testing::Test {
     return played;
   }
 
+  // Opens the reward packages the menu shows (a won match brings a chest), one tap at a time, until none is left.
+  void OpenRewardPackages(double seconds) {
+    player->RunFrames(30);
+    player->WaitUntil(
+        [&] {
+          const Tarkamon::app::AutoplayMove move = Tarkamon::app::NextAutoplayMove();
+          if (move.why != "open the reward package") return true;
+          player->Tap(move.target);
+          player->RunFrames(40);
+          return false;
+        },
+        seconds, "the reward packages are opened");
+  }
+
   // A view or node that is shown: active, and not faded out.
   bool Visible(const std::string& name) const {
     engine::Node* node = player->Find(name);

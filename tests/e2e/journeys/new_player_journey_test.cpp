@@ -50,6 +50,7 @@ TEST_F(Journey, ANewPlayerSkipsTheTutorialPlaysAWholeMatchAgainstABotAndComesBac
 
   ASSERT_TRUE(player->Tap("returnButton"));
   ASSERT_TRUE(player->WaitForScene(flow::kMenuScene, 30));
+  OpenRewardPackages(30);
   // The wallet the backend stored after the fee, the gold kept from the match and any chest, as the menu shows it.
   ASSERT_TRUE(TarkamonClient::User());
   const int after = TarkamonClient::User()->Wallet.Gold;
