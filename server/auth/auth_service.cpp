@@ -42,6 +42,7 @@ AuthService::AuthService(storage::Database& db, const Catalogue& catalogue, cons
       perAddress(settings.PerAddress) {}
 
 void AuthService::CountAttempt(std::string_view address) {
+  sink.Prune(env.Now());
   if (!perAddress.Allow(address, env.Now()))
     Fail(ErrorCode::RateLimited, "too many sign-in attempts from this address");
 }
@@ -200,6 +201,7 @@ std::string AuthService::Guest(const Tarkamon::GuestAuthRequest& request, std::s
 }
 
 std::optional<std::string> AuthService::Authenticate(std::string_view token) {
+  sink.Prune(env.Now());
   if (token.empty() || token.size() > kMaxTokenBytes) return std::nullopt;
   auto hash = HashSecret(token);
   auto lock = db.Lock();

@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,17 @@ FileCodeSink::FileCodeSink(std::filesystem::path f, Timestamp keepOldUntil) : fi
     std::istringstream fields(line);
     std::string phone, code;
     if (fields >> phone >> code) live[phone] = Entry{code, keepOldUntil};
+  }
+  if (!live.empty()) earliest = ToMillis(keepOldUntil);
+}
+
+void FileCodeSink::Prune(Timestamp now) {
+  if (ToMillis(now) < earliest.load()) return;
+  std::lock_guard lock(mutex);
+  try {
+    Rewrite(now);
+  } catch (const std::exception& e) {
+    engine::log::Warning("[auth] the code file could not be rewritten: {}", e.what());
   }
 }
 
@@ -61,12 +73,14 @@ void FileCodeSink::Withdraw(std::string_view phone, Timestamp now) {
 
 void FileCodeSink::Rewrite(Timestamp now) {
   std::string text;
+  std::int64_t first = std::numeric_limits<std::int64_t>::max();
   for (auto it = live.begin(); it != live.end();) {
     if (it->second.Expires <= now) {
       it = live.erase(it);
       continue;
     }
     text += fmt::format("{} {}\n", it->first, it->second.Code);
+    first = std::min(first, ToMillis(it->second.Expires));
     ++it;
   }
   std::error_code ec;
@@ -81,6 +95,7 @@ void FileCodeSink::Rewrite(Timestamp now) {
   if (written != static_cast<ssize_t>(text.size())) throw std::runtime_error("cannot write the code file");
   if (std::rename(temporary.c_str(), file.c_str()) != 0)
     throw std::runtime_error(fmt::format("cannot replace the code file: {}", std::strerror(errno)));
+  earliest = first;
 }
 
 }  // namespace tarkamon::server

@@ -5,7 +5,10 @@
 // renamed over the old one), so a reader never sees half of it.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,6 +25,8 @@ class CodeSink {
   virtual void Deliver(std::string_view phone, std::string_view code, Timestamp expires, Timestamp now) = 0;
   // The number's code is no longer valid.
   virtual void Withdraw(std::string_view phone, Timestamp now) = 0;
+  // Drops what expired by `now`; cheap when nothing did (called on every authenticated call).
+  virtual void Prune(Timestamp /*now*/) {}
 };
 
 class FileCodeSink final : public CodeSink {
@@ -30,6 +35,7 @@ class FileCodeSink final : public CodeSink {
   FileCodeSink(std::filesystem::path file, Timestamp keepOldUntil);
   void Deliver(std::string_view phone, std::string_view code, Timestamp expires, Timestamp now) override;
   void Withdraw(std::string_view phone, Timestamp now) override;
+  void Prune(Timestamp now) override;
   const std::filesystem::path& File() const { return file; }
 
  private:
@@ -42,6 +48,7 @@ class FileCodeSink final : public CodeSink {
   std::filesystem::path file;
   std::mutex mutex;
   std::map<std::string, Entry, std::less<>> live;
+  std::atomic<std::int64_t> earliest{std::numeric_limits<std::int64_t>::max()};  // ms of the first expiry
 };
 
 }  // namespace tarkamon::server

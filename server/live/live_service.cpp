@@ -130,8 +130,16 @@ struct LiveService::Impl {
         endpoint(SocketOptions(), Authenticator(parts.Auth), std::make_shared<Router>(hub)) {
     hub->service = &service;
     engine::log::Info("[live] {} questions, maps {}", bank.Size(), fmt::join(maps.Ids(), ", "));
+    auto unfinished = store.Unfinished();
     storageThread = std::thread([this] { storageIo.run(); });
     matchThread = std::thread([this] { matchIo->run(); });
+    if (!unfinished.empty()) {
+      RunOnStrand([&] {
+        auto waiting = service.Restore(unfinished);
+        engine::log::Info("[live] {} matches were left unfinished: {} wait for their players, {} refunded",
+                          unfinished.size(), waiting, unfinished.size() - waiting);
+      });
+    }
     if (options.TickSeconds > 0) asio::post(*matchIo, [this] { ArmTicker(); });
   }
 

@@ -58,7 +58,8 @@ struct LiveParts {
 class LiveService {
  public:
   // Reads the question bank and the maps; raises (QuestionBankError, MapError, std::invalid_argument) when they
-  // cannot serve a match. Starts its two threads.
+  // cannot serve a match. Starts its two threads, then settles the matches a previous run left unfinished (resumed
+  // when their players come back, else refunded; see MatchService::Restore).
   LiveService(LiveOptions options, LiveParts parts);
   ~LiveService();
   LiveService(const LiveService&) = delete;

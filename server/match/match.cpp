@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/json/record_io.hpp"
@@ -87,15 +88,20 @@ std::size_t Match::DrawQuestion() {
 }
 
 void Match::PlaceQuestion(std::int32_t tile) {
+  std::size_t next = DrawQuestion();
+  std::array<std::int32_t, 4> order{0, 1, 2, 3};
+  for (std::size_t i = 3; i > 0; --i)
+    std::swap(order[i], order[context.Random.Uniform(static_cast<std::uint32_t>(i + 1))]);
+  SetQuestion(tile, next, order);
+}
+
+void Match::SetQuestion(std::int32_t tile, std::size_t next, const std::array<std::int32_t, 4>& order) {
   TileSlot& slot = tiles[tile];
   bool had = !slot.Wire.Options.empty();
-  std::size_t next = DrawQuestion();
   if (had) onBoard[slot.Question] = false;
   onBoard[next] = true;
   slot.Question = next;
-  slot.Order = {0, 1, 2, 3};
-  for (std::size_t i = 3; i > 0; --i)
-    std::swap(slot.Order[i], slot.Order[context.Random.Uniform(static_cast<std::uint32_t>(i + 1))]);
+  slot.Order = order;
   const auto& q = context.Bank[next];
   slot.Wire.Id = q.Id;
   slot.Wire.Text = q.Text;
@@ -256,16 +262,33 @@ void Match::SyncState(int side) { SendTo(side, StateFrame("game_state")); }
 void Match::Start() {
   double now = Now();
   phase = Phase::Running;
-  gameDeadline = now + context.Settings.MatchSeconds;
+  if (resumed) {
+    gameDeadline = now + resumed->GameLeft;
+    current = resumed->Current;
+    round = resumed->Round;
+    resumed.reset();
+  } else {
+    gameDeadline = now + context.Settings.MatchSeconds;
+    current = firstTurn;
+    round = 1;
+  }
   turnDeadline = now + context.Settings.TurnSeconds;
   actionsLeft = context.Settings.MaxTurnActions;
-  current = firstTurn;
-  round = 1;
-  engine::log::Info("[match] {} started on {}: {} against {}, {} opens", id, map.Id(), sides[0].UserId, sides[1].UserId,
-                    sides[current].UserId);
+  engine::log::Info("[match] {} {} on {}: {} against {}, {} to move", id, wasResumed ? "resumed" : "started", map.Id(),
+                    sides[0].UserId, sides[1].UserId, sides[current].UserId);
   Broadcast(StateFrame("game_started"));
   // The client's bot driver moves only when a turn is announced.
   if (sides[current].IsBot) Broadcast(messages::TurnChanged(sides[current].UserId));
+  BeginTurn();
+}
+
+void Match::BeginTurn() {
+  botTurnStart = Now();
+  botMovedByClient = false;
+  botDriven = false;
+  botStep = BotStep::Done;
+  botOptions.clear();
+  if (OnCheckpoint) OnCheckpoint(*this);
 }
 
 void Match::NextTurn() {
@@ -276,6 +299,7 @@ void Match::NextTurn() {
   turnDeadline = Now() + context.Settings.TurnSeconds;
   Broadcast(StateFrame("game_state"));
   Broadcast(messages::TurnChanged(sides[current].UserId));
+  BeginTurn();
 }
 
 std::int32_t Match::TileCount(int side) const {
@@ -296,6 +320,14 @@ void Match::Tick() {
   double now = Now();
   if (phase == Phase::WaitingReady) {
     if (now >= readyDeadline) {
+      bool anyoneBack = false;
+      for (const auto& side : sides) anyoneBack = anyoneBack || (!side.IsBot && side.Ready);
+      if (resumed && !anyoneBack) {
+        engine::log::Info("[match] {}: nobody came back to the resumed match in time; it is given up", id);
+        phase = Phase::Ended;
+        if (OnAbandoned) OnAbandoned(*this);
+        return;
+      }
       engine::log::Info("[match] {}: not everyone was ready in time, starting", id);
       Start();
     }
@@ -304,6 +336,8 @@ void Match::Tick() {
       End();
     else if (now >= turnDeadline)
       NextTurn();
+    else
+      DriveBot();
   }
 }
 
@@ -378,6 +412,14 @@ void Match::Act(int sender, std::string_view type, const std::string& clientId, 
     engine::log::Info("[match] user {}: '{}' out of turn refused (match {})", user, type, id);
     return Refuse(sender, "not_your_turn");
   }
+  if (actor == BotSide()) {
+    if (botDriven) {
+      engine::log::Info("[match] user {}: '{}' for the bot ignored: the server plays this bot turn (match {})", user,
+                        type, id);
+      return;
+    }
+    botMovedByClient = true;
+  }
   if (Now() - sides[actor].LastActionAt < context.Settings.ActionIntervalSeconds) {
     engine::log::Info("[match] user {}: '{}' too soon after the last action refused", user, type);
     return Refuse(sender, "action_rate_limited");
@@ -394,7 +436,11 @@ void Match::Open(int sender, int actor, const engine::json::Raw& data) {
   const std::string& user = sides[sender].UserId;
   auto request = ReadAction<Tarkamon::ActionRequest>(data, "open_question", user);
   if (!request) return;
-  std::int32_t tile = request->ID;
+  OpenTile(sender, actor, request->ID);
+}
+
+void Match::OpenTile(int sender, int actor, std::int32_t tile) {
+  const std::string& user = sides[sender].UserId;
   if (ValidTile(tile) && tile == openTile) {
     sides[actor].LastActionAt = Now();
     return Broadcast(messages::Number("opened_tile", tile));
@@ -426,14 +472,18 @@ void Match::Answer(int sender, int actor, const engine::json::Raw& data) {
   const std::string& user = sides[sender].UserId;
   auto request = ReadAction<Tarkamon::AnswerQuestionRequest>(data, "answer_question", user);
   if (!request) return;
-  std::int32_t tile = request->ID;
+  AnswerTile(sender, actor, request->ID, request->SelectedOption);
+}
+
+void Match::AnswerTile(int sender, int actor, std::int32_t tile, const std::string& option) {
+  const std::string& user = sides[sender].UserId;
   if (tile != openTile || tile < 0) {
     engine::log::Warning("[match] user {}: 'answer_question' for tile {}, whose question is not open, ignored", user,
                          tile);
     return;
   }
   TileSlot& slot = tiles[tile];
-  auto shown = std::find(slot.Wire.Options.begin(), slot.Wire.Options.end(), request->SelectedOption);
+  auto shown = std::find(slot.Wire.Options.begin(), slot.Wire.Options.end(), option);
   if (shown == slot.Wire.Options.end()) {
     engine::log::Warning("[match] user {}: 'answer_question' for tile {} names no option of its question, ignored",
                          user, tile);
@@ -536,6 +586,167 @@ void Match::Sticker(int sender, const engine::json::Raw& data) {
   side.Coins -= context.Settings.StickerCost;
   side.LastActionAt = Now();
   SendTo(1 - sender, messages::Sticker(request->ID));
+}
+
+// --- The server's bot ----------------------------------------------------------------------------------------
+
+void Match::DriveBot() {
+  int bot = BotSide();
+  if (bot < 0 || current != bot || phase != Phase::Running) return;
+  double now = Now();
+  if (!botDriven) {
+    if (botMovedByClient || now - botTurnStart < context.Settings.BotTakeoverSeconds) return;
+    botDriven = true;
+    botStep = BotStep::Open;
+    botDue = now;
+    engine::log::Info("[match] {}: no bot action came from the client; the server plays the bot's turn", id);
+  }
+  const int human = 1 - bot;
+  while (phase == Phase::Running && current == bot && botStep != BotStep::Done && now >= botDue) {
+    switch (botStep) {
+      case BotStep::Open: {
+        std::vector<std::int32_t> reach;
+        for (std::size_t t = 0; t < tiles.size(); ++t) {
+          auto tile = static_cast<std::int32_t>(t);
+          if (!Owns(bot, tile) && map.Reaches([&](std::int32_t i) { return Owns(bot, i); }, tile))
+            reach.push_back(tile);
+        }
+        if (actionsLeft <= 0 || reach.empty()) {
+          botStep = BotStep::Done;
+          break;
+        }
+        auto tile = reach[context.Random.Uniform(static_cast<std::uint32_t>(reach.size()))];
+        OpenTile(human, bot, tile);
+        botStep = openTile == tile ? BotStep::Remove : BotStep::Done;
+        botDue = now + 1;
+        break;
+      }
+      case BotStep::Remove: {
+        if (openTile < 0) {
+          botStep = BotStep::Done;
+          break;
+        }
+        TileSlot& slot = tiles[openTile];
+        botOptions = slot.Wire.Options;
+        Side& side = sides[bot];
+        if (!slot.OptionsRemoved && side.Coins >= context.Settings.RemoveOptionsCost) {
+          const auto& question = context.Bank[slot.Question];
+          std::vector<std::int32_t> wrong;
+          for (std::int32_t k = 0; k < 4; ++k)
+            if (slot.Order[k] != question.Answer) wrong.push_back(k);
+          wrong.erase(wrong.begin() + context.Random.Uniform(static_cast<std::uint32_t>(wrong.size())));
+          side.Coins -= context.Settings.RemoveOptionsCost;
+          slot.OptionsRemoved = true;
+          std::vector<std::string> left;
+          for (std::int32_t k = 0; k < 4; ++k)
+            if (std::find(wrong.begin(), wrong.end(), k) == wrong.end()) left.push_back(slot.Wire.Options[k]);
+          botOptions = std::move(left);
+        }
+        botStep = BotStep::Answer;
+        botDue = now + 2 + context.Random.Uniform(1001) / 1000.0;
+        break;
+      }
+      case BotStep::Answer: {
+        if (openTile < 0 || botOptions.empty()) {
+          botStep = BotStep::Done;
+          break;
+        }
+        auto tile = openTile;
+        auto option = botOptions[context.Random.Uniform(static_cast<std::uint32_t>(botOptions.size()))];
+        botStep = BotStep::Open;
+        botDue = now + 4;
+        AnswerTile(human, bot, tile, option);  // may end the turn, which resets the plan
+        break;
+      }
+      case BotStep::Done:
+        break;
+    }
+  }
+}
+
+// --- Checkpoints ---------------------------------------------------------------------------------------------
+
+std::string Match::Checkpoint() const {
+  nlohmann::ordered_json j;
+  j["version"] = 1;
+  j["map"] = map.Id();
+  j["bank_size"] = context.Bank.Size();
+  j["first_turn"] = firstTurn;
+  j["running"] = phase == Phase::Running;
+  j["current"] = current;
+  j["round"] = round;
+  j["last_opened"] = lastOpened;
+  j["game_left"] = phase == Phase::Running ? std::max(0.0, gameDeadline - Now()) : context.Settings.MatchSeconds;
+  auto& out = j["sides"] = nlohmann::ordered_json::array();
+  for (const auto& side : sides) {
+    nlohmann::ordered_json s;
+    s["user_id"] = side.UserId;
+    s["is_bot"] = side.IsBot;
+    s["card"] = engine::json::ToJson(side.Card);
+    s["stickers"] = side.Stickers;
+    s["score"] = side.Score;
+    s["coins"] = side.Coins;
+    out.push_back(std::move(s));
+  }
+  auto& cells = j["tiles"] = nlohmann::ordered_json::array();
+  for (const auto& t : tiles)
+    cells.push_back({{"question", t.Question}, {"order", t.Order}, {"owner", t.Owner}, {"gold", t.Gold}});
+  return j.dump();
+}
+
+std::unique_ptr<Match> Match::Resume(const MatchContext& context, std::uint64_t id, const maps::MapSet& maps,
+                                     std::string_view checkpoint) {
+  try {
+    auto j = nlohmann::ordered_json::parse(checkpoint);
+    if (j.at("version").get<int>() != 1) throw std::runtime_error("unknown checkpoint version");
+    const auto* map = maps.Find(j.at("map").get<std::string>());
+    if (!map) throw std::runtime_error("the match's map is not served any more");
+    if (j.at("bank_size").get<std::size_t>() != context.Bank.Size())
+      throw std::runtime_error("the question bank changed since the checkpoint");
+    std::array<Side, 2> sides;
+    for (int s = 0; s < 2; ++s) {
+      const auto& in = j.at("sides").at(s);
+      sides[s].UserId = in.at("user_id").get<std::string>();
+      sides[s].IsBot = in.at("is_bot").get<bool>();
+      sides[s].Card = engine::json::FromJson<Tarkamon::MatchedPlayer>(in.at("card"));
+      for (const auto& sticker : in.at("stickers")) sides[s].Stickers.insert(sticker.get<std::string>());
+    }
+    int first = j.at("first_turn").get<int>() & 1;
+    auto m = std::make_unique<Match>(context, id, *map, sides[0], sides[1], first);
+    const auto& cells = j.at("tiles");
+    if (cells.size() != m->tiles.size()) throw std::runtime_error("the map changed since the checkpoint");
+    for (std::size_t t = 0; t < cells.size(); ++t) {
+      auto question = cells[t].at("question").get<std::size_t>();
+      auto order = cells[t].at("order").get<std::array<std::int32_t, 4>>();
+      auto sorted = order;
+      std::sort(sorted.begin(), sorted.end());
+      if (question >= context.Bank.Size() || sorted != std::array<std::int32_t, 4>{0, 1, 2, 3})
+        throw std::runtime_error("a tile of the checkpoint is not valid");
+      m->SetQuestion(static_cast<std::int32_t>(t), question, order);
+      auto owner = cells[t].at("owner").get<std::string>();
+      if (!owner.empty() && m->SideOf(owner) < 0) throw std::runtime_error("a tile has an owner not in the match");
+      m->tiles[t].Owner = owner;
+      m->tiles[t].Gold = cells[t].at("gold").get<std::int32_t>();
+    }
+    m->deck.clear();
+    m->lastOpened = j.value("last_opened", -1);
+    if (!m->ValidTile(m->lastOpened)) m->lastOpened = -1;
+    for (int s = 0; s < 2; ++s) {
+      const auto& in = j.at("sides").at(s);
+      m->sides[s].Score = in.at("score").get<std::int32_t>();
+      m->sides[s].Coins = in.at("coins").get<std::int32_t>();
+    }
+    bool running = j.at("running").get<bool>();
+    ResumePoint point{first, 1, static_cast<double>(context.Settings.MatchSeconds)};
+    if (running)
+      point = ResumePoint{j.at("current").get<int>() & 1, std::max(1, j.at("round").get<std::int32_t>()),
+                          std::max(1.0, j.at("game_left").get<double>())};
+    m->resumed = point;
+    m->wasResumed = true;
+    return m;
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(std::string("not a checkpoint: ") + e.what());
+  }
 }
 
 }  // namespace tarkamon::server::match

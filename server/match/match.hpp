@@ -17,12 +17,24 @@
 // bot match the human's connection drives the bot: during the bot's turn "open_question" with the human's own id
 // opens the tile for the bot, and "answer_question", "remove_option" and "open_question" may name the bot. Anything
 // else is refused with "not_your_turn" and logged.
+//
+// A bot turn that nobody drives: when no bot action came from the client BotTakeoverSeconds after the turn began,
+// the match plays that turn itself, as the client's bot would: up to two attacks four seconds apart, each on a
+// random tile within reach, options removed when the bot's gold allows, a random answer among those left a moment
+// later. Bot actions from the client are ignored for the rest of such a turn.
+//
+// Checkpoints: at every turn boundary (the start and each turn change) OnCheckpoint is called; Checkpoint() is the
+// match as text (map, sides, scores, in-match gold, tiles with their questions and owners, whose turn, the match
+// time left). Resume() rebuilds a match from it: it waits for its players' "ready" again (they rejoin with
+// "find_match"), starts once every human is back, or at the ready time-out when one is; when none came back by
+// then, OnAbandoned is called instead (the fee goes back). The turn that was running starts again in full.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -88,6 +100,19 @@ class Match {
 
   // Called once when the match ends, after the final "game_state".
   std::function<void(Match&)> OnEnded;
+  // Called at each turn boundary, for the checkpoint to be kept.
+  std::function<void(Match&)> OnCheckpoint;
+  // A resumed match that none of its players came back to before the ready time-out.
+  std::function<void(Match&)> OnAbandoned;
+
+  std::string Checkpoint() const;
+  // Raises std::runtime_error when the text is not a checkpoint this service can resume (unknown map, a question
+  // bank that changed size, ...).
+  static std::unique_ptr<Match> Resume(const MatchContext& context, std::uint64_t id, const maps::MapSet& maps,
+                                       std::string_view checkpoint);
+  bool Resumed() const { return resumed.has_value(); }
+  // Whether the server plays the current bot turn.
+  bool ServerDrivesBot() const { return botDriven; }
   // Winners and losers, once ended.
   const std::optional<Tarkamon::GameEndModel>& Result() const { return result; }
   // The rewards of the human players (by user id; a player without one gets no reward message), then "game_ended".
@@ -134,6 +159,26 @@ class Match {
   void Hint(int sender, int actor, const engine::json::Raw& data);
   void RemoveOptions(int sender, int actor, const engine::json::Raw& data);
   void Sticker(int sender, const engine::json::Raw& data);
+  void OpenTile(int sender, int actor, std::int32_t tile);
+  void AnswerTile(int sender, int actor, std::int32_t tile, const std::string& option);
+  void SetQuestion(std::int32_t tile, std::size_t question, const std::array<std::int32_t, 4>& order);
+  void BeginTurn();
+  void DriveBot();
+
+  struct ResumePoint {
+    std::int32_t Current = 0;
+    std::int32_t Round = 1;
+    double GameLeft = 0;
+  };
+  std::optional<ResumePoint> resumed;  // set until the resumed match starts
+  bool wasResumed = false;
+  // The bot turn: when it began, whether the client moved the bot in it, whether the server plays it.
+  double botTurnStart = 0;
+  bool botMovedByClient = false;
+  bool botDriven = false;
+  enum class BotStep { Open, Remove, Answer, Done } botStep = BotStep::Done;
+  double botDue = 0;
+  std::vector<std::string> botOptions;
 
   MatchContext context;
   std::uint64_t id;

@@ -186,10 +186,11 @@ void MatchService::TryPair() {
 void MatchService::Pair(Searcher a, Searcher b) {
   pairing.insert(a.Player.UserId);
   pairing.insert(b.Player.UserId);
-  auto shortOf = std::make_shared<std::vector<std::string>>();
+  auto charge = std::make_shared<MatchStore::Charge>();
   std::vector<std::string> ids{a.Player.UserId, b.Player.UserId};
-  parts.Blocking.Run([this, ids, shortOf] { *shortOf = parts.Store.ChargeEntry(ids, settings.EntryGold); },
-                     [this, a, b, shortOf](std::exception_ptr error) mutable {
+  parts.Blocking.Run([this, ids, charge] { *charge = parts.Store.ChargeEntry(ids, settings.EntryGold); },
+                     [this, a, b, charge](std::exception_ptr error) mutable {
+                       const auto* shortOf = &charge->Short;
                        pairing.erase(a.Player.UserId);
                        pairing.erase(b.Player.UserId);
                        if (error) {
@@ -199,7 +200,7 @@ void MatchService::Pair(Searcher a, Searcher b) {
                          Status(b.Player.UserId, "Matchmaking failed");
                          return;
                        }
-                       if (shortOf->empty()) return CreateMatch(std::move(a), std::move(b));
+                       if (shortOf->empty()) return CreateMatch(charge->MatchId, std::move(a), std::move(b));
                        // Nobody was charged; whoever could pay waits on at the head of the queue.
                        for (Searcher* s : {&b, &a}) {
                          bool isShort = std::find(shortOf->begin(), shortOf->end(), s->Player.UserId) != shortOf->end();
@@ -216,17 +217,17 @@ void MatchService::Pair(Searcher a, Searcher b) {
 
 void MatchService::PairWithBot(Searcher s) {
   pairing.insert(s.Player.UserId);
-  auto shortOf = std::make_shared<std::vector<std::string>>();
+  auto charge = std::make_shared<MatchStore::Charge>();
   std::vector<std::string> ids{s.Player.UserId};
-  parts.Blocking.Run([this, ids, shortOf] { *shortOf = parts.Store.ChargeEntry(ids, settings.EntryGold); },
-                     [this, s, shortOf](std::exception_ptr error) mutable {
+  parts.Blocking.Run([this, ids, charge] { *charge = parts.Store.ChargeEntry(ids, settings.EntryGold); },
+                     [this, s, charge](std::exception_ptr error) mutable {
                        pairing.erase(s.Player.UserId);
-                       if (error || !shortOf->empty()) {
+                       if (error || !charge->Short.empty()) {
                          engine::log::Info("[matchmaking] user {} could not pay the entry", s.Player.UserId);
                          return Status(s.Player.UserId,
                                        error ? "Matchmaking failed" : "Not enough gold to enter a match");
                        }
-                       CreateMatch(std::move(s), std::nullopt);
+                       CreateMatch(charge->MatchId, std::move(s), std::nullopt);
                      });
 }
 
@@ -260,7 +261,7 @@ Side MatchService::HumanSide(const Entrant& e) const {
   return side;
 }
 
-void MatchService::CreateMatch(Searcher a, std::optional<Searcher> b) {
+void MatchService::CreateMatch(std::uint64_t id, Searcher a, std::optional<Searcher> b) {
   auto ids = maps::MapSet::kMapIds;
   const maps::GameMap* map = nullptr;
   while (!map) {
@@ -271,9 +272,19 @@ void MatchService::CreateMatch(Searcher a, std::optional<Searcher> b) {
   Side second = b ? HumanSide(b->Player) : MakeBot(a.Player);
   if (parts.Random.Uniform(2) == 1) std::swap(first, second);
   int opener = static_cast<int>(parts.Random.Uniform(2));
-  std::uint64_t id = nextMatchId++;
   auto m = std::make_unique<Match>(context, id, *map, std::move(first), std::move(second), opener);
+  Adopt(std::move(m), true);
+  auto& made = *matches.at(id);
+  engine::log::Info("[matchmaking] match {} on {}: {} against {}{}", id, map->Id(), made.Player(0).UserId,
+                    made.Player(1).UserId, made.BotSide() >= 0 ? " (bot)" : "");
+  Checkpoint(made);
+}
+
+void MatchService::Adopt(std::unique_ptr<Match> m, bool announce) {
+  std::uint64_t id = m->Id();
   m->OnEnded = [this](Match& ended) { Finished(ended); };
+  m->OnCheckpoint = [this](Match& at) { Checkpoint(at); };
+  m->OnAbandoned = [this](Match& left) { Abandoned(left); };
   for (int s = 0; s < 2; ++s) {
     const Side& me = m->Player(s);
     if (me.IsBot) continue;
@@ -285,22 +296,70 @@ void MatchService::CreateMatch(Searcher a, std::optional<Searcher> b) {
       rejoin.IsReconnect = true;
       active[me.UserId] = std::move(rejoin);
     }
-    parts.Out.Send(me.UserId, messages::Matched(opponent));
+    if (announce) parts.Out.Send(me.UserId, messages::Matched(opponent));
   }
-  engine::log::Info("[matchmaking] match {} on {}: {} against {}{}", id, map->Id(), m->Player(0).UserId,
-                    m->Player(1).UserId, m->BotSide() >= 0 ? " (bot)" : "");
   matches.emplace(id, std::move(m));
 }
 
+void MatchService::Checkpoint(Match& m) {
+  std::uint64_t id = m.Id();
+  parts.Blocking.Run([this, id, state = m.Checkpoint()] { parts.Store.SaveState(id, state); },
+                     [id](std::exception_ptr error) {
+                       if (error) engine::log::Error("[match] {}: the checkpoint could not be stored", id);
+                     });
+}
+
+void MatchService::Refund(std::uint64_t id) {
+  parts.Blocking.Run([this, id] { parts.Store.RefundMatch(id); },
+                     [id](std::exception_ptr error) {
+                       if (error) engine::log::Error("[match] {}: the entry fees could not be refunded", id);
+                     });
+}
+
+void MatchService::Abandoned(Match& m) {
+  std::uint64_t id = m.Id();
+  for (int s = 0; s < 2; ++s) {
+    std::lock_guard lock(activeMutex);
+    active.erase(m.Player(s).UserId);
+  }
+  Refund(id);
+  Forget(id);
+}
+
+std::size_t MatchService::Restore(const std::vector<StoredMatch>& stored) {
+  std::size_t resumed = 0;
+  for (const auto& row : stored) {
+    std::unique_ptr<Match> m;
+    if (!row.State.empty()) {
+      try {
+        m = Match::Resume(context, row.Id, parts.Maps, row.State);
+      } catch (const std::exception& e) {
+        engine::log::Warning("[match] {} cannot be resumed ({}); its entry fees go back", row.Id, e.what());
+      }
+    }
+    bool busy = false;
+    if (m)
+      for (int s = 0; s < 2; ++s) busy = busy || (!m->Player(s).IsBot && matchOf.count(m->Player(s).UserId));
+    if (!m || busy) {
+      Refund(row.Id);
+      continue;
+    }
+    engine::log::Info("[match] {} was left unfinished; it waits for its players to come back", row.Id);
+    Adopt(std::move(m), false);
+    ++resumed;
+  }
+  return resumed;
+}
+
 std::size_t MatchService::CutShort() {
-  std::vector<std::string> refunds;
   std::vector<std::uint64_t> ids;
+  std::size_t refunds = 0;
   for (const auto& [id, m] : matches) {
     // An ended match is being written; its players paid for a match they got.
     if (m->State() == Phase::Ended) continue;
     ids.push_back(id);
     for (int s = 0; s < 2; ++s)
-      if (!m->Player(s).IsBot) refunds.push_back(m->Player(s).UserId);
+      if (!m->Player(s).IsBot) ++refunds;
   }
   for (auto id : ids) {
     auto it = matches.find(id);
@@ -311,17 +370,10 @@ std::size_t MatchService::CutShort() {
       active.erase(user);
     }
     matches.erase(it);
-  }
-  if (!refunds.empty()) {
-    parts.Blocking.Run([this, refunds] { parts.Store.RefundEntry(refunds, settings.EntryGold); },
-                       [refunds](std::exception_ptr error) {
-                         if (error)
-                           engine::log::Error("[match] the entry fees of {} players cut short could not be refunded",
-                                              refunds.size());
-                       });
+    Refund(id);
   }
   if (!ids.empty())
-    engine::log::Info("[match] {} matches cut short by the stop; {} entry fees refunded", ids.size(), refunds.size());
+    engine::log::Info("[match] {} matches cut short by the stop; {} entry fees refunded", ids.size(), refunds);
   return ids.size();
 }
 
@@ -367,7 +419,7 @@ void MatchService::Finished(Match& m) {
   }
   std::uint64_t id = m.Id();
   auto stored = std::make_shared<std::vector<StoredResult>>();
-  parts.Blocking.Run([this, players, stored] { *stored = parts.Store.RecordResult(players); },
+  parts.Blocking.Run([this, id, players, stored] { *stored = parts.Store.RecordResult(id, players); },
                      [this, id, stored](std::exception_ptr error) {
                        auto it = matches.find(id);
                        if (it == matches.end()) return;

@@ -8,6 +8,10 @@
 // tell the searcher what happens; "cancel_search" and a lost connection withdraw the search. "find_match" from a
 // player whose match still runs answers "matched_player" for that match with is_reconnect set.
 //
+// Every match is recorded with its fee in the transaction that charges it, its state is kept at each turn boundary,
+// and its record goes with the transaction that writes its result or refunds the fee (see MatchStore), so a crash
+// never loses a fee: Restore() resumes or refunds what a previous run left.
+//
 // At the end the results (stats, score, in-match gold to the wallet, the winner's chest) are written in one
 // transaction off the strand; then each human gets "winner_reward" or "loser_reward" and both "game_ended". If the
 // write fails, no reward message is sent (nothing was granted) and "game_ended" still ends the match.
@@ -65,6 +69,10 @@ class MatchService {
   // The server stops: every match not yet ended is dropped and its players get their entry fee back (through the
   // store, off the strand). Returns how many matches were cut short.
   std::size_t CutShort();
+  // At start-up, the matches a previous run left unfinished: each one that can resume waits for its players (see
+  // Match::Resume; "/game/active" tells them at once); the others, and those whose players never come back, have
+  // their entry fees refunded. Returns how many wait to resume.
+  std::size_t Restore(const std::vector<StoredMatch>& stored);
 
   // For tests and diagnostics.
   Match* MatchOf(const std::string& userId);
@@ -87,7 +95,11 @@ class MatchService {
   void TryPair();
   void Pair(Searcher a, Searcher b);
   void PairWithBot(Searcher s);
-  void CreateMatch(Searcher a, std::optional<Searcher> b);
+  void CreateMatch(std::uint64_t id, Searcher a, std::optional<Searcher> b);
+  void Adopt(std::unique_ptr<Match> m, bool announce);
+  void Checkpoint(Match& m);
+  void Refund(std::uint64_t matchId);
+  void Abandoned(Match& m);
   Side MakeBot(const Entrant& against);
   Side HumanSide(const Entrant& e) const;
   void Status(const std::string& userId, std::string_view text);
@@ -106,7 +118,6 @@ class MatchService {
   std::map<std::uint64_t, std::unique_ptr<Match>> matches;
   std::vector<std::unique_ptr<Match>> retired;             // ended and forgotten, freed at the end of the current call
   std::unordered_map<std::string, std::uint64_t> matchOf;  // user and bot ids
-  std::uint64_t nextMatchId = 1;
   std::uint64_t nextBot = 1;
 
   mutable std::mutex activeMutex;

@@ -16,6 +16,8 @@ struct MatchSettings {
   std::int32_t TurnSeconds = 30;
   std::int32_t MatchSeconds = 300;
   double ActionIntervalSeconds = 0.3;  // a player's actions closer together than this are refused
+  // A bot turn in which no bot action came from the client this long after its start is played by the server.
+  double BotTakeoverSeconds = 6;
   // In-match gold
   std::int32_t StartingCoins = 50;
   std::int32_t HintCost = 10;

@@ -42,31 +42,82 @@ Entrant MatchStore::LoadEntrant(const std::string& userId) {
   return e;
 }
 
-std::vector<std::string> MatchStore::ChargeEntry(const std::vector<std::string>& userIds, std::int32_t amount) {
+MatchStore::Charge MatchStore::ChargeEntry(const std::vector<std::string>& userIds, std::int32_t amount) {
   auto lock = db.Lock();
   player::Context c{db, catalogue, env};
   storage::Transaction tx(db);
-  std::vector<std::string> short_;
+  Charge charge;
   for (const auto& id : userIds)
-    if (!player::Charge(c, id, "gold", amount)) short_.push_back(id);
-  if (short_.empty()) tx.Commit();
-  return short_;
+    if (!player::Charge(c, id, "gold", amount)) charge.Short.push_back(id);
+  if (!charge.Short.empty()) return charge;
+  auto now = ToMillis(env.Now());
+  db.Prepare("INSERT INTO live_matches (fee, state, created_at, updated_at) VALUES (?1, '', ?2, ?2)")
+      .Bind(1, static_cast<std::int64_t>(amount))
+      .Bind(2, now)
+      .Run();
+  charge.MatchId = static_cast<std::uint64_t>(db.LastInsertId());
+  for (const auto& id : userIds)
+    db.Prepare("INSERT INTO live_match_players (match_id, user_id) VALUES (?1, ?2)")
+        .Bind(1, static_cast<std::int64_t>(charge.MatchId))
+        .Bind(2, id)
+        .Run();
+  tx.Commit();
+  return charge;
 }
 
-void MatchStore::RefundEntry(const std::vector<std::string>& userIds, std::int32_t amount) {
+void MatchStore::SaveState(std::uint64_t matchId, const std::string& state) {
+  auto lock = db.Lock();
+  db.Prepare("UPDATE live_matches SET state = ?2, updated_at = ?3 WHERE id = ?1")
+      .Bind(1, static_cast<std::int64_t>(matchId))
+      .Bind(2, state)
+      .Bind(3, ToMillis(env.Now()))
+      .Run();
+}
+
+void MatchStore::RefundMatch(std::uint64_t matchId) {
   auto lock = db.Lock();
   player::Context c{db, catalogue, env};
   storage::Transaction tx(db);
-  for (const auto& id : userIds)
-    if (player::AccountExists(c, id)) player::Credit(c, id, "gold", amount);
+  std::int64_t fee = -1;
+  {
+    auto q = db.Prepare("SELECT fee FROM live_matches WHERE id = ?1");
+    q.Bind(1, static_cast<std::int64_t>(matchId));
+    if (q.Step()) fee = q.Int(0);
+  }
+  if (fee < 0) return;
+  std::vector<std::string> paid;
+  {
+    auto q = db.Prepare("SELECT user_id FROM live_match_players WHERE match_id = ?1 ORDER BY user_id");
+    q.Bind(1, static_cast<std::int64_t>(matchId));
+    while (q.Step()) paid.push_back(q.Text(0));
+  }
+  for (const auto& id : paid)
+    if (fee > 0 && player::AccountExists(c, id)) player::Credit(c, id, "gold", static_cast<std::int32_t>(fee));
+  db.Prepare("DELETE FROM live_matches WHERE id = ?1").Bind(1, static_cast<std::int64_t>(matchId)).Run();
   tx.Commit();
 }
 
-std::vector<StoredResult> MatchStore::RecordResult(const std::vector<PlayerResult>& results) {
+std::vector<StoredMatch> MatchStore::Unfinished() {
+  auto lock = db.Lock();
+  std::vector<StoredMatch> out;
+  {
+    auto q = db.Prepare("SELECT id, fee, state FROM live_matches ORDER BY id");
+    while (q.Step()) out.push_back(StoredMatch{static_cast<std::uint64_t>(q.Int(0)), ReadInt(q, 1), {}, q.Text(2)});
+  }
+  for (auto& m : out) {
+    auto q = db.Prepare("SELECT user_id FROM live_match_players WHERE match_id = ?1 ORDER BY user_id");
+    q.Bind(1, static_cast<std::int64_t>(m.Id));
+    while (q.Step()) m.Players.push_back(q.Text(0));
+  }
+  return out;
+}
+
+std::vector<StoredResult> MatchStore::RecordResult(std::uint64_t matchId, const std::vector<PlayerResult>& results) {
   auto lock = db.Lock();
   player::Context c{db, catalogue, env};
   storage::Transaction tx(db);
   auto now = ToMillis(env.Now());
+  db.Prepare("DELETE FROM live_matches WHERE id = ?1").Bind(1, static_cast<std::int64_t>(matchId)).Run();
   std::vector<StoredResult> stored;
   for (const auto& r : results) {
     player::RequireAccount(c, r.UserId);

@@ -1,5 +1,9 @@
 // What the match side reads from and writes to the player database: the profile of a player entering matchmaking,
 // the entry fee, and the result of a match (stats, score, in-match gold, the winner's chest) in one transaction.
+//
+// A running match lives in the database too, from the transaction that charges its entry fee to the one that
+// writes its result (or gives the fee back): its players, the fee, and its state at the last turn boundary. A
+// backend that restarts finds there every match it left unfinished.
 // Each call takes the database lock for its whole run; calls block, so the live service runs them off the match
 // strand (see deferred.hpp).
 #pragma once
@@ -54,6 +58,14 @@ struct StoredResult {
   std::string ChestProduct;
 };
 
+// A match left unfinished in the database.
+struct StoredMatch {
+  std::uint64_t Id = 0;
+  std::int32_t Fee = 0;
+  std::vector<std::string> Players;  // the humans who paid
+  std::string State;                 // the last checkpoint; empty when none was written
+};
+
 class MatchStore {
  public:
   // clock and random as in Environment (null: the process clock, libsodium).
@@ -62,13 +74,22 @@ class MatchStore {
 
   // Raises ApiFailure (404) for an unknown account.
   Entrant LoadEntrant(const std::string& userId);
-  // Charges every player `amount` gold, all or none; returns the players whose balance was short (nothing is
-  // charged then).
-  std::vector<std::string> ChargeEntry(const std::vector<std::string>& userIds, std::int32_t amount);
-  // Gives the entry fee back to each player (a match that the server's stop cut short), in one transaction.
-  void RefundEntry(const std::vector<std::string>& userIds, std::int32_t amount);
-  // Writes the results of the human players of one match in one transaction.
-  std::vector<StoredResult> RecordResult(const std::vector<PlayerResult>& players);
+  struct Charge {
+    std::vector<std::string> Short;  // players whose balance was short: nothing was charged then
+    std::uint64_t MatchId = 0;       // the match recorded with the fee, when everyone paid
+  };
+  // Charges every player `amount` gold, all or none, and records the new match with its players and fee in the
+  // same transaction.
+  Charge ChargeEntry(const std::vector<std::string>& userIds, std::int32_t amount);
+  // The match's state at a turn boundary, replacing the one before.
+  void SaveState(std::uint64_t matchId, const std::string& state);
+  // Gives the entry fee of a match back to its players and forgets the match, in one transaction; nothing when the
+  // match is not recorded (settled already).
+  void RefundMatch(std::uint64_t matchId);
+  // Every match left unfinished, oldest first.
+  std::vector<StoredMatch> Unfinished();
+  // Writes the results of the human players of one match and forgets the match, in one transaction.
+  std::vector<StoredResult> RecordResult(std::uint64_t matchId, const std::vector<PlayerResult>& players);
 
  private:
   storage::Database& db;

@@ -97,6 +97,7 @@ CREATE TABLE purchases (
 // expire, an account keeps a bounded number of live sessions), the matches that run (their entry fee and their
 // state at the last turn boundary, so a restart resumes or refunds them) and report counting. Codes stored before
 // this step used an unkeyed hash and cannot be checked any more: they are dropped (they lived two minutes).
+// Sessions that exist already count as used at this step (their real last use is not known).
 constexpr std::string_view kDurability = R"sql(
 CREATE TABLE purchase_keys (
   user_id TEXT NOT NULL,
@@ -107,7 +108,7 @@ CREATE TABLE purchase_keys (
 );
 ALTER TABLE purchases ADD COLUMN purchase_key TEXT;
 ALTER TABLE sessions ADD COLUMN last_used_at INTEGER;
-UPDATE sessions SET last_used_at = created_at;
+UPDATE sessions SET last_used_at = CAST(strftime('%s', 'now') AS INTEGER) * 1000;
 CREATE INDEX sessions_by_user ON sessions(user_id, last_used_at);
 CREATE TABLE live_matches (
   id INTEGER PRIMARY KEY,

@@ -382,6 +382,11 @@ TEST_F(AuthTest, TheCodeFileKeepsOnlyCodesThatAreStillValid) {
   std::ifstream in(Service().CodeFile());
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(all, "09125550004 " + LastCode("09125550004") + "\n");
+  // Without any further sign-in, the next call of any kind clears what expired meanwhile.
+  std::string token = GuestToken("device-prune");
+  ClockNow().Advance(121s);
+  EXPECT_EQ(Get("/wallet", token).Status, 200);
+  EXPECT_EQ(LastCode("09125550004"), "");
 }
 
 TEST_F(AuthTest, AnAccountKeepsItsTenNewestSessionsAndUnusedTokensExpire) {

@@ -72,6 +72,11 @@ TEST_F(LimitsTest, AnAddressHoldsAtMostItsCapOfConnections) {
 }
 
 TEST_F(LimitsTest, OutOfFileHandlesTheListenerPausesAndReportsOncePerInterval) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime needs file handles of its own for its checks (it probes memory through a pipe), so a
+  // process without any reports false errors and stops: this case runs in the plain build only.
+  GTEST_SKIP() << "not meaningful under the sanitizers";
+#endif
   Program program({"--port", "0", "--db", dir.File("fds.db"), "--no-matches", "--max-connections-per-address", "1000"},
                   48);
   auto url = program.ReadUntil(std::regex(R"(listening on http://127\.0\.0\.1:([0-9]+))"));

@@ -37,6 +37,19 @@ match::MatchService& MatchTest::Service() {
   return *service;
 }
 
+std::size_t MatchTest::CrashAndRestart() {
+  service.reset();
+  Clear();
+  return Service().Restore(store.Unfinished());
+}
+
+std::pair<std::int64_t, std::int64_t> MatchTest::RunningMatchRows() {
+  auto lock = db.Lock();
+  auto q = db.Prepare("SELECT (SELECT COUNT(*) FROM live_matches), (SELECT COUNT(*) FROM live_match_players)");
+  q.Step();
+  return {q.Int(0), q.Int(1)};
+}
+
 std::string MatchTest::NewPlayer(const std::string& deviceId) {
   auto token = auth.Guest(Tarkamon::GuestAuthRequest{deviceId}, "127.0.0.1");
   auto user = auth.Authenticate(token);

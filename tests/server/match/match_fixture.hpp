@@ -92,6 +92,12 @@ class MatchTest : public ::testing::Test {
   match::InlineDeferred deferred;
   RecordingOutbox out;
 
+  // The service goes away as in a crash: nothing is refunded or written; the next Service() is a new one, which
+  // settles what the database holds (Restore). Returns how many matches the new service resumes.
+  std::size_t CrashAndRestart();
+  // Rows of the running-match tables: matches, then players.
+  std::pair<std::int64_t, std::int64_t> RunningMatchRows();
+
  private:
   std::unique_ptr<match::MatchService> service;
 };

@@ -401,5 +401,57 @@ TEST_F(MatchRulesTest, TheHumansConnectionDrivesItsBotDuringTheBotsTurn) {
   Expect(human, "not_your_turn");
 }
 
+TEST_F(MatchRulesTest, ABotTurnThatNobodyDrivesIsPlayedByTheServer) {
+  auto [human, bot] = StartedBotMatch();
+  if (State(human).CurrentTurn == human) {
+    Advance(30);
+    Tick();
+  }
+  ASSERT_EQ(State(human).CurrentTurn, bot);
+  Clear();
+  Advance(settings.BotTakeoverSeconds - 2);
+  Tick();
+  EXPECT_TRUE(Quiet(human)) << "the client still has time to move its bot";
+  Advance(2.5);
+  Tick();
+  auto first = Expect(human, "opened_tile").get<std::int32_t>();
+  EXPECT_TRUE(MatchOf(human).ServerDrivesBot());
+  // The client's bot, late, is ignored for this turn.
+  SendAs(human, bot, "answer_question", Answer(first, WrongOption(QuestionOn(human, first))));
+  EXPECT_TRUE(Quiet(human));
+  int answers = 0;
+  for (int step = 0; step < 40 && State(human).CurrentTurn == bot; ++step) {
+    Advance(0.5);
+    Tick();
+    while (!out.inbox[human].empty()) {
+      auto message = Next(human);
+      if (message["type"] == "answer_result") ++answers;
+    }
+  }
+  EXPECT_EQ(answers, 2) << "two attacks, each answered";
+  EXPECT_EQ(State(human).CurrentTurn, human) << "the turn passed once both attacks were spent";
+  EXPECT_LT(State(human).Coins->at(bot), 50) << "options were removed for gold, as the client's bot does";
+  EXPECT_TRUE(log->Contains(engine::log::Level::Info, "the server plays the bot's turn"));
+}
+
+TEST_F(MatchRulesTest, ABotTurnTheClientDrivesIsNeverTakenOver) {
+  auto [human, bot] = StartedBotMatch();
+  if (State(human).CurrentTurn == human) {
+    Advance(30);
+    Tick();
+  }
+  Clear();
+  Advance(4);
+  auto tile = Target(bot, false, human);
+  Send(human, "open_question", Id(tile));
+  EXPECT_EQ(Expect(human, "opened_tile"), tile);
+  for (int i = 0; i < 20; ++i) {
+    Advance(1);
+    Tick();
+  }
+  EXPECT_FALSE(MatchOf(human).ServerDrivesBot());
+  EXPECT_TRUE(Quiet(human)) << "nothing besides the client's own move until the turn's time is up";
+}
+
 }  // namespace
 }  // namespace tarkamon::server::testing
