@@ -166,6 +166,11 @@ struct LiveService::Impl {
 
   template <class F>
   void RunOnStrand(F&& fn) {
+    // Called from the match thread itself, waiting for the strand would wait for ourselves: run at once.
+    if (matchIo->get_executor().running_in_this_thread()) {
+      fn();
+      return;
+    }
     std::promise<void> done;
     auto future = done.get_future();
     asio::post(*matchIo, [&] {

@@ -10,7 +10,17 @@ std::size_t SequenceLength(unsigned char lead) {
   if ((lead & 0xE0) == 0xC0) return 2;
   if ((lead & 0xF0) == 0xE0) return 3;
   if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
+  return 0;  // a continuation byte or an invalid lead: not the start of a character
+}
+
+// The length of the well-formed character at text[i], or 0: a lead byte whose continuation bytes are missing or
+// wrong must not carry the bytes after it (a quote, a control byte) into the log unescaped.
+std::size_t CharacterAt(std::string_view text, std::size_t i) {
+  const std::size_t n = SequenceLength(static_cast<unsigned char>(text[i]));
+  if (n == 0 || i + n > text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
 }
 
 }  // namespace
@@ -20,13 +30,13 @@ std::string ForLog(std::string_view text, std::size_t maxBytes) {
   std::size_t i = 0;
   while (i < text.size() && out.size() < maxBytes) {
     auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+    // Whole characters only, so a cut never leaves half of one; anything else is shown as its byte value.
+    const std::size_t n = CharacterAt(text, i);
+    if (n == 0 || c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
       out += fmt::format("\\x{:02x}", c);
       ++i;
       continue;
     }
-    // Whole characters only, so a cut never leaves half of one.
-    std::size_t n = std::min(SequenceLength(c), text.size() - i);
     out.append(text.substr(i, n));
     i += n;
   }

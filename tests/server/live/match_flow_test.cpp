@@ -280,3 +280,20 @@ TEST_F(MatchFlowTest, AServerRestartBetweenMatchesKeepsTheStats) {
 
 }  // namespace
 }  // namespace tarkamon::server::testing
+
+namespace tarkamon::server::testing {
+namespace {
+
+class StrandTest : public LiveTest {};
+
+TEST_F(StrandTest, WorkAskedForFromTheMatchThreadItselfRunsAtOnceInsteadOfWaitingForItself) {
+  StartServer();
+  bool inner = false;
+  Service().Live()->OnStrand([&](match::MatchService&) {
+    Service().Live()->OnStrand([&](match::MatchService&) { inner = true; });
+  });
+  EXPECT_TRUE(inner);
+}
+
+}  // namespace
+}  // namespace tarkamon::server::testing
