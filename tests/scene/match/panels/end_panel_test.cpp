@@ -1,9 +1,8 @@
-#include "scene/match/game_end_panel.hpp"
-
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "panel_fixture.hpp"
+#include "scene/match/game_end_panel.hpp"
 #include "scene/match/game_intro_panel.hpp"
 #include "scene/match/game_manager.hpp"
 #include "scene/match/game_profiles_panel.hpp"
@@ -51,7 +50,9 @@ TEST_F(EndPanelTest, EachResultStylesTheTitleEffectCrownAndSound) {
     EXPECT_EQ(end->effectImage->GetNode()->ActiveSelf(), c.effect);
     EXPECT_EQ(end->crownImage->GetNode()->ActiveSelf(), c.crown);
     EXPECT_EQ(sounds, std::vector<std::string>{c.sound});
-    const auto& title = std::string(c.winner) == "win" ? end->winSprite : c.winner[0] == 'l' ? end->loseSprite : end->drawSprite;
+    const auto& title = std::string(c.winner) == "win" ? end->winSprite
+                        : c.winner[0] == 'l'           ? end->loseSprite
+                                                       : end->drawSprite;
     EXPECT_EQ(end->titlePanel->sprite, title);
     h.RunSeconds(0.2);
     EXPECT_EQ(end->playerScore->GetText(), "۱,۲۳۴,۵۶۷");

@@ -1,5 +1,3 @@
-#include "scene/match/sticker_spawner.hpp"
-
 #include "content/catalogue/game_data.hpp"
 #include "content/catalogue/player_visual_cache.hpp"
 #include "engine/time/time.hpp"
@@ -7,6 +5,7 @@
 #include "engine/ui/image.hpp"
 #include "panel_fixture.hpp"
 #include "scene/match/game_emoji_panel.hpp"
+#include "scene/match/sticker_spawner.hpp"
 
 namespace Tarkamon::scene::testing_panels {
 namespace {
