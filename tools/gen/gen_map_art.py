@@ -101,6 +101,13 @@ def fog():
     return svg(W, H, body)
 
 
+def fogged():
+    """A free tile beyond the player's vision: the neutral tile with the fog already on it, drawn in one pass."""
+    inner = lambda text: text[text.index("<defs>"):text.rindex("</svg>")]
+    return f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">' \
+           f'{inner(neutral())}{inner(fog())}</svg>\n'
+
+
 def chest():
     body = (
         '<ellipse cx="48" cy="86" rx="40" ry="8" fill="#000000" opacity="0.25"/>'
@@ -140,14 +147,14 @@ def fight():
 
 
 def backdrop():
-    # deep teal-navy with a faint hex pattern, like every scene's background
+    # deep teal-navy with a faint hex pattern, like every scene's background; the shape of the screen (9:16)
     defs = (f'<radialGradient id="glow" cx="50%" cy="45%" r="65%"><stop offset="0" stop-color="{TEAL}"/>'
             f'<stop offset="1" stop-color="{NAVY}"/></radialGradient>'
             '<pattern id="hex" width="60" height="104" patternUnits="userSpaceOnUse">'
             '<path d="M30 0 L60 17 L60 52 L30 69 L0 52 L0 17 Z M30 69 L30 104" fill="none" stroke="#ffffff" '
             'stroke-width="1.5" opacity="0.06"/></pattern>')
-    body = ('<rect width="512" height="512" fill="url(#glow)"/><rect width="512" height="512" fill="url(#hex)"/>')
-    return svg(512, 512, body, defs)
+    body = ('<rect width="576" height="1024" fill="url(#glow)"/><rect width="576" height="1024" fill="url(#hex)"/>')
+    return svg(576, 1024, body, defs)
 
 
 def cloud():
@@ -164,6 +171,7 @@ FILES = {
     "tile_opponent.svg": opponent,
     "tile_attackable.svg": attackable,
     "tile_fog.svg": fog,
+    "tile_fogged.svg": fogged,
     "chest.svg": chest,
     "castle_point.svg": castle_point,
     "fight.svg": fight,

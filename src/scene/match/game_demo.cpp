@@ -23,6 +23,7 @@
 #include "scene/match/map_builder.hpp"
 #include "scene/match/match_services.hpp"
 #include "scene/match/tile_manager.hpp"
+#include "ui/motion/cloud_anim.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
 namespace Tarkamon::scene {
@@ -73,7 +74,15 @@ engine::Task<void> Feed(engine::Component* owner) {
   const std::string id = engine::config::GetOr("demo_map", "map_3");
   try {
     maps::GameMap map = maps::GameMap::Load(MapsDirectory() / (id + ".json"));
-    if (Game* game = Game::Instance(); game && owner) game->OnSocketMessage(DemoState(map));
+    // "demo_start" = "no" shows the map as a state before the start: whole, framed, under the clouds.
+    const bool started = engine::config::GetOr("demo_start", "yes") != "no";
+    std::string frame = DemoState(map);
+    if (!started) frame.replace(frame.find("game_started"), 12, "game_state");
+    if (Game* game = Game::Instance(); game && owner) game->OnSocketMessage(frame);
+    // "demo_clouds" = "no" lifts the clouds to look at the map under them.
+    if (engine::config::GetOr("demo_clouds", "yes") == "no")
+      if (GameManager* manager = GameManager::Instance(); manager && manager->cloudParent)
+        manager->cloudParent->GetNode()->SetActive(false);
   } catch (const maps::MapError& e) {
     engine::log::Error("[GameDemo] {}", e.what());
   }

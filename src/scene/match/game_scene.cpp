@@ -19,9 +19,9 @@
 #include "scene/match/match_panels.hpp"
 #include "scene/match/match_services.hpp"
 #include "scene/match/tile_manager.hpp"
+#include "ui/motion/cloud_anim.hpp"
 #include "ui/theme/theme.hpp"
 #include "ui/theme/widgets.hpp"
-#include "ui/motion/cloud_anim.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
 namespace Tarkamon::scene {
@@ -57,7 +57,7 @@ GameSceneParts BuildGameScene(engine::Scene&) {
   // The map layer: a backdrop, the map's parent and the fight marker, seen through the camera.
   parts.mapLayer = engine::CreateNode("MapLayer");
   engine::Node* mapParent = parts.mapLayer->AddChild("MapParent");
-  BuildBackdrop(parts.mapLayer, {2.5f, 2.5f}, 40);
+  BuildBackdrop(parts.mapLayer);
   engine::Node* fight = BuildFightEffect(parts.mapLayer);
   engine::Node* clouds = BuildCloudLayer(parts.mapLayer);
 

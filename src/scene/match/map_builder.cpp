@@ -11,6 +11,7 @@
 #include "engine/core/node.hpp"
 #include "engine/input/collider_2d.hpp"
 #include "engine/log/log.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/store/paths.hpp"
@@ -26,7 +27,7 @@ constexpr int kTileH = kTileFace + kTileBevel;
 constexpr float kTilePivotY = (kTileBevel + kTileFace * 0.5f) / kTileH;
 
 // Layers inside one tile, above its own ground picture.
-enum Layer { kState = 1, kChest = 2, kCastle = 3, kFog = 4, kIcon = 5, kSelect = 6 };
+enum Layer { kState = 1, kChest = 2, kCastle = 3, kIcon = 5, kSelect = 6 };
 constexpr int kRowStep = 10;
 
 engine::SpritePtr Load(const char* file, int width, int height, float worldWidth, engine::Vec2 pivot = {0.5f, 0.5f}) {
@@ -63,10 +64,11 @@ const MapArt& LoadMapArt(double tileWidth) {
   art.opponent = Load("tile_opponent.svg", kTileW, kTileH, w, tilePivot);
   art.attackable = Load("tile_attackable.svg", kTileW, kTileH, w, tilePivot);
   art.fog = Load("tile_fog.svg", kTileW, kTileH, w, tilePivot);
+  art.fogged = Load("tile_fogged.svg", kTileW, kTileH, w, tilePivot);
   art.chest = Load("chest.svg", 96, 96, w * 0.36f);
   art.castlePoint = Load("castle_point.svg", 120, 90, w * 0.6f);
   art.fight = Load("fight.svg", 128, 128, w * 0.9f);
-  art.backdrop = Load("backdrop.svg", 512, 512, 1);
+  art.backdrop = Load("backdrop.svg", 576, 1024, 1);
   return cache.emplace(tileWidth, std::move(art)).first->second;
 }
 
@@ -111,8 +113,8 @@ engine::Node* BuildMapObject(engine::Node* parent, const maps::GameMap& map, con
     tile->tileStateImage = AddPicture(holder, "State", nullptr, base + kState);
     if (data.Gold > 0)
       tile->GoldChest = AddPicture(holder, "GoldChest", art.chest, base + kChest, {halfW * 0.42f, -halfH * 0.35f, 0});
-    auto* fog = AddPicture(holder, "Fog", art.fog, base + kFog);
-    tile->FogImage = fog->GetNode();
+    tile->GroundTile = art.neutral;
+    tile->FoggedTile = art.fogged;
     tile->TopicImage = AddPicture(holder, "Topic", nullptr, base + kIcon, {-halfW * 0.18f, halfH * 0.2f, 0});
     tile->DifficultyLevelImage =
         AddPicture(holder, "Difficulty", nullptr, base + kIcon, {halfW * 0.4f, halfH * 0.3f, 0});
@@ -135,21 +137,27 @@ engine::Node* BuildFightEffect(engine::Node* parent) {
   return marker;
 }
 
-engine::Node* BuildBackdrop(engine::Node* parent, engine::Vec2 centre, float size) {
+engine::Node* BuildBackdrop(engine::Node* parent) {
   const MapArt& art = LoadMapArt(maps::FittedTileWidth(0.6));
-  engine::Node* root = parent->AddChild("Backdrop");
-  root->transform.localPosition = {centre.x, centre.y, 0};
-  // Laid as a grid of panels so that its pattern keeps its scale however large the area.
-  constexpr float kPanel = 8;
-  const int count = std::max(1, static_cast<int>(std::ceil(size / kPanel)));
-  const float start = -kPanel * (count - 1) * 0.5f;
-  for (int row = 0; row < count; ++row)
-    for (int column = 0; column < count; ++column) {
-      auto* panel = AddPicture(root, "Panel", art.backdrop, kBackdropOrder,
-                               {start + column * kPanel, start + row * kPanel, 0});
-      panel->GetNode()->transform.localScale = {kPanel, kPanel, 1};
-    }
-  return root;
+  // One picture exactly the size of the view, kept behind the camera: the software renderer pays for a picture's
+  // whole area, on screen or not, so a backdrop larger than the view would cost more than the map itself.
+  auto* panel = AddPicture(parent, "Backdrop", art.backdrop, kBackdropOrder);
+  panel->GetNode()->AddComponent<BackdropFollow>();
+  return panel->GetNode();
+}
+
+void BackdropFollow::LateUpdate() {
+  const engine::Camera* camera = engine::Camera::Main();
+  auto* renderer = GetComponent<engine::SpriteRenderer>();
+  if (!camera || !renderer || !renderer->sprite || renderer->sprite->Missing()) return;
+  const engine::Vec2 reference = engine::ReferenceSize();
+  const float height = camera->orthographicSize * 2;
+  const float width = height * reference.x / std::max(reference.y, 1.0f);
+  const engine::Vec2 native = renderer->sprite->PixelSize() * (1 / renderer->sprite->pixelsPerUnit);
+  engine::Node* node = GetNode();
+  const engine::Vec3 at = camera->GetNode()->WorldPosition();
+  node->SetWorldPosition({at.x, at.y, 0});
+  node->transform.localScale = {width / native.x, height / native.y, 1};
 }
 
 TileManager::MapTemplate MapTemplateFromFile(std::filesystem::path file) {

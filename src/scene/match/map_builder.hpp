@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component.hpp"
 #include "engine/render/texture.hpp"
 #include "match/map/game_map.hpp"
 #include "scene/match/tile_manager.hpp"
@@ -19,7 +20,7 @@ class Node;
 namespace Tarkamon::scene {
 
 struct MapArt {
-  engine::SpritePtr neutral, player, opponent, attackable, fog, chest, castlePoint, fight, backdrop;
+  engine::SpritePtr neutral, fogged, player, opponent, attackable, fog, chest, castlePoint, fight, backdrop;
 };
 
 // The map pictures (assets/Assets/Art/Map), sized for tiles `tileWidth` world units wide; loaded once per width.
@@ -28,8 +29,8 @@ const MapArt& LoadMapArt(double tileWidth);
 engine::Node* BuildMapObject(engine::Node* parent, const maps::GameMap& map, const MapArt& art);
 // The fight marker: hidden, its first child carries the picture.
 engine::Node* BuildFightEffect(engine::Node* parent);
-// A backdrop behind the map, wide enough to fill the view at any zoom the camera allows.
-engine::Node* BuildBackdrop(engine::Node* parent, engine::Vec2 centre, float size);
+// The backdrop behind the map: it fills the camera's view at any position and zoom.
+engine::Node* BuildBackdrop(engine::Node* parent);
 
 // A template that reads the file when the map is first needed; an unreadable or invalid file is logged (once per
 // template) and builds nothing.
@@ -38,6 +39,12 @@ TileManager::MapTemplate MapTemplateFromFile(std::filesystem::path file);
 std::vector<TileManager::MapTemplate> GameMapTemplates();
 // Where the game's map files are.
 std::filesystem::path MapsDirectory();
+
+// Keeps the backdrop exactly under the main camera's view, whatever its position and zoom.
+class BackdropFollow : public engine::Component {
+ protected:
+  void LateUpdate() override;
+};
 
 // Sorting orders of the map's layers.
 inline constexpr int kBackdropOrder = -1000;

@@ -16,6 +16,7 @@
 #include "media/sound_manager.hpp"
 #include "scene/hover_text/hover_text_spawner.hpp"
 #include "scene/match/map_builder.hpp"
+#include "scene/match/tile_manager.hpp"
 #include "ui/art/art.hpp"
 #include "ui/effects/number_counter.hpp"
 #include "ui/error_panel/error_panel.hpp"
@@ -59,6 +60,8 @@ engine::Task<void> FillIcons(engine::Weak<IconManager> icons) {
   if (IconManager* manager = icons.Get()) {
     manager->iconList = std::move(items);
     manager->BuildDictionary();
+    // A state that came first was drawn without its icons: draw it again with them.
+    if (auto* tiles = manager->GetComponent<TileManager>(); tiles && !tiles->tiles.empty()) tiles->SetTileData();
   }
 }
 

@@ -21,7 +21,8 @@ engine::Node* BuildCloudLayer(engine::Node* mapLayer);
 void LoadIconsInto(IconManager* icons);
 
 // "GameDemo": the match scene with a canned match on it, for looking at the map (--scene GameDemo; the map is the
-// configuration value "demo_map", map_3 by default).
+// configuration value "demo_map", map_3 by default; with "demo_start" = "no" the match stays before its start,
+// the whole map framed under the clouds, and "demo_clouds" = "no" lifts the clouds).
 inline constexpr const char* kGameDemoScene = "GameDemo";
 void RegisterGameDemoScene(engine::Engine& engine);
 

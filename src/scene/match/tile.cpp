@@ -135,8 +135,14 @@ void Tile::ShowDifficultyImage(bool show) {
 }
 
 void Tile::UpdateFog() {
-  // The player always sees their own tiles; any other tile whose icons are hidden lies beyond their vision.
-  if (FogImage) FogImage->SetActive(!topicShown && currentState != "Player");
+  // A free tile whose icons are hidden lies beyond the player's vision; owned tiles always show their owner.
+  fogged = !topicShown && currentState == "None";
+  if (FogImage) FogImage->SetActive(fogged);
+  if (auto* own = GetNode()->GetComponent<engine::SpriteRenderer>()) {
+    if (FoggedTile && GroundTile) own->sprite = fogged ? FoggedTile : GroundTile;
+    // An owner's overlay covers the whole tile: the ground under it need not be drawn.
+    if (tileStateImage && tileStateImage != own) own->SetEnabled(currentState == "None" || !tileStateImage->sprite);
+  }
 }
 
 void Tile::HideGoldChest() {

@@ -40,7 +40,10 @@ class Tile : public engine::Component, public engine::IPointerClickHandler {
   bool castleImageLoaded = false;
   bool isCastleTile = false;
   std::pair<std::int32_t, std::int32_t> GridCoordinates{0, 0};
-  // The cover over a tile the local player cannot see into (its icons hidden); optional.
+  // How a free tile the local player cannot see into (its icons hidden) is drawn: its own picture swapped for
+  // FoggedTile (one pass, no overlay), or else a cover object FogImage; both optional.
+  engine::SpritePtr GroundTile;
+  engine::SpritePtr FoggedTile;
   engine::Node* FogImage = nullptr;
   // How wide (world units) the topic and difficulty icons are drawn, whatever their pictures' sizes.
   float iconWidth = 0.36f;
@@ -59,6 +62,7 @@ class Tile : public engine::Component, public engine::IPointerClickHandler {
 
   // The overlay state last applied ("None" before the first fill).
   const std::string& CurrentState() const { return currentState; }
+  bool Fogged() const { return fogged; }
 
   void OnPointerClick(engine::PointerEventData& data) override;
 
@@ -68,6 +72,7 @@ class Tile : public engine::Component, public engine::IPointerClickHandler {
 
   std::string currentState = "None";
   bool topicShown = false;
+  bool fogged = false;
 };
 
 }  // namespace Tarkamon::scene
