@@ -5,6 +5,7 @@
 #include "panel_fixture.hpp"
 #include "scene/match/game_profiles_panel.hpp"
 #include "scene/match/game_question_panel.hpp"
+#include "scene/match/tile.hpp"
 #include "scene/match/tile_manager.hpp"
 #include "scene/match/turn_actions_ui.hpp"
 
@@ -126,6 +127,25 @@ TEST_F(PlayersBarTest, TurnChangeStopsTheTickPlaysTheTurnSoundVibratesAndClosesT
   h.RunSeconds(3.1);
   EXPECT_FALSE(question->IsOpen());
   EXPECT_FALSE(bar->turnActionsUI->GetNode()->ActiveSelf());  // hidden row ends inactive
+}
+
+TEST_F(PlayersBarTest, ATurnChangeAfterTheStateOfThatTurnKeepsTheTilesInReachMarked) {
+  const auto attackable = [this] {
+    std::vector<int> out;
+    for (const scene::Tile* t : parts.tileManager->tiles)
+      if (t->isAttackable) out.push_back(t->ID);
+    return out;
+  };
+  Receive(StateJson("bot_1"));
+  EXPECT_TRUE(attackable().empty());
+  // The backend's order: the new turn's state, then "turn_changed".
+  Receive(StateJson("me"));
+  ASSERT_EQ(attackable(), (std::vector<int>{1, 3, 6, 7}));
+  Receive(Message("turn_changed", R"({"current_turn":"me"})"));
+  EXPECT_EQ(attackable(), (std::vector<int>{1, 3, 6, 7}));
+  // A turn change ahead of its state leaves the markers off until that state comes.
+  Receive(Message("turn_changed", R"({"current_turn":"bot_1"})"));
+  EXPECT_TRUE(attackable().empty());
 }
 
 TEST_F(PlayersBarTest, ActionIconsShowTheActionsLeft) {
