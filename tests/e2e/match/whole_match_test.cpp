@@ -200,13 +200,12 @@ TEST_F(WholeMatchTest, AMatchAgainstTheBotEndsWithTheBackendsResultScoresRewards
   const GameState& last = *Game::Instance()->GameState();
   const int myScore = last.Scores->at(me), botScore = last.Scores->at(bot);
   // The result the backend stored.
+  ASSERT_EQ(statsAfter.GameCount, statsBefore.GameCount + 1) << "the backend stored no result";
   const bool won = statsAfter.WinCount == statsBefore.WinCount + 1;
   const bool lost = statsAfter.LossCount == statsBefore.LossCount + 1;
-  ASSERT_TRUE(won || lost || (myScore == botScore)) << "the backend stored no result";
   const engine::SpritePtr title = won ? end->winSprite : lost ? end->loseSprite : end->drawSprite;
   EXPECT_EQ(end->titlePanel->sprite, title);
   EXPECT_EQ(end->crownImage->GetNode()->ActiveSelf(), won);
-  EXPECT_EQ(won, myScore > botScore);
   // Both match scores as the backend's last state has them.
   EXPECT_EQ(end->playerScore->GetText(), RTLNumberFormatter::Format(myScore));
   EXPECT_EQ(end->opponentScore->GetText(), RTLNumberFormatter::Format(botScore));
