@@ -117,7 +117,7 @@ Game_EndPanel* BuildEndPanel(Node* parent) {
   end->loseBase = match_art::Pedestal(false, false);
   end->drawBase = match_art::Pedestal(false, true);
 
-  end->effectImage = Icon(root, "effectImage", end->winEffect, {0, 360}, 820);
+  end->effectImage = Icon(root, "effectImage", end->winEffect, {0, 385}, 680);
   end->basePanel = Icon(root, "basePanel", end->winBase, {0, 150}, 460);
   end->basePanel->GetNode()->transform.localScale = {1, 1, 1};
   ui::RectOf(end->basePanel->GetNode())->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {460, 142});
@@ -199,7 +199,7 @@ Panel* ResultPanel(Node* parent, const char* name, const char* title) {
       theme::MakeButton(root, "returnButton", "بازگشت به منو", theme::ButtonKind::Primary, {120, -840}, {560, 136});
   panel->emojiButton =
       theme::MakeIconButton(root, "emojiButton", match_art::Smile(), {-330, -840}, 132, theme::Secondary);
-  theme::MakeFittedLabel(root, "Title", title, theme::TitleSize, {0, 800}, {900, 110}, theme::OnDark,
+  theme::MakeFittedLabel(root, "Title", title, theme::TitleSize, {0, 660}, {600, 110}, theme::OnAction,
                          TextAnchor::MiddleCenter);
   return panel;
 }
@@ -211,12 +211,14 @@ Game_DrawPanel* BuildDrawPanel(Node* parent) {
   panel->profileEffect = Icon(panel->profileSection->GetNode(), "profileEffect", match_art::Rays(false), {0, 80}, 560);
   panel->profileEffect->GetNode()->SetAsFirstSibling();
   panel->drowImage = Icon(panel->GetNode(), "drowImage", match_art::Ribbon(false, true), {0, 650}, 700);
+  panel->GetNode()->Find("Title")->SetAsLastSibling();
   return panel;
 }
 
 Game_LosePanel* BuildLosePanel(Node* parent) {
   auto* panel = ResultPanel<Game_LosePanel>(parent, "Game_LosePanel", "شکست خوردید");
   panel->loseImage = Icon(panel->GetNode(), "loseImage", match_art::Ribbon(false, false), {0, 650}, 700);
+  panel->GetNode()->Find("Title")->SetAsLastSibling();
   return panel;
 }
 

@@ -151,24 +151,24 @@ Game_QuestionPanel* BuildQuestionPanel(Node* parent) {
 }
 
 Game_HintPanel* BuildHintPanel(Node* parent) {
-  theme::Popup popup = theme::MakePopup(parent, "Game_HintPanel", "راهنما", {880, 620});
+  theme::Popup popup = theme::MakePopup(parent, "Game_HintPanel", "راهنما", {880, 720});
   auto* panel = popup.root->AddComponent<Game_HintPanel>();
   panel->IsPopUp = true;
   popup.close->onClick.RemoveAllListeners();
   popup.close->onClick.AddListener([] {
     if (auto* controller = UiController::Instance()) controller->CloseView<Game_HintPanel>();
   });
-  Icon(popup.card, "Bulb", match_art::Bulb(), {0, 140}, 96);
+  Icon(popup.card, "Bulb", match_art::Bulb(), {0, 130}, 96);
   // The bulb on the paper card needs a dark disc behind it to read.
   Node* bulb = popup.card->Find("Bulb");
-  engine::Image* disc = ui::CreateImage(popup.card, "BulbDisc", theme::Secondary, {0, 140}, {130, 130});
+  engine::Image* disc = ui::CreateImage(popup.card, "BulbDisc", theme::Secondary, {0, 130}, {130, 130});
   disc->sprite = art::Circle(130, {1, 1, 1, 1});
   disc->raycastTarget = false;
   bulb->SetAsLastSibling();
-  panel->hintText = theme::MakeLabel(popup.card, "hintText", "", theme::BodySize, {0, -20}, {780, 200}, theme::Ink,
+  panel->hintText = theme::MakeLabel(popup.card, "hintText", "", theme::BodySize, {0, -60}, {780, 200}, theme::Ink,
                                      TextAnchor::MiddleCenter);
   panel->returnButton =
-      theme::MakeButton(popup.card, "returnButton", "فهمیدم", theme::ButtonKind::Primary, {0, -210}, {420, 130});
+      theme::MakeButton(popup.card, "returnButton", "فهمیدم", theme::ButtonKind::Primary, {0, -250}, {420, 130});
   return panel;
 }
 

@@ -191,6 +191,10 @@ void Game_ProfilesPanel::OnTurnChanged(const std::string& userId) {
   userTurn = userId;
   halfTtimeTick = true;
   panels::Vibrate(120);
+  // The backend sends the new turn's state before "turn_changed": the markers just cleared would stay off for the
+  // whole turn, so the reach of that state is drawn again (a state of another turn waits for its own refresh).
+  if (const GameState* state = CurrentState(); state && state->CurrentTurn == userId)
+    if (TileManager* tiles = Tiles()) tiles->SetTileData();
 }
 
 }  // namespace Tarkamon::scene

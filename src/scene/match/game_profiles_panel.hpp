@@ -3,7 +3,8 @@
 // actions left. It follows the dispatcher: every state refreshes it and the map, the per-frame tick drives the
 // clocks and their warnings on the local player's turn (less than 15 s: "SFX_middle_time" once per turn; 4–6 s:
 // "SFX_clocktick", again after the time rose to 6 s or more), and a turn change plays "SFX_Nexturn". Every state
-// and turn change also asks the question panel to close after 3 s.
+// and turn change also asks the question panel to close after 3 s. A turn change clears the attack markers and,
+// when the state already names the new turn (the backend sends it first), draws that state's reach again.
 //
 // The dispatcher reaches HandleGameStateUpdated directly (through the view stack) also while the bar is closed; a
 // state handled twice changes nothing visible. Scores or gold missing from a state leave the shown value as it was.

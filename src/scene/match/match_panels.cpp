@@ -57,7 +57,8 @@ void BuildEffects(Node* hud, Game_ProfilesPanel* bar) {
   Node* node = engine::CreateNode("MatchEffects");
   node->SetActive(false);
   auto* effects = node->AddComponent<EffectSystem>();
-  Node* origin = ui::CreateRect(hud, "EffectOrigin", {0, 0}, {10, 10});
+  // Coins and stars burst just under the local side of the bar and hop into its counters, clear of the map.
+  Node* origin = ui::CreateRect(hud, "EffectOrigin", {200, 560}, {10, 10});
   EffectData coin;
   coin.id = "coin";
   coin.amount = 6;

@@ -16,6 +16,7 @@
 #include "scene/match/game_emoji_panel.hpp"
 #include "scene/match/game_end_panel.hpp"
 #include "scene/match/game_intro_panel.hpp"
+#include "scene/match/game_manager.hpp"
 #include "scene/match/game_profiles_panel.hpp"
 #include "scene/match/game_question_panel.hpp"
 #include "scene/match/game_result_panels.hpp"
@@ -45,6 +46,10 @@ Tarkamon::Question CannedQuestion() {
 
 void MatchPreview::Start() {
   engine::StartRoutine(this, [this]() -> engine::Task<void> {
+    // The preview decides what shows: the match controller's own start (intro or rejoin), which it schedules
+    // when it starts, stays out of it.
+    co_await engine::NextFrame();
+    if (GameManager* manager = GameManager::Instance()) engine::StopAllRoutines(manager);
     if (!TarkamonClient::User()) {
       auto user = std::make_shared<User>();
       user->Account.UserId = "preview_me";
@@ -74,8 +79,6 @@ void MatchPreview::Start() {
     opponent.DisplayName = "امیرحسین قاسمی‌پور تبریزی از شهر زیبای تبریز";
     opponent.Score = 987654;
     opponent.IsBot = true;
-    // A rejoin skips the match controller's intro, so the chosen panel stays in view.
-    opponent.IsReconnect = what != "intro";
     opponent.Appearance = {{"flag", "flag_5"}, {"flag_base", "flagbase_3"}, {"castle", "castle_2"}};
     co_await session->SetMatchedPlayer(opponent);
     Game* game = Game::Instance();

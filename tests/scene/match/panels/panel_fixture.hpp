@@ -34,12 +34,12 @@
 
 namespace Tarkamon::scene::testing_panels {
 
-// A state with four tiles: 0 mine, 1 free (gold 5), 2 the bot's, 3 free; each question's options "a".."d" with
-// the right answer "a".
+// A state with four tiles of map_1: 0 free, 1 free (gold 5), 2 mine, 3 the bot's; each question's options
+// "a".."d" with the right answer "a". From tile 2, tiles 1, 3, 6 and 7 are within reach (6 and 7 unfilled).
 inline std::string StateJson(const std::string& turn, int meGold = 50, int meScore = 0, int roundTime = 20,
                              int actionsLeft = 2, const std::string& options = R"(["a","b","c","d"])") {
   std::string tiles;
-  const char* owners[] = {"me", "", "bot_1", ""};
+  const char* owners[] = {"", "", "me", "bot_1"};
   for (int i = 0; i < 4; ++i) {
     if (i) tiles += ",";
     tiles += fmt::format(R"({{"id":{0},"question":{{"id":{1},"text":"پرسش {0}","options":{2},"topic":"تاریخ",

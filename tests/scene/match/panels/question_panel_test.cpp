@@ -1,6 +1,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "panel_fixture.hpp"
+#include "scene/hover_text/hover_text_spawner.hpp"
 #include "scene/match/answer_option.hpp"
 #include "scene/match/game_hint_panel.hpp"
 #include "scene/match/game_profiles_panel.hpp"
@@ -174,6 +175,25 @@ TEST_F(QuestionPanelTest, AStateUpdateWhileOpenStartsTheClosingCountdownAtOnce) 
   EXPECT_TRUE(question->IsClosing());
   h.RunSeconds(3.1);
   EXPECT_FALSE(question->IsOpen());
+}
+
+TEST_F(QuestionPanelTest, ReportLocksItsButtonUntilTheNextQuestionAndShowsItsNotice) {
+  OpenTile();
+  auto* spawner = HoverTextSpawner::Instance();
+  ASSERT_NE(spawner, nullptr);
+  const size_t mark = Mark();
+  TapNode(question->reportButton->GetNode());
+  EXPECT_FALSE(question->reportButton->interactable);
+  ASSERT_NE(spawner->Showing(), nullptr);
+  auto* notice = spawner->Showing()->GetComponentInChildren<engine::Text>(true);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->GetText(), "گزارش فرستاده شد");
+  EXPECT_TRUE(SentUntilFence(mark).empty());  // a report is a REST call, not a match action
+  question->ClosePanel();
+  h.RunSeconds(0.5);
+  controller->OpenView<Game_QuestionPanel>();
+  question->LoadQuestion(parts.tileManager->tiles.at(1));
+  EXPECT_TRUE(question->reportButton->interactable);
 }
 
 TEST_F(QuestionPanelTest, DifficultyOutsideOneToThreeHidesEveryLevelAndKeepsThePoints) {

@@ -1,0 +1,172 @@
+// The match scene's interface at 540 × 960 on the offscreen software renderer:
+// - BM_MatchFrame: one frame (update + tweens + render + present) of the whole match scene with the map of a
+//   33-tile state, the players bar with its clocks running and a sticker always in flight; argument 1: the
+//   question panel open; 0: closed; 2: closed and the map layer hidden (the interface alone);
+// - BM_OpenQuestionPanel: from the tap on an attackable tile to the end of the first frame that shows its question
+//   (the frame of the release, in which the click opens the panel, and the next one); argument 1: the map layer is
+//   hidden during those two frames;
+// - BM_Baseline_EmptyFrame: a frame of the same window with nothing on it, measured in the same run.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+
+#include "content/catalogue/game_data.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/node.hpp"
+#include "engine/input/input.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/render_context.hpp"
+#include "match/dispatch/game.hpp"
+#include "net/rest/core/tarkamon_client.hpp"
+#include "scene/match/game_question_panel.hpp"
+#include "scene/match/game_scene.hpp"
+#include "scene/match/sticker_spawner.hpp"
+#include "scene/match/tile.hpp"
+#include "scene/match/tile_manager.hpp"
+#include "support/engine_harness.hpp"
+#include "ui/view_stack/ui_controller.hpp"
+
+namespace {
+
+using namespace Tarkamon;
+using namespace Tarkamon::scene;
+
+engine::RenderOptions Offscreen() {
+  engine::RenderOptions o;
+  o.headless = true;
+  o.title = "bench";
+  return o;
+}
+
+std::string State() {
+  std::string tiles;
+  for (int i = 0; i < 33; ++i) {
+    if (i) tiles += ",";
+    tiles += fmt::format(R"({{"id":{0},"question":{{"id":{0},"text":"کدام شهر پایتخت فرهنگی ایران در دورهٔ صفویه بود؟",
+      "options":["اصفهان","تبریز","قزوین","شیراز"],"topic":"تاریخ","difficulty_level":2}},"player_id":"{1}","gold":{2}}})",
+                         i,
+                         i < 3    ? "me"
+                         : i > 29 ? "bot_1"
+                                  : "",
+                         i % 5 == 0 ? 10 : 0);
+  }
+  return fmt::format(R"({{"type":"game_state","data":{{"round_number":4,"max_turn_actions":2,"max_time_per_turn":30,
+    "turn_actions_left":2,"current_turn":"me","remaining_round_time":100000,"remaining_game_time":100000,
+    "last_opened_tile_id":0,"tiles":[{}],"scores":{{"me":1234567,"bot_1":40}},"map_id":"map_1",
+    "coins":{{"me":1234567,"bot_1":40}}}}}})",
+                     tiles);
+}
+
+struct MatchScreen {
+  testing_support::EngineHarness harness;
+  std::unique_ptr<engine::RenderContext> context = std::make_unique<engine::RenderContext>(Offscreen());
+  GameSceneParts parts;
+  std::shared_ptr<StickerSO> sticker;
+
+  MatchScreen() {
+    engine::Input::Reset();
+    context->Attach(harness.Engine());
+    auto user = std::make_shared<User>();
+    user->Account.UserId = "me";
+    user->Profile.DisplayName = "محمدرضا شهریاری‌نژاد اصفهانی بزرگ";
+    TarkamonClient::User(user);
+    parts = BuildGameScene(*harness.Engine().ActiveScene());
+    auto load = GameData::Get<StickerSO>("text_sticker_2");
+    harness.RunUntil([&] { return load.Done(); }, 2000, 1.0 / 60, 1);
+    sticker = load.Result();
+    harness.RunSeconds(0.5);
+    parts.game->OnSocketMessage(State());
+    harness.RunSeconds(6);  // the intro is over, the map filled
+  }
+  ~MatchScreen() {
+    context->Detach();
+    TarkamonClient::Reset();
+  }
+
+  scene::Tile* AttackableTile() const {
+    for (scene::Tile* tile : parts.tileManager->tiles)
+      if (tile->isAttackable) return tile;
+    return nullptr;
+  }
+  Game_QuestionPanel* Question() const { return UiController::Instance()->GetPanel<Game_QuestionPanel>(); }
+  void KeepStickerFlying() {
+    StickerSpawner* spawner = StickerSpawner::Instance();
+    if (spawner && sticker && spawner->enemyParent->ChildCount() == 0)
+      spawner->SpawnSticker(sticker->StickerTemplate, true);
+  }
+};
+
+void BM_MatchFrame(benchmark::State& state) {
+  MatchScreen screen;
+  scene::Tile* tile = screen.AttackableTile();
+  if (state.range(0) == 1) {
+    UiController::Instance()->OpenView<Game_QuestionPanel>();
+    if (tile) screen.Question()->LoadQuestion(tile);
+  }
+  if (state.range(0) == 2) screen.parts.mapLayer->SetActive(false);
+  screen.harness.RunSeconds(1);
+  for (auto _ : state) {
+    screen.KeepStickerFlying();
+    screen.harness.Step();
+  }
+  state.counters["question_open"] = screen.Question()->IsOpen();
+  state.counters["clock_running"] = screen.parts.game->IsTimerRunning();
+  state.counters["drawn"] = screen.context->LastFrameStats().drawables;
+}
+BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_OpenQuestionPanel(benchmark::State& state) {
+  MatchScreen screen;
+  // 1: the map is hidden (its tiles still take taps), to see the panel's own share of the time.
+  const bool mapHidden = state.range(0) == 1;
+  engine::Camera* camera = engine::Camera::Main();
+  int opened = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene::Tile* tile = screen.AttackableTile();
+    if (!tile || !camera) {
+      state.SkipWithError("no attackable tile");
+      break;
+    }
+    if (mapHidden) {
+      // What the tile's click does, then the first frame drawn with the panel.
+      screen.parts.mapLayer->SetActive(false);
+      state.ResumeTiming();
+      UiController::Instance()->OpenView<Game_QuestionPanel>();
+      screen.Question()->LoadQuestion(tile);
+      screen.harness.Step();
+    } else {
+      const engine::Vec2 p = camera->WorldToScreenPoint(tile->GetNode()->WorldPosition());
+      engine::Input::QueueMouseButton(0, true, p);
+      screen.harness.Step();
+      engine::Input::QueueMouseButton(0, false, p);
+      state.ResumeTiming();
+      screen.harness.Step();  // the click opens the panel and loads the question
+      screen.harness.Step();  // the first frame drawn with it
+    }
+    state.PauseTiming();
+    opened += screen.Question()->IsOpen();
+    screen.Question()->ClosePanel();
+    screen.parts.mapLayer->SetActive(true);
+    screen.harness.RunFrames(2);
+    state.ResumeTiming();
+  }
+  state.counters["opened"] = opened;
+}
+BENCHMARK(BM_OpenQuestionPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_Baseline_EmptyFrame(benchmark::State& state) {
+  testing_support::EngineHarness harness;
+  auto context = std::make_unique<engine::RenderContext>(Offscreen());
+  context->Attach(harness.Engine());
+  for (int i = 0; i < 5; ++i) harness.Step();
+  for (auto _ : state) harness.Step();
+  context->Detach();
+}
+BENCHMARK(BM_Baseline_EmptyFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
