@@ -185,9 +185,6 @@ void Game_ProfilesPanel::OnTurnChanged(const std::string& userId) {
   panels::StopSound("SFX_clocktick");
   panels::PlaySound("SFX_Nexturn");
   SetCurrentUserProfile(userId == panels::LocalUserId());
-  // The turn display clears every attack marker; the state that handed over the turn usually came first, so the
-  // new turn's markers are drawn again from it (without this the player would see no tile to attack).
-  if (TileManager* tiles = Tiles()) tiles->HighlightAttackableTiles(panels::LocalUserId());
   userTurn = userId;
   halfTtimeTick = true;
   panels::Vibrate(120);
