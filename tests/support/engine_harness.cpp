@@ -19,6 +19,7 @@ EngineHarness::~EngineHarness() {
 }
 
 void EngineHarness::Step(double dt) {
+  if (pacing.count() > 0) std::this_thread::sleep_for(pacing);
   clock.Advance(dt < 0 ? frame : dt);
   engine->Step();
 }

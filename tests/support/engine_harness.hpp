@@ -1,6 +1,7 @@
 // A fresh engine on a virtual clock. Step frames of a chosen length; behaviour over seconds takes microseconds.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "engine/core/engine.hpp"
@@ -18,6 +19,10 @@ class EngineHarness {
   engine::Engine& Engine() { return *engine; }
   engine::VirtualClock& Clock() { return clock; }
 
+  // Real time each frame also takes, for tests whose frames drive a real socket: a frame that draws nothing costs
+  // microseconds, far less than the loopback network needs, so without pacing virtual seconds outrun the network.
+  void SetRealPacing(std::chrono::microseconds perFrame) { pacing = perFrame; }
+
   // Advances the clock by dt (default: the harness's frame length) and runs one frame.
   void Step(double dt = -1);
   void RunFrames(int n, double dt = -1);
@@ -30,6 +35,7 @@ class EngineHarness {
  private:
   engine::VirtualClock clock;
   double frame;
+  std::chrono::microseconds pacing{0};
   engine::Engine* engine = nullptr;
 };
 

@@ -7,6 +7,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +63,8 @@ inline std::string Message(const std::string& type, const std::string& data) {
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The panels talk to a real loopback socket while the clock is virtual: frames take real time as a game's do.
+    h.SetRealPacing(std::chrono::microseconds(400));
     engine::Input::Reset();
     TarkamonClient::Reset();
     auto user = std::make_shared<User>();
@@ -158,7 +163,18 @@ class PanelTest : public ::testing::Test {
       if (all[i].find(R"("type":"ping")") == std::string::npos) out.push_back(all[i]);
     return out;
   }
-  size_t Mark() const { return server.Received().size(); }
+  // Where a test's own frames begin. What was sent just before may still be on its way; a short real-time wait
+  // without frames (the match's clocks stay where they are) lets the server's count settle first.
+  size_t Mark() const {
+    size_t count = server.Received().size();
+    for (int quiet = 0, i = 0; quiet < 10 && i < 250; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const size_t now = server.Received().size();
+      quiet = now == count ? quiet + 1 : 0;
+      count = now;
+    }
+    return count;
+  }
   // Everything the client sent since `mark`, up to a "ready" sent now as a fence (so "nothing else" is certain).
   std::vector<std::string> SentUntilFence(size_t mark) {
     GameServerAction::Ready();
