@@ -96,7 +96,10 @@ void FinishSocketClose(engine::Engine& engine) {
 
 }  // namespace
 
-int RunApplication(const AppOptions& options) {
+int RunApplication(const AppOptions& givenOptions) {
+  AppOptions options = givenOptions;
+  // The tour's match needs no wait for the embedded backend's bot.
+  if (!options.tour.empty()) options.overrides.emplace_back("embedded_bot_wait_seconds", "0");
   Application app(options);
   if (int exitCode = app.Start(); exitCode != 0) return exitCode;
   if (!options.tour.empty()) {

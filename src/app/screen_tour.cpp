@@ -16,7 +16,10 @@
 #include "engine/log/log.hpp"
 #include "engine/render/render_context.hpp"
 #include "engine/store/settings.hpp"
+#include "app/autoplay.hpp"
+#include "engine/ui/button.hpp"
 #include "flow/scene_names.hpp"
+#include "menu/pager/menu_slider.hpp"
 #include "net/rest/api/auth_event_api.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -57,9 +60,9 @@ class Tour {
       if (WaitScene(flow::kMenuScene)) {
         VisitScene(flow::kMenuScene);
         VisitMenuPages();
+        VisitMatch();
       }
     }
-    Load(flow::kGameScene);
 
     std::printf("tour: %d screen(s) written to %s, %d failed\n", written, directory.string().c_str(), failed);
     std::fflush(stdout);
@@ -128,16 +131,32 @@ class Tour {
   }
 
   void VisitMenuPages() {
-    // The pager starts on the home page; Right pages towards the shop, Left back towards the leaderboard.
-    for (int i = 0; i < kMenuPages; ++i) {
-      engine::Input::QueueKey(engine::Key::Right);
-      Settle(kSettleSeconds);
-    }
+    auto* slider = app.GetEngine().FindObjectOfType<MenuSlider>();
+    if (!slider) return;
+    static constexpr const char* kPages[kMenuPages] = {"shop", "inventory", "home", "leaderboard"};
     for (int page = 0; page < kMenuPages; ++page) {
-      Shot(std::string(flow::kMenuScene) + "_page" + std::to_string(page));
-      engine::Input::QueueKey(engine::Key::Left);
+      slider->GoToPage(page);
       Settle(kSettleSeconds);
+      Shot(std::string(flow::kMenuScene) + "_page" + std::to_string(page) + "_" + kPages[page]);
     }
+    slider->GoToPage(2);
+    Settle(0.3);
+  }
+
+  // A match against the backend's bot, from the menu's play button.
+  void VisitMatch() {
+    engine::Node* play = FindShown("playButton");
+    auto* button = play ? play->GetComponent<engine::Button>() : nullptr;
+    if (!button) {
+      engine::log::Warning("[Tour] No play button in the menu");
+      ++failed;
+      return;
+    }
+    button->Press();
+    if (!WaitScene(flow::kGameScene)) return;
+    Settle(12);  // the intro, the clouds lifting and the flight onto the player's castle
+    Shot(std::string(flow::kGameScene) + "_match");
+    VisitScene(flow::kGameScene);
   }
 
   bool PrepareGuest() {

@@ -16,7 +16,7 @@ class Text;
 namespace Tarkamon::menu {
 
 // Reference units kept free at the top (the menu's top bar) and the bottom (its page buttons) of every page.
-inline constexpr float kTopBarRoom = 250;
+inline constexpr float kTopBarRoom = 432;  // the menu's top bar (counters and the profile strip) is 420 tall
 inline constexpr float kBottomBarRoom = 210;
 
 // The area of a page between the menu's bars, stretched over the page.
