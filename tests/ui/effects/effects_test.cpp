@@ -93,6 +93,8 @@ TEST_F(EffectsTest, IconCountIsTheAmountClampedToThreeToFifteen) {
 
 TEST_F(EffectsTest, QueuedEffectsPlayOneAfterAnotherWithOneRoutine) {
   EffectSystem* fx = MakeSystem({Effect("coin", 3), Effect("star", 3)});
+  // Fixed spawn pauses: with random ones the second effect's last icon may fall after the window looked at.
+  fx->minSpawnDelay = fx->maxSpawnDelay = 0.05f;
   fx->AddEffect("coin");
   fx->AddEffect("star");
   EXPECT_TRUE(fx->IsProcessingQueue());
