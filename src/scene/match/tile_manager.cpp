@@ -148,7 +148,8 @@ void TileManager::SetTileData() {
                fmt::format("[TileManager] Tile {} is owned by \"{}\", who is neither player; shown as the opponent's.",
                            i, record.PlayerId));
     engine::SpritePtr topic, difficulty;
-    if (iconManager && record.Question) {
+    // Before the icon list has loaded there is nothing to ask for (its arrival refills the tiles).
+    if (iconManager && !iconManager->Dictionary().empty() && record.Question) {
       topic = iconManager->GetIcon(record.Question->Topic);
       difficulty = iconManager->GetIcon(std::to_string(record.Question->DifficultyLevel));
     }
