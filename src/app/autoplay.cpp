@@ -16,6 +16,7 @@
 #include "flow/scene_names.hpp"
 #include "match/dispatch/game.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "scene/match/game_manager.hpp"
 #include "scene/match/tile.hpp"
 #include "ui/error_panel/error_panel.hpp"
 
@@ -66,6 +67,8 @@ AutoplayMove MatchMove() {
     if (engine::Node* back = FindShown("returnButton"); ShownAndTappable(back)) return Tap(back, "back to the menu");
     return {};
   }
+  // Between the end and its panel (the camera pulls back first) there is nothing left to play.
+  if (const auto* manager = scene::GameManager::Instance(); manager && manager->isGameend) return {};
   if (!MyTurn()) return {};
   for (auto* tile : engine::Engine::Current().FindObjectsOfType<scene::Tile>())
     if (tile->isAttackable) return {AutoplayMove::Kind::TapWorld, tile->GetNode(), "attack"};

@@ -8,6 +8,7 @@
 #include "engine/content/template.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/log/log.hpp"
+#include "scene/match/game_manager.hpp"
 #include "engine/tween/ui_shortcuts.hpp"
 #include "match/actions/game_server_action.hpp"
 #include "match/dispatch/game.hpp"
@@ -162,6 +163,8 @@ void Tile::UpdateTileAppearance() {
 
 void Tile::OnPointerClick(engine::PointerEventData&) {
   if (!isAttackable || !IsMyTurn() || PlayerId == LocalUserId()) return;
+  // Once the match has ended the map takes no more attacks: a question opened now would lie over the result.
+  if (const GameManager* manager = GameManager::Instance(); manager && manager->isGameend) return;
   engine::log::Info("Tile {} clicked.", ID);
   if (UiController* controller = UiController::Instance()) {
     controller->OpenView<Game_QuestionPanel>();

@@ -149,6 +149,22 @@ TEST_F(GameManagerTest, TheTurnChangeAfterTheStateThatHandsOverTheTurnKeepsTheAt
   EXPECT_EQ(attackable(), 0);
 }
 
+TEST_F(GameManagerTest, AfterTheEndTheMapTakesNoMoreAttacks) {
+  SetOpponent("op");
+  MakeScene();
+  Feed("game_started", StateData(kMap1Tiles, kStart, "me"));
+  h.RunSeconds(8);
+  Tile* target = nullptr;
+  for (auto* tile : tiles->tiles)
+    if (tile->isAttackable) target = tile;
+  ASSERT_NE(target, nullptr) << "my turn shows tiles within reach";
+  Feed("game_ended", R"({"winners":["me"],"losers":["op"]})");
+  engine::PointerEventData tap;
+  target->OnPointerClick(tap);
+  h.RunSeconds(0.5);
+  EXPECT_TRUE(UiController::Instance()->ActivePopUpViews().empty()) << "no question opens over the result";
+}
+
 TEST_F(GameManagerTest, ALossIsReportedAsLostAndNoWinnersOnlyWarns) {
   SetOpponent("op");
   MakeScene();
