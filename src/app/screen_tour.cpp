@@ -121,11 +121,21 @@ class Tour {
       if (view->AlwaysOpen || view->ActiveOnStart) continue;
       engine::Weak<UiView> alive(view);
       const std::string name = view->GetNode()->Name();
+      // A full-screen view replaces the one showing, as the view stack does; a pop-up opens over it.
+      std::vector<engine::Weak<UiView>> hidden;
+      if (!view->IsPopUp)
+        for (UiView* other : controller->Views())
+          if (other != view && !other->AlwaysOpen && !other->IsPopUp && other->GetNode()->ActiveSelf()) {
+            hidden.emplace_back(other);
+            other->Close();
+          }
       view->Open();
       Settle(kSettleSeconds);
       if (!alive) continue;
       Shot(scene + "_" + name);
       if (UiView* still = alive.Get()) still->Close();
+      for (auto& other : hidden)
+        if (UiView* back = other.Get()) back->Open();
       Settle(0.3);
     }
   }
