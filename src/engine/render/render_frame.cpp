@@ -134,14 +134,14 @@ void RenderContext::RenderFrame(Engine& engine) {
                        height != m.presentedHeight || m.redrawNeeded || asked;
   // A screenshot of an unchanged frame reads the picture the window keeps; where the output does not keep it, the
   // frame is drawn again.
-  const bool draw_ = changed || (screenshot && !m.OutputRetained());
-  if (draw_) m.PlayAll();
+  const bool mustDraw = changed || (screenshot && !m.OutputRetained());
+  if (mustDraw) m.PlayAll();
   m.DestroyRetired();
   if (screenshot) {
     m.quitScreenshotWritten = SavePng(m.quitScreenshot);
     if (*m.quitScreenshotWritten) log::Info("Screenshot written to '{}'", m.quitScreenshot.string());
   }
-  if (draw_) {
+  if (mustDraw) {
     Present();
     m.presentedOnce = true;
     m.presentedHash = m.hash.value;
