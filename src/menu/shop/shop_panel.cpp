@@ -202,29 +202,29 @@ void Menu_ShopPanel::LoadShop() {
 
 void Menu_ShopPanel::BindRow(engine::Node* row, size_t index) {
   if (index >= column.size()) return;
-  const ShopRow& spec = column[index];
-  switch (spec.kind) {
+  const ShopRow& shopRow = column[index];
+  switch (shopRow.kind) {
     case ShopRow::Kind::Header: {
       auto* image = row->Find("headerPanel/image")->GetComponent<engine::Image>();
-      const std::string id = "background_" + spec.collection->PublicID;
+      const std::string id = "background_" + shopRow.collection->PublicID;
       row->Find("headerPanel")->SetName("headerPanel");
       image->sprite = menu::KnownItemIcon("background", id);
       if (!image->sprite) LoadHeaderPicture(image, id).Detach("shop header picture");
       break;
     }
     case ShopRow::Kind::Pack:
-      BindPack(row, *spec.pack);
+      BindPack(row, *shopRow.pack);
       break;
     case ShopRow::Kind::Section: {
-      theme::SetLabel(row->Find("section/Title")->GetComponent<engine::Text>(), menu::SectionTitle(spec.category));
+      theme::SetLabel(row->Find("section/Title")->GetComponent<engine::Text>(), menu::SectionTitle(shopRow.category));
       break;
     }
     case ShopRow::Kind::Products: {
       for (size_t i = 0; i < menu::kTilesPerRow; ++i) {
         engine::Node* tile = row->GetChild(i);
         if (!tile) continue;
-        tile->SetActive(i < spec.products.size());
-        if (i < spec.products.size()) BindTile(tile->GetComponent<ShopItem>(), spec.products[i]);
+        tile->SetActive(i < shopRow.products.size());
+        if (i < shopRow.products.size()) BindTile(tile->GetComponent<ShopItem>(), shopRow.products[i]);
       }
       break;
     }
