@@ -23,10 +23,7 @@ using engine::Vec2;
 namespace ui = engine::ui;
 
 engine::Image* Picture(Node* parent, std::string name, engine::SpritePtr sprite, Vec2 position, Vec2 size) {
-  engine::Image* image = ui::CreateImage(parent, std::move(name), {1, 1, 1, 1}, position, size);
-  image->sprite = std::move(sprite);
-  image->raycastTarget = false;
-  return image;
+  return theme::MakePicture(parent, std::move(name), std::move(sprite), position, size, false);
 }
 
 // A package: a dimmed screen with the package, its tap hint, the burst behind it, light streaks and the flash.

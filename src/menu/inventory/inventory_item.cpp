@@ -17,10 +17,7 @@ namespace Tarkamon::menu {
 namespace {
 
 engine::Image* Picture(engine::Node* parent, const char* name, engine::Vec2 position, engine::Vec2 size) {
-  auto* image = engine::ui::CreateRect(parent, name, position, size)->AddComponent<engine::Image>();
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-  return image;
+  return theme::MakePicture(parent, name, nullptr, position, size);
 }
 
 }  // namespace

@@ -14,10 +14,7 @@ namespace Tarkamon {
 namespace {
 
 engine::Image* Picture(engine::Node* parent, const char* name, engine::Vec2 position, engine::Vec2 size) {
-  auto* image = engine::ui::CreateRect(parent, name, position, size)->AddComponent<engine::Image>();
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-  return image;
+  return theme::MakePicture(parent, name, nullptr, position, size);
 }
 
 }  // namespace

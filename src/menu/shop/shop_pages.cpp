@@ -26,10 +26,7 @@ using engine::Vec2;
 constexpr Vec2 kCardSize{900, 1240};
 
 engine::Image* Picture(engine::Node* parent, const char* name, Vec2 position, Vec2 size) {
-  auto* image = engine::ui::CreateRect(parent, name, position, size)->AddComponent<engine::Image>();
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-  return image;
+  return theme::MakePicture(parent, name, nullptr, position, size);
 }
 
 struct Frame {

@@ -207,7 +207,6 @@ void Menu_ShopPanel::BindRow(engine::Node* row, size_t index) {
     case ShopRow::Kind::Header: {
       auto* image = row->Find("headerPanel/image")->GetComponent<engine::Image>();
       const std::string id = "background_" + shopRow.collection->PublicID;
-      row->Find("headerPanel")->SetName("headerPanel");
       image->sprite = menu::KnownItemIcon("background", id);
       if (!image->sprite) LoadHeaderPicture(image, id).Detach("shop header picture");
       break;

@@ -23,11 +23,7 @@ using engine::TextAnchor;
 using engine::Vec2;
 
 engine::Image* Icon(Node* parent, const char* name, engine::SpritePtr sprite, Vec2 at, float size) {
-  engine::Image* image = ui::CreateImage(parent, name, {1, 1, 1, 1}, at, {size, size});
-  image->sprite = std::move(sprite);
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-  return image;
+  return theme::MakePicture(parent, name, std::move(sprite), at, {size, size});
 }
 
 Node* FullView(Node* parent, const char* name) {

@@ -18,11 +18,7 @@ using engine::Node;
 using engine::TextAnchor;
 
 engine::Image* Icon(Node* parent, const char* name, engine::SpritePtr sprite, engine::Vec2 at, float size) {
-  engine::Image* image = ui::CreateImage(parent, name, {1, 1, 1, 1}, at, {size, size});
-  image->sprite = std::move(sprite);
-  image->preserveAspect = true;
-  image->raycastTarget = false;
-  return image;
+  return theme::MakePicture(parent, name, std::move(sprite), at, {size, size});
 }
 
 // One side of the bar: flag on its base, a name, the score and (for the local side) the gold.

@@ -33,9 +33,12 @@ constexpr float kPopupStartScale = 0.85f;
 
 Color FillOf(ButtonKind kind) {
   switch (kind) {
-    case ButtonKind::Primary: return Primary;
-    case ButtonKind::Secondary: return Secondary;
-    case ButtonKind::Quiet: return Surface;
+    case ButtonKind::Primary:
+      return Primary;
+    case ButtonKind::Secondary:
+      return Secondary;
+    case ButtonKind::Quiet:
+      return Surface;
   }
   return Primary;
 }
@@ -94,7 +97,16 @@ void SetButtonEnabled(engine::Button* button, bool enabled) {
   if (auto* image = button->GetComponent<engine::Image>()) image->tint = enabled ? Color{1, 1, 1, 1} : Disabled;
 }
 
-// --- Cards and labels
+// --- Cards, pictures and labels
+
+engine::Image* MakePicture(Node* parent, std::string name, engine::SpritePtr sprite, Vec2 position, Vec2 size,
+                           bool keepAspect) {
+  engine::Image* image = ui::CreateImage(parent, std::move(name), {1, 1, 1, 1}, position, size);
+  image->sprite = std::move(sprite);
+  image->preserveAspect = keepAspect;
+  image->raycastTarget = false;
+  return image;
+}
 
 engine::Image* MakeCard(Node* parent, std::string name, Vec2 position, Vec2 size, Color fill) {
   Node* node = ui::CreateRect(parent, std::move(name), position, size);
@@ -110,15 +122,15 @@ engine::Image* MakeCard(Node* parent, std::string name, Vec2 position, Vec2 size
 
 engine::Text* MakeLabel(Node* parent, std::string name, std::string_view text, int size, Vec2 position, Vec2 box,
                         Color color, engine::TextAnchor alignment) {
-  engine::Text* label = ui::CreateText(parent, std::move(name), text, std::max(size, MinimumTextSize), position, box,
-                                       alignment);
+  engine::Text* label =
+      ui::CreateText(parent, std::move(name), text, std::max(size, MinimumTextSize), position, box, alignment);
   label->color = color;
   label->raycastTarget = false;
   return label;
 }
 
-engine::Text* MakeFittedLabel(Node* parent, std::string name, std::string_view text, int size, Vec2 position,
-                              Vec2 box, Color color, engine::TextAnchor alignment) {
+engine::Text* MakeFittedLabel(Node* parent, std::string name, std::string_view text, int size, Vec2 position, Vec2 box,
+                              Color color, engine::TextAnchor alignment) {
   engine::Text* label = MakeLabel(parent, std::move(name), text, size, position, box, color, alignment);
   auto* fit = label->GetNode()->AddComponent<FitText>();
   fit->minimumSize = MinimumTextSize;
@@ -128,8 +140,10 @@ engine::Text* MakeFittedLabel(Node* parent, std::string name, std::string_view t
 
 void SetLabel(engine::Text* label, std::string_view text) {
   if (!label) return;
-  if (auto* fit = label->GetNode()->GetComponent<FitText>()) fit->SetText(text);
-  else label->SetText(text);
+  if (auto* fit = label->GetNode()->GetComponent<FitText>())
+    fit->SetText(text);
+  else
+    label->SetText(text);
 }
 
 // --- Counters, fields, bars
@@ -161,8 +175,8 @@ engine::InputField* MakeInputField(Node* parent, std::string name, std::string_v
   auto* field = node->AddComponent<engine::InputField>();
   const Vec2 box{size.x - 2 * ButtonRadius, size.y - 16};
   field->textComponent = MakeLabel(node, "Text", "", BodySize, {}, box, Ink, engine::TextAnchor::MiddleCenter);
-  field->placeholder = MakeLabel(node, "Placeholder", placeholder, BodySize, {}, box, InkMuted,
-                                 engine::TextAnchor::MiddleCenter);
+  field->placeholder =
+      MakeLabel(node, "Placeholder", placeholder, BodySize, {}, box, InkMuted, engine::TextAnchor::MiddleCenter);
   return field;
 }
 
@@ -200,8 +214,8 @@ TabBar MakeTabBar(Node* parent, std::string name, const std::vector<std::string>
   for (size_t i = 0; i < labels.size(); ++i) {
     // Reading order: the first tab on the right.
     const float x = size.x / 2 - width * (static_cast<float>(i) + 0.5f);
-    bar.tabs.push_back(MakeButton(bar.root, "Tab" + std::to_string(i), labels[i], ButtonKind::Quiet, {x, 0},
-                                  {width - Grid, size.y}));
+    bar.tabs.push_back(
+        MakeButton(bar.root, "Tab" + std::to_string(i), labels[i], ButtonKind::Quiet, {x, 0}, {width - Grid, size.y}));
   }
   SelectTab(bar, 0);
   return bar;
@@ -211,8 +225,8 @@ void SelectTab(TabBar& bar, size_t index) {
   for (size_t i = 0; i < bar.tabs.size(); ++i) {
     const bool selected = i == index;
     if (auto* image = bar.tabs[i]->GetComponent<engine::Image>())
-      image->sprite = art::RoundedRect(kSliceSource, kSliceSource, ButtonRadius, selected ? Secondary : Surface,
-                                       Secondary, 4);
+      image->sprite =
+          art::RoundedRect(kSliceSource, kSliceSource, ButtonRadius, selected ? Secondary : Surface, Secondary, 4);
     if (auto* label = ButtonLabel(bar.tabs[i])) label->color = selected ? OnAction : Secondary;
   }
 }
@@ -274,7 +288,9 @@ engine::SpritePtr HexPattern() {
   // A field of hexagon outlines, slightly lighter than the background; rasterised once and shared.
   std::string svg =
       "<svg xmlns='http://www.w3.org/2000/svg' width='540' height='960' viewBox='0 0 540 960'>"
-      "<rect width='540' height='960' fill='" + art::Hex(Background) + "'/>"
+      "<rect width='540' height='960' fill='" +
+      art::Hex(Background) +
+      "'/>"
       "<g fill='none' stroke='#ffffff' stroke-opacity='0.05' stroke-width='2'>";
   const float r = 36, w = r * std::sqrt(3.f);
   for (int row = 0; row * r * 1.5f < 960 + r; ++row) {

@@ -40,12 +40,16 @@ engine::Text* ButtonLabel(engine::Button* button);
 // Greys a button out and stops it responding, or brings it back.
 void SetButtonEnabled(engine::Button* button, bool enabled);
 
+// A picture that is not a pointer target, keeping its sprite's proportions unless asked not to.
+engine::Image* MakePicture(engine::Node* parent, std::string name, engine::SpritePtr sprite, engine::Vec2 position,
+                           engine::Vec2 size, bool keepAspect = true);
+
 // A paper card with rounded corners and a soft shadow.
 engine::Image* MakeCard(engine::Node* parent, std::string name, engine::Vec2 position, engine::Vec2 size,
                         engine::Color fill = Surface);
 // A label that is not a pointer target. Persian text reads right to left, so the default alignment is right.
-engine::Text* MakeLabel(engine::Node* parent, std::string name, std::string_view text, int size,
-                        engine::Vec2 position, engine::Vec2 box, engine::Color color = Ink,
+engine::Text* MakeLabel(engine::Node* parent, std::string name, std::string_view text, int size, engine::Vec2 position,
+                        engine::Vec2 box, engine::Color color = Ink,
                         engine::TextAnchor alignment = engine::TextAnchor::MiddleRight);
 // A one-line label that shrinks, then cuts with an ellipsis, to stay in its box (see FitText).
 engine::Text* MakeFittedLabel(engine::Node* parent, std::string name, std::string_view text, int size,
@@ -83,8 +87,8 @@ struct TabBar {
   engine::Node* root = nullptr;
   std::vector<engine::Button*> tabs;  // tabs[0] is the rightmost
 };
-TabBar MakeTabBar(engine::Node* parent, std::string name, const std::vector<std::string>& labels,
-                  engine::Vec2 position, engine::Vec2 size);
+TabBar MakeTabBar(engine::Node* parent, std::string name, const std::vector<std::string>& labels, engine::Vec2 position,
+                  engine::Vec2 size);
 void SelectTab(TabBar& bar, size_t index);
 
 // A card-like row for lists (leaderboard, settings), right-aligned content is the caller's.
@@ -94,8 +98,8 @@ engine::Image* MakeListRow(engine::Node* parent, std::string name, engine::Vec2 
 // A pop-up: a scrim over the whole parent that takes the pointer, a card in the middle, its title at the top and
 // a close button at the top right. Closed (inactive) until OpenPopup.
 struct Popup {
-  engine::Node* root = nullptr;   // the scrim, stretched over the parent
-  engine::Node* card = nullptr;   // the card: the caller's content goes here
+  engine::Node* root = nullptr;  // the scrim, stretched over the parent
+  engine::Node* card = nullptr;  // the card: the caller's content goes here
   engine::Text* title = nullptr;
   engine::Button* close = nullptr;
 };

@@ -16,97 +16,19 @@
 #include <vector>
 
 #include "engine/render/pixels.hpp"
+#include "support/client_process.hpp"
 #include "support/temp_dir.hpp"
-
-extern char** environ;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::ReadFile;
+using testing_support::WaitForOutput;
 
-// The child's environment: ours without any display, so only the offscreen driver can work.
-std::vector<std::string> HeadlessEnvironment() {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-        entry.rfind("SDL_VIDEODRIVER=", 0) == 0)
-      continue;
-    env.push_back(entry);
-  }
-  return env;
-}
-
-class Child {
- public:
-  // Starts the client with these arguments; its stdout and stderr go to outputFile.
-  Child(const std::vector<std::string>& args, const std::string& outputFile) {
-    std::vector<std::string> argvStore{TARKAMON_BINARY};
-    argvStore.insert(argvStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore = HeadlessEnvironment();
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    spawned = posix_spawn(&pid, TARKAMON_BINARY, &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (spawned && !reaped) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-
-  bool Spawned() const { return spawned; }
-  bool Running() {
-    if (reaped) return false;
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      reaped = true;
-      this->status = status;
-      return false;
-    }
-    return true;
-  }
-  void Signal(int sig) { kill(pid, sig); }
-  // Waits for the exit; the exit code, or -1 when the child died of a signal.
-  int Wait() {
-    if (!reaped) {
-      waitpid(pid, &status, 0);
-      reaped = true;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid = -1;
-  bool spawned = false, reaped = false;
-  int status = 0;
+// The client binary as a child process, headless by its environment.
+struct Child : testing_support::ClientProcess {
+  Child(const std::vector<std::string>& args, const std::string& outputFile)
+      : ClientProcess(TARKAMON_BINARY, args, outputFile) {}
 };
-
-// Polls a real process's output; the deadline is only a guard against a hung child, not a timing check.
-bool WaitForOutput(Child& child, const std::string& file, const std::string& fragment) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (ReadFile(file).find(fragment) != std::string::npos) return true;
-    if (!child.Running()) return ReadFile(file).find(fragment) != std::string::npos;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 TEST(AppRunTest, HeadlessRunWritesAScreenshotOfTheLoadingSceneAndExitsCleanly) {
   testing_support::TempDir dir;

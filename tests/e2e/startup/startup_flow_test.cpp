@@ -17,82 +17,21 @@
 #include "engine/store/settings.hpp"
 #include "net/rest/records/auth_records.hpp"
 #include "server/app/server.hpp"
+#include "support/client_process.hpp"
 #include "support/temp_dir.hpp"
-
-extern char** environ;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::ReadFile;
 
 // The client as a child process; its environment is ours without any display.
-class Client {
- public:
-  Client(const std::vector<std::string>& args, const std::string& outputFile) {
-    std::vector<std::string> argvStore{TARKAMON_BINARY};
-    argvStore.insert(argvStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-          entry.rfind("SDL_VIDEODRIVER=", 0) == 0)
-        continue;
-      envStore.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    spawned = posix_spawn(&pid, TARKAMON_BINARY, &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Client() {
-    if (spawned && !reaped) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  bool Spawned() const { return spawned; }
-  bool Running() {
-    if (reaped) return false;
-    if (waitpid(pid, &status, WNOHANG) == pid) reaped = true;
-    return !reaped;
-  }
-  void Signal(int sig) { kill(pid, sig); }
-  int Wait() {
-    if (!reaped) {
-      waitpid(pid, &status, 0);
-      reaped = true;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid = -1;
-  bool spawned = false, reaped = false;
-  int status = 0;
+struct Client : testing_support::ClientProcess {
+  Client(const std::vector<std::string>& args, const std::string& outputFile)
+      : ClientProcess(TARKAMON_BINARY, args, outputFile) {}
 };
 
-// Polls the child's log; the deadline only guards against a hung child.
 bool WaitForLog(Client& client, const std::string& file, const std::string& fragment) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (ReadFile(file).find(fragment) != std::string::npos) return true;
-    if (!client.Running()) return ReadFile(file).find(fragment) != std::string::npos;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return testing_support::WaitForOutput(client, file, fragment);
 }
 
 // Runs the client headless on dir until the scene has drawn its first frame, then stops it with SIGTERM.
