@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/json/record_io.hpp"
 #include "engine/log/log.hpp"
 #include "match/wire/action_requests.hpp"
+#include "match/wire/protocol.hpp"
+#include "match/wire/wire_text.hpp"
 #include "server/match/messages.hpp"
 #include "server/match/text_for_log.hpp"
 
@@ -17,6 +21,35 @@ namespace {
 std::int32_t SecondsLeft(double deadline, double now) {
   return static_cast<std::int32_t>(std::max(0L, std::lround(deadline - now)));
 }
+
+// The pieces of StateFrame's text, put together from the protocol's names: the envelope, then GameState's members in
+// the order the record declares them (its text must equal the record writer's byte for byte).
+namespace protocol = Tarkamon::protocol;
+using Tarkamon::wire_text::Key;
+using Tarkamon::wire_text::Text;
+constexpr auto kTypeKey = Key('{', protocol::kType);
+constexpr auto kDataAndRoundNumberKey = Key(',', protocol::kData) + Key('{', protocol::state::kRoundNumber);
+constexpr auto kMaxTurnActionsKey = Key(',', protocol::state::kMaxTurnActions);
+constexpr auto kMaxTimePerTurnKey = Key(',', protocol::state::kMaxTimePerTurn);
+constexpr auto kTurnActionsLeftKey = Key(',', protocol::state::kTurnActionsLeft);
+constexpr auto kCurrentTurnKey = Key(',', protocol::state::kCurrentTurn);
+constexpr auto kRemainingRoundTimeKey = Key(',', protocol::state::kRemainingRoundTime);
+constexpr auto kRemainingGameTimeKey = Key(',', protocol::state::kRemainingGameTime);
+constexpr auto kLastOpenedTileIdKey = Key(',', protocol::state::kLastOpenedTileId);
+constexpr auto kTilesKey = Key(',', protocol::state::kTiles) + "[";
+constexpr auto kTileIdKey = Key('{', protocol::tile::kId);
+constexpr auto kTileQuestionKey = Key(',', protocol::tile::kQuestion);
+constexpr auto kTilePlayerIdKey = Key(',', protocol::tile::kPlayerId);
+constexpr auto kTileGoldKey = Key(',', protocol::tile::kGold);
+constexpr auto kScoresKey = Text("]") + Key(',', protocol::state::kScores);
+constexpr auto kMapIdKey = Key(',', protocol::state::kMapId);
+constexpr auto kCoinsKey = Key(',', protocol::state::kCoins);
+// A member added to GameState or Tile must be written by StateFrame too.
+static_assert(std::tuple_size_v<decltype(Tarkamon::GameState::JsonFields())> == 12 &&
+                  std::size(protocol::state::kFields) == 12,
+              "StateFrame writes twelve GameState members");
+static_assert(std::tuple_size_v<decltype(Tarkamon::Tile::JsonFields())> == 4 && std::size(protocol::tile::kFields) == 4,
+              "StateFrame writes four Tile members");
 
 // The payload of an action: an object with an "id" member of the record's kind, or nullopt (logged).
 template <class T>
@@ -189,36 +222,36 @@ Frame Match::StateFrame(std::string_view type) const {
   for (const auto& t : tiles) size += t.WireJson.size() + 96;
   std::string out;
   out.reserve(size);
-  out += R"({"type":)";
+  out += kTypeKey.View();
   out += engine::json::Dump(std::string(type));
-  out += R"(,"data":{"round_number":)";
+  out += kDataAndRoundNumberKey.View();
   out += std::to_string(round);
-  out += R"(,"max_turn_actions":)";
+  out += kMaxTurnActionsKey.View();
   out += std::to_string(context.Settings.MaxTurnActions);
-  out += R"(,"max_time_per_turn":)";
+  out += kMaxTimePerTurnKey.View();
   out += std::to_string(context.Settings.TurnSeconds);
-  out += R"(,"turn_actions_left":)";
+  out += kTurnActionsLeftKey.View();
   out += std::to_string(actionsLeft);
-  out += R"(,"current_turn":)";
+  out += kCurrentTurnKey.View();
   out += quotedIds[current];
-  out += R"(,"remaining_round_time":)";
+  out += kRemainingRoundTimeKey.View();
   out += std::to_string(roundTime);
-  out += R"(,"remaining_game_time":)";
+  out += kRemainingGameTimeKey.View();
   out += std::to_string(gameTime);
-  out += R"(,"last_opened_tile_id":)";
+  out += kLastOpenedTileIdKey.View();
   out += std::to_string(lastOpened);
-  out += R"(,"tiles":[)";
+  out += kTilesKey.View();
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const TileSlot& t = tiles[i];
     if (i) out += ',';
-    out += R"({"id":)";
+    out += kTileIdKey.View();
     out += std::to_string(i);
-    out += R"(,"question":)";
+    out += kTileQuestionKey.View();
     out += t.WireJson;
-    out += R"(,"player_id":)";
+    out += kTilePlayerIdKey.View();
     int owner = t.Owner.empty() ? -1 : t.Owner == sides[0].UserId ? 0 : 1;
     out += owner < 0 ? std::string(R"("")") : quotedIds[owner];
-    out += R"(,"gold":)";
+    out += kTileGoldKey.View();
     out += std::to_string(t.Gold);
     out += '}';
   }
@@ -234,11 +267,11 @@ Frame Match::StateFrame(std::string_view type) const {
     out += std::to_string(second);
     out += '}';
   };
-  out += R"(],"scores":)";
+  out += kScoresKey.View();
   pair(sides[low].Score, sides[1 - low].Score);
-  out += R"(,"map_id":)";
+  out += kMapIdKey.View();
   out += quotedMap;
-  out += R"(,"coins":)";
+  out += kCoinsKey.View();
   pair(sides[low].Coins, sides[1 - low].Coins);
   out += "}}";
   return std::make_shared<const std::string>(std::move(out));
@@ -251,13 +284,13 @@ void Match::Ready(int side) {
   sides[side].Ready = true;
   if (phase == Phase::Running) {
     // A player coming back (or late from the intro) gets the start again, with the state as it is now.
-    SendTo(side, StateFrame("game_started"));
+    SendTo(side, StateFrame(protocol::kGameStarted));
     return;
   }
   if (sides[0].Ready && sides[1].Ready) Start();
 }
 
-void Match::SyncState(int side) { SendTo(side, StateFrame("game_state")); }
+void Match::SyncState(int side) { SendTo(side, StateFrame(protocol::kGameState)); }
 
 void Match::Start() {
   double now = Now();
@@ -276,7 +309,7 @@ void Match::Start() {
   actionsLeft = context.Settings.MaxTurnActions;
   engine::log::Info("[match] {} {} on {}: {} against {}, {} to move", id, wasResumed ? "resumed" : "started", map.Id(),
                     sides[0].UserId, sides[1].UserId, sides[current].UserId);
-  Broadcast(StateFrame("game_started"));
+  Broadcast(StateFrame(protocol::kGameStarted));
   // The client's bot driver moves only when a turn is announced.
   if (sides[current].IsBot) Broadcast(messages::TurnChanged(sides[current].UserId));
   BeginTurn();
@@ -297,7 +330,7 @@ void Match::NextTurn() {
   actionsLeft = context.Settings.MaxTurnActions;
   openTile = -1;
   turnDeadline = Now() + context.Settings.TurnSeconds;
-  Broadcast(StateFrame("game_state"));
+  Broadcast(StateFrame(protocol::kGameState));
   Broadcast(messages::TurnChanged(sides[current].UserId));
   BeginTurn();
 }
@@ -313,7 +346,7 @@ void Match::AfterAttack() {
   bool allOwned = std::all_of(tiles.begin(), tiles.end(), [](const TileSlot& t) { return !t.Owner.empty(); });
   if (allOwned || TileCount(0) == 0 || TileCount(1) == 0) return End();
   if (actionsLeft <= 0 && openTile < 0) return NextTurn();
-  Broadcast(StateFrame("game_state"));
+  Broadcast(StateFrame(protocol::kGameState));
 }
 
 void Match::Tick() {
@@ -362,7 +395,7 @@ void Match::End() {
   result = model;
   engine::log::Info("[match] {} ended: scores {}-{}, tiles {}-{}, {}", id, sides[0].Score, sides[1].Score, tiles0,
                     tiles1, winner < 0 ? std::string("a draw") : sides[winner].UserId + " won");
-  Broadcast(StateFrame("game_state"));
+  Broadcast(StateFrame(protocol::kGameState));
   if (OnEnded) OnEnded(*this);
 }
 
@@ -372,7 +405,7 @@ void Match::SendEnd(const std::vector<std::pair<std::string, Tarkamon::EndGameRe
     int side = SideOf(user);
     if (side < 0) continue;
     bool won = std::find(result->Winners.begin(), result->Winners.end(), user) != result->Winners.end();
-    SendTo(side, messages::Reward(won ? "winner_reward" : "loser_reward", reward));
+    SendTo(side, messages::Reward(won ? protocol::kWinnerReward : protocol::kLoserReward, reward));
   }
   Broadcast(messages::Ended(*result));
 }
@@ -383,11 +416,11 @@ int Match::ResolveActor(int sender, std::string_view type, const std::string& cl
   int bot = BotSide();
   if (clientId == sides[sender].UserId) {
     // The bot driver opens the bot's tiles under the human's own id.
-    if (type == "open_question" && bot >= 0 && current == bot && phase == Phase::Running) return bot;
+    if (type == protocol::kOpenQuestion && bot >= 0 && current == bot && phase == Phase::Running) return bot;
     return sender;
   }
   if (bot >= 0 && bot != sender && clientId == sides[bot].UserId &&
-      (type == "answer_question" || type == "remove_option" || type == "open_question"))
+      (type == protocol::kAnswerQuestion || type == protocol::kRemoveOption || type == protocol::kOpenQuestion))
     return bot;
   return -1;
 }
@@ -402,15 +435,15 @@ void Match::Act(int sender, std::string_view type, const std::string& clientId, 
   if (actor < 0) {
     // The id itself is not logged: a confused client may put a secret there.
     engine::log::Warning("[match] user {}: '{}' in a name that is not the sender's refused (match {})", user, type, id);
-    return Refuse(sender, "not_your_turn");
+    return Refuse(sender, protocol::kNotYourTurn);
   }
-  if (type == "sticker") {
+  if (type == protocol::kSticker) {
     if (phase != Phase::Running) return;
     return Sticker(sender, data);
   }
   if (phase != Phase::Running || actor != current) {
     engine::log::Info("[match] user {}: '{}' out of turn refused (match {})", user, type, id);
-    return Refuse(sender, "not_your_turn");
+    return Refuse(sender, protocol::kNotYourTurn);
   }
   if (actor == BotSide()) {
     if (botDriven) {
@@ -422,19 +455,19 @@ void Match::Act(int sender, std::string_view type, const std::string& clientId, 
   }
   if (Now() - sides[actor].LastActionAt < context.Settings.ActionIntervalSeconds) {
     engine::log::Info("[match] user {}: '{}' too soon after the last action refused", user, type);
-    return Refuse(sender, "action_rate_limited");
+    return Refuse(sender, protocol::kActionRateLimited);
   }
-  if (type == "open_question") return Open(sender, actor, data);
-  if (type == "answer_question") return Answer(sender, actor, data);
-  if (type == "skip_question") return Skip(sender, actor, data);
-  if (type == "show_hint") return Hint(sender, actor, data);
-  if (type == "remove_option") return RemoveOptions(sender, actor, data);
+  if (type == protocol::kOpenQuestion) return Open(sender, actor, data);
+  if (type == protocol::kAnswerQuestion) return Answer(sender, actor, data);
+  if (type == protocol::kSkipQuestion) return Skip(sender, actor, data);
+  if (type == protocol::kShowHint) return Hint(sender, actor, data);
+  if (type == protocol::kRemoveOption) return RemoveOptions(sender, actor, data);
   engine::log::Warning("[match] user {}: action {} is not a game action", user, MaskedForLog(type));
 }
 
 void Match::Open(int sender, int actor, const engine::json::Raw& data) {
   const std::string& user = sides[sender].UserId;
-  auto request = ReadAction<Tarkamon::ActionRequest>(data, "open_question", user);
+  auto request = ReadAction<Tarkamon::ActionRequest>(data, protocol::kOpenQuestion, user);
   if (!request) return;
   OpenTile(sender, actor, request->ID);
 }
@@ -443,9 +476,9 @@ void Match::OpenTile(int sender, int actor, std::int32_t tile) {
   const std::string& user = sides[sender].UserId;
   if (ValidTile(tile) && tile == openTile) {
     sides[actor].LastActionAt = Now();
-    return Broadcast(messages::Number("opened_tile", tile));
+    return Broadcast(messages::Number(protocol::kOpenedTile, tile));
   }
-  if (actionsLeft <= 0) return Refuse(sender, "no_actions_left");
+  if (actionsLeft <= 0) return Refuse(sender, protocol::kNoActionsLeft);
   if (!ValidTile(tile)) {
     engine::log::Warning("[match] user {}: 'open_question' for tile {}, which the map {} does not have", user, tile,
                          map.Id());
@@ -465,12 +498,12 @@ void Match::OpenTile(int sender, int actor, std::int32_t tile) {
   --actionsLeft;
   openTile = tile;
   lastOpened = tile;
-  Broadcast(messages::Number("opened_tile", tile));
+  Broadcast(messages::Number(protocol::kOpenedTile, tile));
 }
 
 void Match::Answer(int sender, int actor, const engine::json::Raw& data) {
   const std::string& user = sides[sender].UserId;
-  auto request = ReadAction<Tarkamon::AnswerQuestionRequest>(data, "answer_question", user);
+  auto request = ReadAction<Tarkamon::AnswerQuestionRequest>(data, protocol::kAnswerQuestion, user);
   if (!request) return;
   AnswerTile(sender, actor, request->ID, request->SelectedOption);
 }
@@ -517,7 +550,7 @@ void Match::AnswerTile(int sender, int actor, std::int32_t tile, const std::stri
 
 void Match::Skip(int sender, int actor, const engine::json::Raw& data) {
   const std::string& user = sides[sender].UserId;
-  auto request = ReadAction<Tarkamon::AnswerQuestionRequest>(data, "skip_question", user);
+  auto request = ReadAction<Tarkamon::AnswerQuestionRequest>(data, protocol::kSkipQuestion, user);
   if (!request) return;
   if (request->ID != openTile || openTile < 0) {
     engine::log::Warning("[match] user {}: 'skip_question' for tile {}, whose question is not open, ignored", user,
@@ -531,7 +564,7 @@ void Match::Skip(int sender, int actor, const engine::json::Raw& data) {
 
 void Match::Hint(int sender, int actor, const engine::json::Raw& data) {
   const std::string& user = sides[sender].UserId;
-  auto request = ReadAction<Tarkamon::ActionRequest>(data, "show_hint", user);
+  auto request = ReadAction<Tarkamon::ActionRequest>(data, protocol::kShowHint, user);
   if (!request) return;
   if (request->ID != openTile || openTile < 0) {
     engine::log::Warning("[match] user {}: 'show_hint' for tile {}, whose question is not open, ignored", user,
@@ -541,24 +574,24 @@ void Match::Hint(int sender, int actor, const engine::json::Raw& data) {
   TileSlot& slot = tiles[openTile];
   Side& side = sides[actor];
   if (!slot.HintShown) {
-    if (side.Coins < context.Settings.HintCost) return Refuse(sender, "not_enough_coin");
+    if (side.Coins < context.Settings.HintCost) return Refuse(sender, protocol::kNotEnoughCoin);
     side.Coins -= context.Settings.HintCost;
     slot.HintShown = true;
   }
   side.LastActionAt = Now();
-  SendTo(sender, messages::Text("hint", context.Bank[slot.Question].Hint));
+  SendTo(sender, messages::Text(protocol::kHint, context.Bank[slot.Question].Hint));
 }
 
 void Match::RemoveOptions(int sender, int actor, const engine::json::Raw& data) {
   const std::string& user = sides[sender].UserId;
-  auto request = ReadAction<Tarkamon::ActionRequest>(data, "remove_option", user);
+  auto request = ReadAction<Tarkamon::ActionRequest>(data, protocol::kRemoveOption, user);
   if (!request) return;
   if (request->ID != openTile || openTile < 0 || tiles[openTile].OptionsRemoved) {
     engine::log::Info("[match] user {}: 'remove_option' for tile {} refused", user, request->ID);
-    return Refuse(sender, "invalid_option_remove");
+    return Refuse(sender, protocol::kInvalidOptionRemove);
   }
   Side& side = sides[actor];
-  if (side.Coins < context.Settings.RemoveOptionsCost) return Refuse(sender, "not_enough_coin");
+  if (side.Coins < context.Settings.RemoveOptionsCost) return Refuse(sender, protocol::kNotEnoughCoin);
   TileSlot& slot = tiles[openTile];
   const auto& question = context.Bank[slot.Question];
   std::vector<std::int32_t> wrong;
@@ -574,15 +607,16 @@ void Match::RemoveOptions(int sender, int actor, const engine::json::Raw& data) 
 
 void Match::Sticker(int sender, const engine::json::Raw& data) {
   Side& side = sides[sender];
-  auto request = ReadAction<Tarkamon::ActionRequestString>(data, "sticker", side.UserId);
+  auto request = ReadAction<Tarkamon::ActionRequestString>(data, protocol::kSticker, side.UserId);
   if (!request) return;
   const auto* item = context.Items.FindItem(request->ID);
   if (!item || item->Category != "sticker" || !side.Stickers.count(request->ID)) {
     engine::log::Warning("[match] user {}: 'sticker' with a sticker the player does not own ignored", side.UserId);
     return;
   }
-  if (Now() - side.LastActionAt < context.Settings.ActionIntervalSeconds) return Refuse(sender, "action_rate_limited");
-  if (side.Coins < context.Settings.StickerCost) return Refuse(sender, "not_enough_coin");
+  if (Now() - side.LastActionAt < context.Settings.ActionIntervalSeconds)
+    return Refuse(sender, protocol::kActionRateLimited);
+  if (side.Coins < context.Settings.StickerCost) return Refuse(sender, protocol::kNotEnoughCoin);
   side.Coins -= context.Settings.StickerCost;
   side.LastActionAt = Now();
   SendTo(1 - sender, messages::Sticker(request->ID));

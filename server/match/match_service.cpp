@@ -5,19 +5,22 @@
 #include <stdexcept>
 
 #include "engine/log/log.hpp"
+#include "match/wire/protocol.hpp"
 #include "server/match/messages.hpp"
 #include "server/match/text_for_log.hpp"
 
 namespace tarkamon::server::match {
 namespace {
 
+namespace protocol = Tarkamon::protocol;
+
 // Display names of the server's bots.
 const std::array<const char*, 12> kBotNames{"آرش",    "سارا",  "کوروش", "نگار",  "بهرام", "مهسا",
                                             "داریوش", "شیرین", "رستم",  "پریسا", "کاوه",  "ترانه"};
 
 bool IsGameAction(std::string_view type) {
-  return type == "open_question" || type == "answer_question" || type == "skip_question" || type == "show_hint" ||
-         type == "remove_option" || type == "sticker";
+  return type == protocol::kOpenQuestion || type == protocol::kAnswerQuestion || type == protocol::kSkipQuestion ||
+         type == protocol::kShowHint || type == protocol::kRemoveOption || type == protocol::kSticker;
 }
 
 }  // namespace
@@ -61,16 +64,17 @@ Match* MatchService::MatchOf(const std::string& userId) {
 void MatchService::Handle(const std::string& userId, const Tarkamon::GameMessage& message) {
   const std::string& type = message.Type;
   bool own = message.ClientID == userId;
-  if (type == "find_match" || type == "cancel_search" || type == "ready" || type == "sync_state") {
+  if (type == protocol::kFindMatch || type == protocol::kCancelSearch || type == protocol::kReady ||
+      type == protocol::kSyncState) {
     if (!own) {
       engine::log::Warning("[match] user {}: '{}' in a name that is not the sender's ignored", userId, type);
-    } else if (type == "find_match") {
+    } else if (type == protocol::kFindMatch) {
       FindMatch(userId);
-    } else if (type == "cancel_search") {
+    } else if (type == protocol::kCancelSearch) {
       CancelSearch(userId);
     } else if (auto* m = MatchOf(userId)) {
       int side = m->SideOf(userId);
-      if (type == "ready")
+      if (type == protocol::kReady)
         m->Ready(side);
       else
         m->SyncState(side);
@@ -114,7 +118,7 @@ void MatchService::Tick() {
 // --- Matchmaking ---------------------------------------------------------------------------------------------
 
 void MatchService::Status(const std::string& userId, std::string_view text) {
-  parts.Out.Send(userId, messages::Text("status", text));
+  parts.Out.Send(userId, messages::Text(protocol::kStatus, text));
 }
 
 bool MatchService::Searching(const std::string& userId) const {

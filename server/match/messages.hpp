@@ -10,6 +10,8 @@
 #include "match/wire/game_state.hpp"
 #include "match/wire/match_results.hpp"
 #include "match/wire/matched_player.hpp"
+#include "match/wire/protocol.hpp"
+#include "match/wire/wire_text.hpp"
 #include "server/match/outbox.hpp"
 
 namespace tarkamon::server::match::messages {
@@ -27,7 +29,16 @@ Frame Reward(std::string_view type, const Tarkamon::EndGameReward& reward);
 Frame Ended(const Tarkamon::GameEndModel& end);
 Frame Sticker(std::string_view stickerId);
 
-// What "ping" is answered with, exactly.
-inline constexpr std::string_view kPong = R"({"type":"pong"})";
+// What "ping" is answered with, exactly: {"type":"pong"}.
+inline constexpr auto kPongText = Tarkamon::wire_text::Text("{") +
+                                  Tarkamon::wire_text::Member(Tarkamon::protocol::kType, Tarkamon::protocol::kPong) +
+                                  "}";
+inline constexpr std::string_view kPong = kPongText.View();
+
+// How every "game_state" frame begins, from either writer ("type" is written first): {"type":"game_state"
+inline constexpr auto kGameStatePrefixText =
+    Tarkamon::wire_text::Text("{") +
+    Tarkamon::wire_text::Member(Tarkamon::protocol::kType, Tarkamon::protocol::kGameState);
+inline constexpr std::string_view kGameStatePrefix = kGameStatePrefixText.View();
 
 }  // namespace tarkamon::server::match::messages

@@ -18,6 +18,7 @@
 #include "engine/json/record_io.hpp"
 #include "engine/json/text.hpp"
 #include "engine/log/log.hpp"
+#include "match/wire/protocol.hpp"
 #include "server/http/upgrade_handler.hpp"
 #include "server/match/messages.hpp"
 #include "server/match/text_for_log.hpp"
@@ -317,13 +318,13 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
       engine::log::Warning("[ws] user {}: a message without a \"type\" dropped", userId);
       return;
     }
-    if (message.Type == "ping") return Enqueue(Pong());
+    if (message.Type == Tarkamon::protocol::kPing) return Enqueue(Pong());
     core->listener->OnMessage(*this, std::move(message));
   }
 
   // --- writing ---
 
-  static bool IsState(const std::string& text) { return text.starts_with(R"({"type":"game_state")"); }
+  static bool IsState(const std::string& text) { return text.starts_with(match::messages::kGameStatePrefix); }
 
   void Enqueue(std::shared_ptr<const std::string> text) {
     if (finished || closeRequested) return;

@@ -9,6 +9,7 @@
 #include "match/wire/action_requests.hpp"
 #include "match/wire/game_message.hpp"
 #include "match/wire/game_state.hpp"
+#include "match/wire/protocol.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 
@@ -42,14 +43,14 @@ GameMessage Message(const char* type, engine::json::Raw data, std::string client
 
 }  // namespace
 
-void GameServerAction::Ready() { Send(Message("ready", engine::json::Raw::Null(), OwnId())); }
+void GameServerAction::Ready() { Send(Message(protocol::kReady, engine::json::Raw::Null(), OwnId())); }
 
-void GameServerAction::FindMatch() { Send(Message("find_match", engine::json::Raw::Null(), OwnId())); }
+void GameServerAction::FindMatch() { Send(Message(protocol::kFindMatch, engine::json::Raw::Null(), OwnId())); }
 
-void GameServerAction::CancelFindMatch() { Send(Message("cancel_search", engine::json::Raw::Null(), OwnId())); }
+void GameServerAction::CancelFindMatch() { Send(Message(protocol::kCancelSearch, engine::json::Raw::Null(), OwnId())); }
 
 engine::Task<void> GameServerAction::SyncState() {
-  GameMessage message = Message("sync_state", engine::json::Raw::Null(), OwnId());
+  GameMessage message = Message(protocol::kSyncState, engine::json::Raw::Null(), OwnId());
   if (auto* socket = SocketConnection::Instance()) {
     engine::Task<void> sending = socket->SendWebSocketMessageTask(message);
     co_await sending;
@@ -59,12 +60,12 @@ engine::Task<void> GameServerAction::SyncState() {
 void GameServerAction::AnswerQuestion(std::int32_t tileID, const std::string& selectedOption,
                                       const std::string& userid) {
   if (IsOwn(userid)) MatchAnalytics::pendingAnswer = QuestionOf(tileID);
-  Send(Message("answer_question", engine::json::ToRaw(AnswerQuestionRequest{tileID, selectedOption}),
+  Send(Message(protocol::kAnswerQuestion, engine::json::ToRaw(AnswerQuestionRequest{tileID, selectedOption}),
                userid.empty() ? OwnId() : userid));
 }
 
 void GameServerAction::SkipQuestion(std::int32_t tileID) {
-  Send(Message("skip_question", engine::json::ToRaw(AnswerQuestionRequest{tileID, ""}), OwnId()));
+  Send(Message(protocol::kSkipQuestion, engine::json::ToRaw(AnswerQuestionRequest{tileID, ""}), OwnId()));
 }
 
 void GameServerAction::RemoveOptions(std::int32_t tileID, const std::string& userid) {
@@ -72,22 +73,22 @@ void GameServerAction::RemoveOptions(std::int32_t tileID, const std::string& use
     lastCoinAction = "ReduceOptions_" + std::to_string(tileID);
     MatchAnalytics::pendingReduceOptions = QuestionOf(tileID);
   }
-  Send(Message("remove_option", engine::json::ToRaw(ActionRequest{tileID}), userid.empty() ? OwnId() : userid));
+  Send(Message(protocol::kRemoveOption, engine::json::ToRaw(ActionRequest{tileID}), userid.empty() ? OwnId() : userid));
 }
 
 void GameServerAction::OpenedQuestion(std::int32_t tileID) {
-  Send(Message("open_question", engine::json::ToRaw(ActionRequest{tileID}), OwnId()));
+  Send(Message(protocol::kOpenQuestion, engine::json::ToRaw(ActionRequest{tileID}), OwnId()));
 }
 
 void GameServerAction::ShowHint(std::int32_t tileID) {
   lastCoinAction = "GetHint_" + std::to_string(tileID);
   MatchAnalytics::pendingHint = QuestionOf(tileID);
-  Send(Message("show_hint", engine::json::ToRaw(ActionRequest{tileID}), OwnId()));
+  Send(Message(protocol::kShowHint, engine::json::ToRaw(ActionRequest{tileID}), OwnId()));
 }
 
 void GameServerAction::SendSticker(const std::string& stickerID) {
   lastCoinAction = "Sticker_" + stickerID;
-  Send(Message("sticker", engine::json::ToRaw(ActionRequestString{stickerID}), OwnId()));
+  Send(Message(protocol::kSticker, engine::json::ToRaw(ActionRequestString{stickerID}), OwnId()));
 }
 
 }  // namespace Tarkamon

@@ -26,6 +26,7 @@
 #include "match/wire/action_requests.hpp"
 #include "match/wire/json_deserializer.hpp"
 #include "match/wire/player_identity.hpp"
+#include "match/wire/protocol.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 
@@ -74,23 +75,23 @@ const char* TurnText(const std::string& userId) { return userId == LocalUserId()
 // --- The dispatch table: one entry per message type --------------------------------------------------------------
 
 const Game::Route Game::kRoutes[] = {
-    {"game_state", &Game::OnGameState},
-    {"game_started", &Game::OnGameStartedMessage},
-    {"turn_changed", &Game::OnTurnChangedMessage},
-    {"opened_tile", &Game::OnOpenedTile},
-    {"answer_result", &Game::OnAnswerResult},
-    {"removed_options_result", &Game::OnRemovedOptions},
-    {"hint", &Game::OnHint},
-    {"earn_gold", &Game::OnEarnGold},
-    {"winner_reward", &Game::OnReward},
-    {"loser_reward", &Game::OnReward},
-    {"game_ended", &Game::OnGameEnded},
-    {"sticker_sent", &Game::OnStickerSent},
-    {"not_enough_coin", &Game::OnNotEnoughCoin},
-    {"invalid_option_remove", &Game::OnInvalidOptionRemove},
-    {"not_your_turn", &Game::OnNotYourTurn},
-    {"no_actions_left", &Game::OnNoActionsLeft},
-    {"action_rate_limited", &Game::OnActionRateLimited},
+    {protocol::kGameState, &Game::OnGameState},
+    {protocol::kGameStarted, &Game::OnGameStartedMessage},
+    {protocol::kTurnChanged, &Game::OnTurnChangedMessage},
+    {protocol::kOpenedTile, &Game::OnOpenedTile},
+    {protocol::kAnswerResult, &Game::OnAnswerResult},
+    {protocol::kRemovedOptionsResult, &Game::OnRemovedOptions},
+    {protocol::kHint, &Game::OnHint},
+    {protocol::kEarnGold, &Game::OnEarnGold},
+    {protocol::kWinnerReward, &Game::OnReward},
+    {protocol::kLoserReward, &Game::OnReward},
+    {protocol::kGameEnded, &Game::OnGameEnded},
+    {protocol::kStickerSent, &Game::OnStickerSent},
+    {protocol::kNotEnoughCoin, &Game::OnNotEnoughCoin},
+    {protocol::kInvalidOptionRemove, &Game::OnInvalidOptionRemove},
+    {protocol::kNotYourTurn, &Game::OnNotYourTurn},
+    {protocol::kNoActionsLeft, &Game::OnNoActionsLeft},
+    {protocol::kActionRateLimited, &Game::OnActionRateLimited},
 };
 
 // --- Lifecycle -------------------------------------------------------------------------------------------------
@@ -156,9 +157,9 @@ void Game::OnSocketMessage(const std::string& json) {
 
 void Game::Dispatch(const std::string& json) {
   if (auto fast = ReadStateMessage(json)) {
-    if (fast->Type == "game_started") MatchHooks::PlaySound("SFX_StartWar_2", 1);
+    if (fast->Type == protocol::kGameStarted) MatchHooks::PlaySound("SFX_StartWar_2", 1);
     auto state = std::make_shared<const Tarkamon::GameState>(std::move(fast->State));
-    if (fast->Type == "game_started")
+    if (fast->Type == protocol::kGameStarted)
       StartWith(std::move(state));
     else
       UpdateGameState(std::move(state));
@@ -221,8 +222,10 @@ void Game::StartWith(std::shared_ptr<const Tarkamon::GameState> state) {
 // data: {"current_turn": user id, ...scalars}
 void Game::OnTurnChangedMessage(const Json& message, const std::string&) {
   const auto data = ScalarMap(message);
-  const auto it = data.find("current_turn");
-  if (it == data.end()) throw std::runtime_error("The given key 'current_turn' was not present in the dictionary.");
+  const auto it = data.find(protocol::state::kCurrentTurn);
+  if (it == data.end())
+    throw std::runtime_error(std::string("The given key '") + protocol::state::kCurrentTurn +
+                             "' was not present in the dictionary.");
   const std::string turn = it->second;
   MatchAnalytics::Turn(turn);
   OnTurnChanged.Raise(turn);
@@ -270,7 +273,7 @@ void Game::OnEarnGold(const Json& message, const std::string&) {
 void Game::OnReward(const Json& message, const std::string& type) {
   if (rewardRecorded) return;
   rewardRecorded = true;
-  const bool isWin = type == "winner_reward";
+  const bool isWin = type == protocol::kWinnerReward;
   const EndGameReward reward = Required<EndGameReward>(message);
   OnEndGameRewardReceived.Raise(reward, isWin);
   engine::log::Info("[server] Received {} with Score: {}, XP: {}, Rarity: {}", type, reward.Score, reward.Xp,

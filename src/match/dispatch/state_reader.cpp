@@ -1,11 +1,15 @@
 #include "match/dispatch/state_reader.hpp"
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/json/text.hpp"
+#include "match/wire/protocol.hpp"
 
 namespace Tarkamon {
 namespace {
@@ -51,45 +55,56 @@ enum class Member {
 };
 
 Member EnvelopeMember(const std::string& k) {
-  if (k == "type") return Member::Type;
-  if (k == "data") return Member::Data;
+  if (k == protocol::kType) return Member::Type;
+  if (k == protocol::kData) return Member::Data;
   return Member::Unknown;
 }
 
+// Every member GameState declares, and only those (checked below against its record fields).
+constexpr std::pair<const char*, Member> kStateMembers[] = {
+    {protocol::state::kRoundNumber, Member::RoundNumber},
+    {protocol::state::kMaxTurnActions, Member::MaxTurnActions},
+    {protocol::state::kMaxTimePerTurn, Member::MaxTimePerTurn},
+    {protocol::state::kTurnActionsLeft, Member::TurnActionsLeft},
+    {protocol::state::kCurrentTurn, Member::CurrentTurn},
+    {protocol::state::kRemainingRoundTime, Member::RemainingRoundTime},
+    {protocol::state::kRemainingGameTime, Member::RemainingGameTime},
+    {protocol::state::kLastOpenedTileId, Member::LastOpenedTileID},
+    {protocol::state::kTiles, Member::Tiles},
+    {protocol::state::kScores, Member::Scores},
+    {protocol::state::kMapId, Member::MapID},
+    {protocol::state::kCoins, Member::Coins},
+};
+static_assert(std::size(kStateMembers) == std::tuple_size_v<decltype(GameState::JsonFields())> &&
+                  std::size(kStateMembers) == std::size(protocol::state::kFields),
+              "the fast reader must know every member of GameState");
+static_assert(std::tuple_size_v<decltype(Tile::JsonFields())> == std::size(protocol::tile::kFields) &&
+                  std::size(protocol::tile::kFields) == 4,
+              "the fast reader must know every member of Tile (TileMember)");
+static_assert(std::tuple_size_v<decltype(Question::JsonFields())> == std::size(protocol::question::kFields) &&
+                  std::size(protocol::question::kFields) == 5,
+              "the fast reader must know every member of Question (QuestionMember)");
+
 Member StateMember(const std::string& k) {
-  static const std::pair<const char*, Member> table[] = {
-      {"round_number", Member::RoundNumber},
-      {"max_turn_actions", Member::MaxTurnActions},
-      {"max_time_per_turn", Member::MaxTimePerTurn},
-      {"turn_actions_left", Member::TurnActionsLeft},
-      {"current_turn", Member::CurrentTurn},
-      {"remaining_round_time", Member::RemainingRoundTime},
-      {"remaining_game_time", Member::RemainingGameTime},
-      {"last_opened_tile_id", Member::LastOpenedTileID},
-      {"tiles", Member::Tiles},
-      {"scores", Member::Scores},
-      {"map_id", Member::MapID},
-      {"coins", Member::Coins},
-  };
-  for (const auto& [name, m] : table)
+  for (const auto& [name, m] : kStateMembers)
     if (k == name) return m;
   return Member::Unknown;
 }
 
 Member TileMember(const std::string& k) {
-  if (k == "id") return Member::TileId;
-  if (k == "question") return Member::TileQuestion;
-  if (k == "player_id") return Member::PlayerId;
-  if (k == "gold") return Member::Gold;
+  if (k == protocol::tile::kId) return Member::TileId;
+  if (k == protocol::tile::kQuestion) return Member::TileQuestion;
+  if (k == protocol::tile::kPlayerId) return Member::PlayerId;
+  if (k == protocol::tile::kGold) return Member::Gold;
   return Member::Unknown;
 }
 
 Member QuestionMember(const std::string& k) {
-  if (k == "id") return Member::QuestionId;
-  if (k == "text") return Member::Text;
-  if (k == "options") return Member::Options;
-  if (k == "topic") return Member::Topic;
-  if (k == "difficulty_level") return Member::DifficultyLevel;
+  if (k == protocol::question::kId) return Member::QuestionId;
+  if (k == protocol::question::kText) return Member::Text;
+  if (k == protocol::question::kOptions) return Member::Options;
+  if (k == protocol::question::kTopic) return Member::Topic;
+  if (k == protocol::question::kDifficultyLevel) return Member::DifficultyLevel;
   return Member::Unknown;
 }
 
@@ -119,7 +134,7 @@ class Reader final : public nlohmann::json_sax<Json> {
         sawType = true;
         type = std::move(v);
         // Any other type is read the ordinary way; no need to go on.
-        return type == "game_state" || type == "game_started";
+        return type == protocol::kGameState || type == protocol::kGameStarted;
       case Member::CurrentTurn:
         state.CurrentTurn = std::move(v);
         return true;

@@ -16,6 +16,7 @@
 #include "match/session/match_hooks.hpp"
 #include "match/wire/json_deserializer.hpp"
 #include "match/wire/matched_player.hpp"
+#include "match/wire/protocol.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "ui/motion/vibration_manager.hpp"
 
@@ -51,9 +52,10 @@ engine::Task<void> MatchMaker::handleMessage(std::string json) {
       co_return;
     }
 
-    if (type == "matched_player") {
+    if (type == protocol::kMatchedPlayer) {
       auto player = JsonDeserializer::DeserializeData<std::optional<MatchedPlayer>>(message);
-      if (!player) throw std::runtime_error("Message of type 'matched_player' carried null data.");
+      if (!player)
+        throw std::runtime_error(std::string("Message of type '") + protocol::kMatchedPlayer + "' carried null data.");
       MatchAnalytics::MatchFound();
       GameSession* session = GameSession::Instance();
       if (!session) throw std::runtime_error("there is no GameSession to hold the matched player");
@@ -68,7 +70,7 @@ engine::Task<void> MatchMaker::handleMessage(std::string json) {
       engine::Task<void> loaded = engine::WaitUntil([load] { return load->IsDone(); });
       co_await loaded;
       if (load->Failed()) throw std::runtime_error("the scene '" + gameScene + "' could not be loaded");
-    } else if (type == "status") {
+    } else if (type == protocol::kStatus) {
       const auto status = JsonDeserializer::DeserializeData<std::string>(message);
       engine::log::Info("[Socket] Status: {}", status);
     } else {

@@ -6,6 +6,7 @@
 
 #include "engine/json/field.hpp"
 #include "engine/json/raw.hpp"
+#include "match/wire/protocol.hpp"
 
 namespace Tarkamon {
 
@@ -19,8 +20,8 @@ struct GameMessage {
 
   static constexpr auto JsonFields() {
     using engine::json::F;
-    return std::tuple{F("type", &GameMessage::Type), F("data", &GameMessage::Data),
-                      F("client_id", &GameMessage::ClientID)};
+    return std::tuple{F(protocol::kType, &GameMessage::Type), F(protocol::kData, &GameMessage::Data),
+                      F(protocol::kClientId, &GameMessage::ClientID)};
   }
 };
 

@@ -9,9 +9,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/json/field.hpp"
+#include "match/wire/protocol.hpp"
 
 namespace Tarkamon {
 
@@ -24,8 +26,9 @@ struct Question {
 
   static constexpr auto JsonFields() {
     using engine::json::F;
-    return std::tuple{F("id", &Question::Id), F("text", &Question::Text), F("options", &Question::Options),
-                      F("topic", &Question::Topic), F("difficulty_level", &Question::DifficultyLevel)};
+    namespace q = protocol::question;
+    return std::tuple{F(q::kId, &Question::Id), F(q::kText, &Question::Text), F(q::kOptions, &Question::Options),
+                      F(q::kTopic, &Question::Topic), F(q::kDifficultyLevel, &Question::DifficultyLevel)};
   }
 };
 
@@ -38,8 +41,9 @@ struct Tile {
 
   static constexpr auto JsonFields() {
     using engine::json::F;
-    return std::tuple{F("id", &Tile::Id), F("question", &Tile::Question), F("player_id", &Tile::PlayerId),
-                      F("gold", &Tile::Gold)};
+    namespace t = protocol::tile;
+    return std::tuple{F(t::kId, &Tile::Id), F(t::kQuestion, &Tile::Question), F(t::kPlayerId, &Tile::PlayerId),
+                      F(t::kGold, &Tile::Gold)};
   }
 };
 
@@ -59,18 +63,19 @@ struct GameState {
 
   static constexpr auto JsonFields() {
     using engine::json::F;
-    return std::tuple{F("round_number", &GameState::RoundNumber),
-                      F("max_turn_actions", &GameState::MaxTurnActions),
-                      F("max_time_per_turn", &GameState::MaxTimePerTurn),
-                      F("turn_actions_left", &GameState::TurnActionsLeft),
-                      F("current_turn", &GameState::CurrentTurn),
-                      F("remaining_round_time", &GameState::RemainingRoundTime),
-                      F("remaining_game_time", &GameState::RemainingGameTime),
-                      F("last_opened_tile_id", &GameState::LastOpenedTileID),
-                      F("tiles", &GameState::Tiles),
-                      F("scores", &GameState::Scores),
-                      F("map_id", &GameState::MapID),
-                      F("coins", &GameState::Coins)};
+    namespace s = protocol::state;
+    return std::tuple{F(s::kRoundNumber, &GameState::RoundNumber),
+                      F(s::kMaxTurnActions, &GameState::MaxTurnActions),
+                      F(s::kMaxTimePerTurn, &GameState::MaxTimePerTurn),
+                      F(s::kTurnActionsLeft, &GameState::TurnActionsLeft),
+                      F(s::kCurrentTurn, &GameState::CurrentTurn),
+                      F(s::kRemainingRoundTime, &GameState::RemainingRoundTime),
+                      F(s::kRemainingGameTime, &GameState::RemainingGameTime),
+                      F(s::kLastOpenedTileId, &GameState::LastOpenedTileID),
+                      F(s::kTiles, &GameState::Tiles),
+                      F(s::kScores, &GameState::Scores),
+                      F(s::kMapId, &GameState::MapID),
+                      F(s::kCoins, &GameState::Coins)};
   }
 };
 

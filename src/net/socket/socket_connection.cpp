@@ -19,6 +19,8 @@
 #include "engine/store/config.hpp"
 #include "engine/time/time.hpp"
 #include "match/wire/game_message.hpp"
+#include "match/wire/protocol.hpp"
+#include "match/wire/wire_text.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/network_monitor.hpp"
 
@@ -29,7 +31,10 @@ using engine::net::WebSocketState;
 
 double Now() { return engine::Time::RealtimeSinceStartup(); }
 
-bool IsPong(const std::string& text) { return text == "pong" || text.find("\"type\":\"pong\"") != std::string::npos; }
+bool IsPong(const std::string& text) {
+  static constexpr auto kPongMember = wire_text::Member(protocol::kType, protocol::kPong);  // "type":"pong"
+  return text == protocol::kPong || text.find(kPongMember.View()) != std::string::npos;
+}
 
 // Length of the valid UTF-8 sequence at i, or 0 when the bytes there are not one.
 size_t Utf8SequenceAt(const std::string& bytes, size_t i) {
@@ -429,7 +434,7 @@ engine::Task<void> SocketConnection::SendWebSocketMessageTask(const GameMessage&
 }
 
 void SocketConnection::SendPing() {
-  SendWebSocketMessage(GameMessage("ping", engine::json::Raw::String(""), TarkamonClient::Token()));
+  SendWebSocketMessage(GameMessage(protocol::kPing, engine::json::Raw::String(""), TarkamonClient::Token()));
 }
 
 void SocketConnection::Support() { engine::device::OpenURL(engine::config::GetOr(kFaqUrlSetting, "")); }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "engine/json/text.hpp"
 #include "match/dispatch/game_fixture.hpp"
 #include "match/wire/json_deserializer.hpp"
+#include "match/wire/protocol.hpp"
 
 namespace Tarkamon {
 namespace {
@@ -47,6 +51,69 @@ TEST(StateReader, ReadsAFullStateExactlyAsTheOrdinaryWay) {
   EXPECT_EQ(fast->State.Coins->at("me"), 70);
   ExpectSameAsOrdinary(Frame("game_state", StateJson("me", 300, 20, "map_2")), true);
   ExpectSameAsOrdinary(Frame("game_started", StateJson("op")), true);
+}
+
+// Every member set, none to its zero value, so a member the fast reader skipped or misplaced shows.
+GameState FullState() {
+  GameState s;
+  s.RoundNumber = 7;
+  s.MaxTurnActions = 2;
+  s.MaxTimePerTurn = 25;
+  s.TurnActionsLeft = 1;
+  s.CurrentTurn = "u_7";
+  s.RemainingRoundTime = 13;
+  s.RemainingGameTime = 410;
+  s.LastOpenedTileID = 5;
+  s.Tiles.push_back(
+      Tile{0, Question{9007199254740993, "پایتخت؟", {"تهران", "شیراز", "", "\"x\""}, "جغرافیا", 3}, "u_7", 4});
+  s.Tiles.push_back(Tile{1, Question{-2, "q", {"a"}, "t", -1}, "", 0});
+  s.Scores = std::map<std::string, std::int32_t>{{"u_7", 6}, {"bot_1", -3}};
+  s.MapID = "map_3";
+  s.Coins = std::map<std::string, std::int32_t>{{"u_7", 95}, {"bot_1", 0}};
+  return s;
+}
+
+void ExpectSameQuestion(const std::optional<Question>& read, const std::optional<Question>& written) {
+  ASSERT_EQ(read.has_value(), written.has_value());
+  if (!written) return;
+  EXPECT_EQ(read->Id, written->Id);
+  EXPECT_EQ(read->Text, written->Text);
+  EXPECT_EQ(read->Options, written->Options);
+  EXPECT_EQ(read->Topic, written->Topic);
+  EXPECT_EQ(read->DifficultyLevel, written->DifficultyLevel);
+}
+
+TEST(StateReader, ReadsWhatTheRecordWriterWroteMemberByMember) {
+  const GameState written = FullState();
+  for (const char* type : {protocol::kGameState, protocol::kGameStarted}) {
+    SCOPED_TRACE(type);
+    nlohmann::ordered_json envelope = nlohmann::ordered_json::object();
+    envelope.emplace(protocol::kType, type);
+    envelope.emplace(protocol::kData, engine::json::ToJson(written));
+    auto fast = ReadStateMessage(engine::json::DumpJson(envelope));
+    ASSERT_TRUE(fast.has_value());
+    EXPECT_EQ(fast->Type, type);
+    const GameState& read = fast->State;
+    EXPECT_EQ(read.RoundNumber, written.RoundNumber);
+    EXPECT_EQ(read.MaxTurnActions, written.MaxTurnActions);
+    EXPECT_EQ(read.MaxTimePerTurn, written.MaxTimePerTurn);
+    EXPECT_EQ(read.TurnActionsLeft, written.TurnActionsLeft);
+    EXPECT_EQ(read.CurrentTurn, written.CurrentTurn);
+    EXPECT_EQ(read.RemainingRoundTime, written.RemainingRoundTime);
+    EXPECT_EQ(read.RemainingGameTime, written.RemainingGameTime);
+    EXPECT_EQ(read.LastOpenedTileID, written.LastOpenedTileID);
+    ASSERT_EQ(read.Tiles.size(), written.Tiles.size());
+    for (std::size_t i = 0; i < written.Tiles.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(read.Tiles[i].Id, written.Tiles[i].Id);
+      ExpectSameQuestion(read.Tiles[i].Question, written.Tiles[i].Question);
+      EXPECT_EQ(read.Tiles[i].PlayerId, written.Tiles[i].PlayerId);
+      EXPECT_EQ(read.Tiles[i].Gold, written.Tiles[i].Gold);
+    }
+    EXPECT_EQ(read.Scores, written.Scores);
+    EXPECT_EQ(read.MapID, written.MapID);
+    EXPECT_EQ(read.Coins, written.Coins);
+  }
 }
 
 TEST(StateReader, TakesWhatItCanReadPlainlyAndLeavesTheRest) {

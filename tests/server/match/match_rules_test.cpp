@@ -1,10 +1,12 @@
 #include "engine/json/record_io.hpp"
+#include "match/wire/protocol.hpp"
 #include "match_fixture.hpp"
 #include "server/match/messages.hpp"
 
 namespace tarkamon::server::testing {
 namespace {
 
+namespace protocol = Tarkamon::protocol;
 using Tarkamon::AnswerResult;
 
 Json Id(std::int32_t tile) { return Json{{"id", tile}}; }
@@ -92,7 +94,10 @@ TEST_F(MatchRulesTest, ReachFollowsTheAttackMultiplierOfTheOwnedTile) {
 TEST_F(MatchRulesTest, TheStateTextBuiltFromCachedTilesIsTheRecordsTextByteForByte) {
   auto [me, other] = StartedMatch();
   auto& m = MatchOf(me);
-  auto same = [&] { return *m.StateFrame("game_state") == *match::messages::State("game_state", m.Snapshot()); };
+  // The writer from cached tiles and the record writer, on the same state.
+  auto same = [&] {
+    return *m.StateFrame(protocol::kGameState) == *match::messages::State(protocol::kGameState, m.Snapshot());
+  };
   EXPECT_TRUE(same());
   for (int attack = 0; attack < 3; ++attack) {
     auto actor = State(me).CurrentTurn;
@@ -104,7 +109,10 @@ TEST_F(MatchRulesTest, TheStateTextBuiltFromCachedTilesIsTheRecordsTextByteForBy
     Advance(0.5);
     EXPECT_TRUE(same()) << attack;
   }
-  EXPECT_EQ(*m.StateFrame("game_started"), *match::messages::State("game_started", m.Snapshot()));
+  EXPECT_EQ(*m.StateFrame(protocol::kGameStarted), *match::messages::State(protocol::kGameStarted, m.Snapshot()));
+  // The frame queue recognises a state by its start.
+  EXPECT_TRUE(m.StateFrame(protocol::kGameState)->starts_with(match::messages::kGameStatePrefix));
+  EXPECT_FALSE(m.StateFrame(protocol::kGameStarted)->starts_with(match::messages::kGameStatePrefix));
 }
 
 // --- Answers -------------------------------------------------------------------------------------------------
