@@ -24,6 +24,8 @@
 #include <thread>
 
 #include "engine/store/paths.hpp"
+#include "match/wire/protocol.hpp"
+#include "match/wire/wire_text.hpp"
 #include "server/maps/game_map.hpp"
 
 namespace tarkamon::tools::load {
@@ -35,6 +37,7 @@ namespace bhttp = beast::http;
 using tcp = asio::ip::tcp;
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
+namespace protocol = Tarkamon::protocol;
 
 namespace {
 
@@ -59,13 +62,14 @@ Percentiles Summarise(std::vector<double> v) {
 }
 
 bool IsShared(const std::string& type) {
-  return type == "game_started" || type == "game_state" || type == "opened_tile" || type == "answer_result" ||
-         type == "earn_gold" || type == "turn_changed" || type == "game_ended";
+  return type == protocol::kGameStarted || type == protocol::kGameState || type == protocol::kOpenedTile ||
+         type == protocol::kAnswerResult || type == protocol::kEarnGold || type == protocol::kTurnChanged ||
+         type == protocol::kGameEnded;
 }
 
 bool IsRefusal(const std::string& type) {
-  return type == "not_your_turn" || type == "no_actions_left" || type == "action_rate_limited" ||
-         type == "invalid_option_remove" || type == "not_enough_coin";
+  return type == protocol::kNotYourTurn || type == protocol::kNoActionsLeft || type == protocol::kActionRateLimited ||
+         type == protocol::kInvalidOptionRemove || type == protocol::kNotEnoughCoin;
 }
 
 // What both connections of one match received of the shared messages, for the order check.
@@ -142,7 +146,7 @@ class Player : public std::enable_shared_from_this<Player> {
         self->open = true;
         self->Read();
         self->Ping();
-        self->Send(self->Envelope("find_match", nullptr, ""));
+        self->Send(self->Envelope(protocol::kFindMatch, nullptr, ""));
       });
     });
   }
@@ -164,7 +168,9 @@ class Player : public std::enable_shared_from_this<Player> {
 
  private:
   std::string Envelope(const char* type, Json data, const std::string& as) {
-    return Json{{"type", type}, {"data", std::move(data)}, {"client_id", as.empty() ? userId : as}}.dump();
+    return Json{
+        {protocol::kType, type}, {protocol::kData, std::move(data)}, {protocol::kClientId, as.empty() ? userId : as}}
+        .dump();
   }
 
   void Fail(const std::string& what) {
@@ -219,7 +225,8 @@ class Player : public std::enable_shared_from_this<Player> {
     pinger.expires_after(kPingInterval);
     pinger.async_wait([self = shared_from_this()](beast::error_code ec) {
       if (ec || self->stopped) return;
-      self->Send(Json{{"type", "ping"}, {"data", ""}, {"client_id", self->token}}.dump());
+      self->Send(
+          Json{{protocol::kType, protocol::kPing}, {protocol::kData, ""}, {protocol::kClientId, self->token}}.dump());
       self->Ping();
     });
   }
@@ -227,7 +234,9 @@ class Player : public std::enable_shared_from_this<Player> {
   // --- The game ---
 
   void OnFrame(const std::string& text, Clock::time_point now) {
-    if (text == R"({"type":"pong"})") return;
+    static constexpr auto kPongText =
+        Tarkamon::wire_text::Text("{") + Tarkamon::wire_text::Member(protocol::kType, protocol::kPong) + "}";
+    if (text == kPongText.View()) return;
     Json j;
     try {
       j = Json::parse(text);
@@ -242,13 +251,13 @@ class Player : public std::enable_shared_from_this<Player> {
     }
     if (IsRefusal(type)) run.Note(run.refused, userId + " was refused: " + type);
 
-    if (type == "matched_player") {
+    if (type == protocol::kMatchedPlayer) {
       opponent = data.value("user_id", "");
       opponentIsBot = data.value("is_bot", false);
       if (!opponentIsBot) track = run.Track(userId, opponent);
-      Send(Envelope("ready", nullptr, ""));
-    } else if (type == "game_started" || type == "game_state") {
-      if (type == "game_started") {
+      Send(Envelope(protocol::kReady, nullptr, ""));
+    } else if (type == protocol::kGameStarted || type == protocol::kGameState) {
+      if (type == protocol::kGameStarted) {
         ++run.started;
         std::lock_guard lock(run.mutex);
         if (run.firstStart == Clock::time_point{}) run.firstStart = now;
@@ -265,16 +274,16 @@ class Player : public std::enable_shared_from_this<Player> {
         Settle();
       }
       MaybeAct();
-    } else if (type == "turn_changed") {
+    } else if (type == protocol::kTurnChanged) {
       state["current_turn"] = data.value("current_turn", "");
       MaybeAct();
-    } else if (type == "opened_tile") {
+    } else if (type == protocol::kOpenedTile) {
       if (pending == Pending::Open && data.is_number_integer() && data.get<int>() == tile) {
         Record(run.openToOpened, now - sentAt);
         Settle();
         Later([self = shared_from_this()] { self->AnswerIt(); });
       }
-    } else if (type == "game_ended") {
+    } else if (type == protocol::kGameEnded) {
       ++run.ended;
       Settle();
       Finish();
@@ -319,8 +328,9 @@ class Player : public std::enable_shared_from_this<Player> {
     watchdog.expires_after(kAnswerTimeout);
     watchdog.async_wait([self = shared_from_this(), what](beast::error_code ec) {
       if (ec || self->stopped || self->pending != what) return;
-      self->run.Note(self->run.lost, fmt::format("{}: no answer to '{}' within 5 s", self->userId,
-                                                 what == Pending::Open ? "open_question" : "answer_question"));
+      self->run.Note(self->run.lost,
+                     fmt::format("{}: no answer to '{}' within 5 s", self->userId,
+                                 what == Pending::Open ? protocol::kOpenQuestion : protocol::kAnswerQuestion));
       self->pending = Pending::None;
     });
   }
@@ -346,7 +356,7 @@ class Player : public std::enable_shared_from_this<Player> {
     actingAs = actor;
     Expect(Pending::Open);
     // The bot's tiles are opened under the client's own id, as the game's bot driver does.
-    Send(Envelope("open_question", Json{{"id", tile}}, ""));
+    Send(Envelope(protocol::kOpenQuestion, Json{{"id", tile}}, ""));
   }
 
   void AnswerIt() {
@@ -355,7 +365,7 @@ class Player : public std::enable_shared_from_this<Player> {
     if (!options.is_array() || options.empty()) return run.Note(run.errors, "a tile without options");
     std::string option = options[random() % options.size()].get<std::string>();
     Expect(Pending::Answer);
-    Send(Envelope("answer_question", Json{{"id", tile}, {"selected_option", option}}, actingAs));
+    Send(Envelope(protocol::kAnswerQuestion, Json{{"id", tile}, {"selected_option", option}}, actingAs));
   }
 
  public:
