@@ -55,7 +55,7 @@ struct World {
     engine::Time::Reset();
     auto user = std::make_shared<Tarkamon::User>();
     user->Account.UserId = "user-7f3a";
-    Tarkamon::TarkamonClient::User(user);
+    Tarkamon::TarkamonClient::SetUser(user);
     engine::analytics::PrimaryService::Instance().Initialize();
     game = engine::CreateNode("Game")->AddComponent<Tarkamon::Game>();
     // The match controller, the players bar and the tile manager, reduced to reading what they read.

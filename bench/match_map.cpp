@@ -73,7 +73,7 @@ struct World {
     engine::settings::Install(nullptr);
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
-    TarkamonClient::User(user);
+    TarkamonClient::SetUser(user);
     engine::content::InstallLoader(nullptr);  // the game's own content: icons, castles, sounds
     if (render) {
       context = std::make_unique<engine::RenderContext>(Offscreen());

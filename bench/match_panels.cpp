@@ -71,7 +71,7 @@ struct MatchScreen {
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
     user->Profile.DisplayName = "محمدرضا شهریاری‌نژاد اصفهانی بزرگ";
-    TarkamonClient::User(user);
+    TarkamonClient::SetUser(user);
     parts = BuildGameScene(*harness.Engine().ActiveScene());
     auto load = GameData::Get<StickerSO>("text_sticker_2");
     harness.RunUntil([&] { return load.Done(); }, 2000, 1.0 / 60, 1);

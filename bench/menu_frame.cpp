@@ -38,11 +38,13 @@ struct Menu {
     context->Attach(harness.Engine());
     auto user = std::make_shared<Tarkamon::User>();
     user->Account.UserId = "bench-player";
-    user->Profile.DisplayName = "بازیکنی با نامی بسیار بلند که در نوار بالا جا نمی‌شود و کوتاه می‌شود";
+    user->Profile.DisplayName =
+        "بازیکنی با نامی بسیار بلند که در نوار بالا جا نمی‌شود و کوتاه "
+        "می‌شود";
     user->Wallet.Gold = 1234567;
     user->Wallet.Ruby = 98765;
     user->Stats.Xp = 4200;
-    Tarkamon::TarkamonClient::User(user);
+    Tarkamon::TarkamonClient::SetUser(user);
     Tarkamon::menu::RegisterMenuScene(harness.Engine());
     harness.Engine().RegisterScene(Tarkamon::flow::kLoadingScene, [](engine::Scene& s) { s.CreateRoot("Loading"); });
     LoadCosmetics();

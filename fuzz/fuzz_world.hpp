@@ -28,7 +28,7 @@ struct World {
     engine::Time::Reset();
     auto user = std::make_shared<Tarkamon::User>();
     user->Account.UserId = "me";
-    Tarkamon::TarkamonClient::User(user);
+    Tarkamon::TarkamonClient::SetUser(user);
     Tarkamon::SessionAnalyticsHooks::Install();
     engine::analytics::PrimaryService::Instance().Initialize();
   }

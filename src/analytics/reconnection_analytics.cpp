@@ -25,7 +25,9 @@ void ReconnectionAnalytics::Finish(std::string_view outcome) {
       "Reconnection:" + std::string(outcome), (engine::Time::RealtimeSinceStartup() - startedAt) * 1000.0);
 }
 
-void ReconnectionAnalytics::Cancel() {
+void ReconnectionAnalytics::Cancel() { Reset(); }
+
+void ReconnectionAnalytics::Reset() {
   reconnecting = false;
   startedAt = 0;
 }

@@ -14,6 +14,11 @@ class ReconnectionAnalytics {
   static void Failed();
   static void Cancel();
 
+  // Forgets a measurement in progress (a fresh session).
+  static void Reset();
+  // A loss was seen and neither Success, Failed nor Cancel has ended it.
+  static bool Measuring() { return reconnecting; }
+
  private:
   static void Finish(std::string_view outcome);
 

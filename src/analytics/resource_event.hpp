@@ -6,6 +6,7 @@
 // by plain pointer, the caller keeps the reward alive for the run (the session store's list does).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -41,6 +42,7 @@ class ResourceEvent {
 
   // Forgets the reported chests.
   static void Reset();
+  static std::size_t ReportedChestCount() { return openedChests.size(); }
 
  private:
   struct ChestContents {

@@ -36,6 +36,7 @@
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "scene/match/game_scene.hpp"
+#include "session/session_state.hpp"
 #include "startup/loading_manager.hpp"
 #include "startup/loading_scene.hpp"
 #include "ui/gallery/gallery_scene.hpp"
@@ -118,6 +119,8 @@ Application::~Application() {
 }
 
 int Application::Start() {
+  // The player's session begins here: nothing of an earlier one in this process may leak into it.
+  session::ResetAll();
   InstallShutdownSignalHandlers();
   PrepareFiles(options);
   engine::Time::SetMaximumDeltaTime(kMaximumDeltaTime);

@@ -18,6 +18,7 @@
 #include "engine/time/clock.hpp"
 #include "engine/time/time.hpp"
 #include "match/wire/game_state.hpp"
+#include "session/session_state.hpp"
 
 namespace Tarkamon::testing_analytics {
 
@@ -29,9 +30,7 @@ class AnalyticsTest : public ::testing::Test {
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(capture);
-    MatchAnalytics::Reset();
-    ResourceEvent::Reset();
-    ReconnectionAnalytics::Cancel();
+    session::ResetAll();
     state.MapID = "map_1";
     state.CurrentTurn = "me";
     auto& context = AnalyticsContext::Current();
@@ -43,7 +42,7 @@ class AnalyticsTest : public ::testing::Test {
 
   void TearDown() override {
     engine::analytics::RemoveSink(sinkId);
-    AnalyticsContext::Reset();
+    session::ResetAll();
     engine::SetClock(nullptr);
   }
 

@@ -32,6 +32,7 @@
 #include "net/rest/cache/cache_manager.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "server/app/server.hpp"
+#include "session/session_state.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/templates/template_components.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -43,9 +44,7 @@ class PageFixture : public ui_test::UiFixture {
   PageFixture() {
     engine::settings::Install(nullptr);
     engine::config::Reset();
-    Tarkamon::TarkamonClient::Reset();
-    Tarkamon::CacheManager::ClearAll();
-    Tarkamon::PlayerVisualCache::Clear();
+    Tarkamon::session::ResetAll();
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(capture);
@@ -57,8 +56,7 @@ class PageFixture : public ui_test::UiFixture {
   ~PageFixture() override {
     engine::analytics::RemoveSink(sinkId);
     if (server) server->Stop();
-    Tarkamon::TarkamonClient::Reset();
-    Tarkamon::CacheManager::ClearAll();
+    Tarkamon::session::ResetAll();
   }
 
   // The view stack, made after the pages as the menu scene does.

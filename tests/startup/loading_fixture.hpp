@@ -27,6 +27,7 @@
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/rest/records/player_records.hpp"
 #include "net/socket/socket_connection.hpp"
+#include "session/session_state.hpp"
 #include "startup/loading_manager.hpp"
 #include "startup/loading_scene.hpp"
 #include "support/engine_harness.hpp"
@@ -72,8 +73,7 @@ class LoadingTest : public ::testing::Test {
   void SetUp() override {
     engine::settings::Install(nullptr);
     engine::config::Reset();
-    Tarkamon::TarkamonClient::Reset();
-    Tarkamon::CacheManager::ClearAll();
+    Tarkamon::session::ResetAll();
     Tarkamon::TarkamonClient::BaseUrl(http.BaseUrl());
     engine::config::Set("socket_url", ws.Url());
     engine::device::SetUrlOpenerProgram("true");  // nothing opens a browser in a test
@@ -96,8 +96,7 @@ class LoadingTest : public ::testing::Test {
   void TearDown() override {
     engine::analytics::RemoveSink(sinkId);
     engine::device::SetUrlOpenerProgram("");
-    Tarkamon::TarkamonClient::Reset();
-    Tarkamon::CacheManager::ClearAll();
+    Tarkamon::session::ResetAll();
     engine::config::Reset();
     engine::settings::Install(nullptr);
   }

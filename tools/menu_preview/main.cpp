@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   user->Wallet.Gold = gold;
   user->Wallet.Ruby = ruby;
   user->Stats = {.Xp = 4200, .Score = 1350, .WinCount = 7, .GameCount = 9};
-  TarkamonClient::User(user);
+  TarkamonClient::SetUser(user);
   PlayerVisualCache::Flag = Load<FlagSO>(p, "flag_2");
   PlayerVisualCache::FlagBase = Load<FlagBaseSO>(p, "flagbase_2");
   PlayerVisualCache::Castle = Load<CastleSO>(p, "castle_3");

@@ -305,6 +305,12 @@ void SocketConnection::OnReceiveMessage(const std::string& bytes) {
 
 // --- Reconnecting --------------------------------------------------------------------------------------------
 
+double SocketConnection::NextJitter() { return jitterSource ? jitterSource() : UniformJitter(); }
+
+void SocketConnection::SetJitter(std::function<double()> source) { jitterSource = std::move(source); }
+
+void SocketConnection::ResetJitter() { jitterSource = nullptr; }
+
 void SocketConnection::HandleDisconnect() {
   if (intentionalDisconnect || retryScheduled || backgroundDisconnectTriggered) return;
   // Already given up: the close event that follows the last attempt's error must not count a fifth failure.
@@ -316,7 +322,7 @@ void SocketConnection::HandleDisconnect() {
     ReportLinkLoss(LinkLoss::RetriesExhausted);
     return;
   }
-  const double jitter = Jitter ? Jitter() : UniformJitter();
+  const double jitter = NextJitter();
   const double delay = std::min(RETRY_BASE_DELAY * std::pow(2.0, retryCount - 1) + jitter, RETRY_DELAY_CAP);
   engine::log::Info("[Socket] Retry {}/{} in {:.1f}s", retryCount, MAX_RETRY_ATTEMPTS, delay);
   retryScheduled = true;
@@ -345,8 +351,10 @@ void SocketConnection::ReportLinkLoss(LinkLoss loss) {
 
 void SocketConnection::AcknowledgeLinkLoss(LinkLoss loss) {
   errorPanelShowing = false;
-  if (loss == LinkLoss::RetriesExhausted) retryCount = 0;
-  else backgroundDisconnectTriggered = false;
+  if (loss == LinkLoss::RetriesExhausted)
+    retryCount = 0;
+  else
+    backgroundDisconnectTriggered = false;
   LoadStartupScene();
 }
 

@@ -80,8 +80,11 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   void OnInternetRestored();
 
   // --- Seams ---------------------------------------------------------------------------------------------------
-  // Uniform jitter in [0, RETRY_JITTER]; replaceable for tests.
-  static inline std::function<double()> Jitter;
+  // The jitter added to the next retry delay: uniform in [0, RETRY_JITTER] unless a test set another source.
+  // Process-wide and main thread only; ResetJitter (called by session::ResetAll) restores the uniform source.
+  static double NextJitter();
+  static void SetJitter(std::function<double()> source);  // an empty source is the uniform one
+  static void ResetJitter();
 
   // --- State, read by tests and diagnostics --------------------------------------------------------------------
   int RetryCount() const { return retryCount; }
@@ -150,6 +153,8 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   // Completed when this component goes away, so an attempt still racing its time-out ends without touching it.
   engine::TaskCompletionSource<bool> gone;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  static inline std::function<double()> jitterSource;  // empty: uniform
 };
 
 }  // namespace Tarkamon

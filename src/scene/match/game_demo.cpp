@@ -61,7 +61,7 @@ engine::Task<void> Feed(engine::Component* owner) {
     auto user = std::make_shared<User>();
     user->Account.UserId = kMe;
     user->Profile.DisplayName = "بازیکن نمونه با نامی بسیار بسیار طولانی";
-    TarkamonClient::User(user);
+    TarkamonClient::SetUser(user);
   }
   if (!PlayerVisualCache::Castle) PlayerVisualCache::Castle = co_await GameData::Get<CastleSO>("castle_1");
   if (GameSession* session = GameSession::Instance()) {

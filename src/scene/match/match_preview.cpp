@@ -63,7 +63,7 @@ void MatchPreview::Start() {
         user->Inventory["sticker"].push_back(sticker);
         PlayerVisualCache::Stickers[id] = co_await GameData::Get<StickerSO>(id);
       }
-      TarkamonClient::User(user);
+      TarkamonClient::SetUser(user);
       // The sticker panel sets its slots up when the scene starts: start again now that the stickers are known.
       if (what == "stickers" || what == "sticker_sent") {
         engine::Engine::Current().LoadScene(flow::kGameScene);

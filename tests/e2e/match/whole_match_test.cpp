@@ -161,7 +161,7 @@ TEST_F(WholeMatchTest, AMatchAgainstTheBotEndsWithTheBackendsResultScoresRewards
   TarkamonClient::Token(token);
   std::shared_ptr<User> user = Await(UserAPI::Get());
   ASSERT_TRUE(user);
-  TarkamonClient::User(user);
+  TarkamonClient::SetUser(user);
   me = user->Account.UserId;
   const Wallet before = server->Players().GetWallet(me);
   const Stats statsBefore = server->Players().GetStats(me);

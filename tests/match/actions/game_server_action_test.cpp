@@ -16,6 +16,7 @@
 #include "match/wire/game_state.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
+#include "session/session_state.hpp"
 #include "support/engine_harness.hpp"
 #include "support/ws_script_server.hpp"
 
@@ -35,13 +36,11 @@ Question MakeQuestion(std::int64_t id, std::string topic) {
 class GameServerActionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TarkamonClient::Reset();
+    session::ResetAll();
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
-    TarkamonClient::User(user);
+    TarkamonClient::SetUser(user);
     TarkamonClient::Token("tok-actions-99");
-    GameServerAction::ResetLastCoinAction();
-    MatchAnalytics::Reset();
     for (int id : {3, 5, 12}) {
       Tile t;
       t.Id = id;
@@ -55,9 +54,8 @@ class GameServerActionTest : public ::testing::Test {
     ASSERT_TRUE(h.RunUntil([&] { return socket->IsConnectedToSocket(); }, 3000, 0, 1));
   }
   void TearDown() override {
-    AnalyticsContext::Reset();
     engine::config::Reset();
-    TarkamonClient::Reset();
+    session::ResetAll();
   }
 
   // The frames the server got for the action run by `act`.

@@ -28,6 +28,7 @@
 #include "match/session/match_hooks.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "session/session_state.hpp"
 #include "support/engine_harness.hpp"
 
 namespace Tarkamon::testing_game {
@@ -50,20 +51,16 @@ inline std::string Frame(const std::string& type, const std::string& data) {
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TarkamonClient::Reset();
+    session::ResetAll();
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
     user->Stats.GameCount = 4;
-    TarkamonClient::User(user);
+    TarkamonClient::SetUser(user);
     SessionAnalyticsHooks::Install();
     engine::settings::Install(nullptr);
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(analytics);
-    MatchAnalytics::Reset();
-    ResourceEvent::Reset();
-    GameServerAction::ResetLastCoinAction();
-    MatchHooks::Reset();
     auto& hooks = MatchHooks::Current();
     hooks.PlayEffect = [this](const std::string& id, bool loop, float volume, bool, float, float) {
       seen.push_back(fmt::format("sound {} loop={} volume={}", id, loop, volume));
@@ -79,10 +76,8 @@ class GameTest : public ::testing::Test {
 
   void TearDown() override {
     engine::analytics::RemoveSink(sinkId);
-    MatchHooks::Reset();
     testing_content::UninstallItems();
-    TarkamonClient::Reset();
-    AnalyticsContext::Reset();
+    session::ResetAll();
   }
 
   // Creates the Game and runs its first frame (its start-up).

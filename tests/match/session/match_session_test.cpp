@@ -17,6 +17,7 @@
 #include "match/session/match_hooks.hpp"
 #include "match/session/match_maker.hpp"
 #include "net/socket/socket_connection.hpp"
+#include "session/session_state.hpp"
 #include "support/engine_harness.hpp"
 
 namespace Tarkamon {
@@ -40,8 +41,7 @@ class MatchSessionTest : public ::testing::Test {
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(analytics);
-    MatchAnalytics::Reset();
-    MatchHooks::Reset();
+    session::ResetAll();
     MatchHooks::Current().PlayEffect = [this](const std::string& id, bool, float, bool, float, float) {
       sounds.push_back(id);
     };

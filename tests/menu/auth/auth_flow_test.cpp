@@ -170,7 +170,7 @@ TEST_F(AuthFlowTest, AConvertedGuestKeepsItsAccountAndItemsUnderTheNewName) {
   buy.ProductID = "flag_2";
   ASSERT_TRUE(backend->Shop().Purchase(*guestId, buy).Granted);
   auto guest = std::make_shared<Tarkamon::User>(backend->Players().GetUser(*guestId));
-  TarkamonClient::User(guest);
+  TarkamonClient::SetUser(guest);
   TarkamonClient::IsConvertingGuest(true);
 
   OpenAuth();

@@ -20,7 +20,7 @@ namespace {
 class InfoPagesTest : public menu_test::MenuFixture {
  protected:
   void OpenAs(bool guest) {
-    TarkamonClient::User(menu_test::MakeUser(100, 1, 0, "Sara", guest));
+    TarkamonClient::SetUser(menu_test::MakeUser(100, 1, 0, "Sara", guest));
     OpenMenu();
   }
   Menu_SettingOptionPanel* Options() { return UiController::Instance()->GetPanel<Menu_SettingOptionPanel>(); }

@@ -28,8 +28,8 @@ class PackageQueueTest : public menu_test::MenuFixture {
   void SetUp() override { GameData::UnloadAll(); }
   void TearDown() override { GameData::UnloadAll(); }
   void Open(RewardList rewards, int gold = 320, int ruby = 14) {
-    TarkamonClient::User(menu_test::MakeUser(gold, ruby, 0, "Sara"));
-    TarkamonClient::Rewards(std::move(rewards));
+    TarkamonClient::SetUser(menu_test::MakeUser(gold, ruby, 0, "Sara"));
+    TarkamonClient::SetRewards(std::move(rewards));
     OpenMenu();
   }
   engine::Node* Package() { return PackageQueueManager::Instance()->Current(); }

@@ -19,7 +19,7 @@ using engine::Vec2;
 class MenuSliderTest : public menu_test::MenuFixture {
  protected:
   void SetUp() override {
-    TarkamonClient::User(menu_test::MakeUser(500, 20, 1200, "Sara"));
+    TarkamonClient::SetUser(menu_test::MakeUser(500, 20, 1200, "Sara"));
     OpenMenu();
     pager = UiController::Instance()->GetPanel<MenuSlider>();
     ASSERT_NE(pager, nullptr);

@@ -39,7 +39,7 @@ TEST_F(ViewMainTest, TheTopBarShowsTheWalletLevelNameAndScore) {
   for (const Case c :
        {Case{0, 0, 0, "۰", "۰", "۱"}, Case{1234567890, 1234567890, 3500, "۱,۲۳۴,۵۶۷,۸۹۰", "۱,۲۳۴,۵۶۷,۸۹۰", "۳"}}) {
     SCOPED_TRACE(c.coin);
-    TarkamonClient::User(menu_test::MakeUser(c.gold, c.ruby, c.xp, "سارا"));
+    TarkamonClient::SetUser(menu_test::MakeUser(c.gold, c.ruby, c.xp, "سارا"));
     analytics->Clear();
     OpenMenu();
     EXPECT_EQ(Navigation(), std::vector<std::string>{"Navigation:MainMenu:EnterToPanel"});
@@ -59,7 +59,7 @@ TEST_F(ViewMainTest, TheTopBarShowsTheWalletLevelNameAndScore) {
 
 TEST_F(ViewMainTest, ALongNameIsShrunkThenCutAndNeverOverlapsItsNeighbours) {
   const std::string name(60, 'W');
-  TarkamonClient::User(menu_test::MakeUser(100, 1, 0, name));
+  TarkamonClient::SetUser(menu_test::MakeUser(100, 1, 0, name));
   OpenMenu();
   const std::string shown = TextOf("nameText");
   EXPECT_NE(shown, name);
@@ -78,7 +78,7 @@ TEST_F(ViewMainTest, TheLevelBarFillsByTheXpOfTheLevelAndIsFullAtTheTop) {
   };
   for (const Case c : {Case{0, 0, "۱۰۰۰/۰"}, Case{2000, 0.5f, "۳۰۰۰/۲۰۰۰"}, Case{25000, 1, "۲۵۰۰۰"}}) {
     SCOPED_TRACE(c.xp);
-    TarkamonClient::User(menu_test::MakeUser(100, 1, c.xp, "a"));
+    TarkamonClient::SetUser(menu_test::MakeUser(100, 1, c.xp, "a"));
     OpenMenu();
     const float track = Main()->xpBackground->Width();
     EXPECT_NEAR(Main()->levelProgressBar->Width(), track * c.share, 0.5);
@@ -87,7 +87,7 @@ TEST_F(ViewMainTest, TheLevelBarFillsByTheXpOfTheLevelAndIsFullAtTheTop) {
 }
 
 TEST_F(ViewMainTest, LevelUpsAreReportedOnlyAgainstAStoredLevel) {
-  TarkamonClient::User(menu_test::MakeUser(100, 1, 3500, "a"));
+  TarkamonClient::SetUser(menu_test::MakeUser(100, 1, 3500, "a"));
   OpenMenu();  // first start: no stored level
   for (const auto& n : analytics->DesignNames()) EXPECT_EQ(n.rfind("PlayerLevelUp", 0), std::string::npos) << n;
   engine::settings::Current().SetInt("level", 2);
@@ -99,7 +99,7 @@ TEST_F(ViewMainTest, LevelUpsAreReportedOnlyAgainstAStoredLevel) {
 TEST_F(ViewMainTest, GainsSinceTheLastShownWalletPlayTheCurrencyEffects) {
   engine::settings::Current().SetInt("gold", 100);
   engine::settings::Current().SetInt("ruby", 5);
-  TarkamonClient::User(menu_test::MakeUser(300, 9, 0, "a"));
+  TarkamonClient::SetUser(menu_test::MakeUser(300, 9, 0, "a"));
   OpenMenu();
   ASSERT_NE(EffectSystem::Instance(), nullptr);
   h.RunSeconds(1);
@@ -108,7 +108,7 @@ TEST_F(ViewMainTest, GainsSinceTheLastShownWalletPlayTheCurrencyEffects) {
 }
 
 TEST_F(ViewMainTest, TheNewsBadgeShowsOnTheFirstStartOnly) {
-  TarkamonClient::User(menu_test::MakeUser(100, 1, 0, "a"));
+  TarkamonClient::SetUser(menu_test::MakeUser(100, 1, 0, "a"));
   OpenMenu();
   EXPECT_TRUE(Find("isNewObj")->ActiveSelf());
   EXPECT_TRUE(Find("newsBaner")->ActiveSelf());
@@ -128,7 +128,7 @@ TEST_F(ViewMainTest, TheNewsBadgeShowsOnTheFirstStartOnly) {
 }
 
 TEST_F(ViewMainTest, TheHomeButtonsOpenTheirViewsAndSendTheirEvents) {
-  TarkamonClient::User(menu_test::MakeUser(100, 1, 0, "a"));
+  TarkamonClient::SetUser(menu_test::MakeUser(100, 1, 0, "a"));
   OpenMenu();
   analytics->Clear();
   TapNode("settingButton");
@@ -160,10 +160,10 @@ TEST_F(ViewMainTest, TheOwnCardKeepsItsFirstStatisticsAndAnotherPlayersCardShows
   auto user = menu_test::MakeUser(100, 1, 3500, "سارا");
   user->Stats.WinCount = 7;
   user->Stats.GameCount = 9;
-  TarkamonClient::User(user);
+  TarkamonClient::SetUser(user);
   Leaderboard board;
   board.Player.Score = 1500;
-  TarkamonClient::Leaderboard(board);
+  TarkamonClient::SetLeaderboard(board);
   OpenMenu();
   TapNode("profileButton");
   h.Step();
@@ -200,7 +200,7 @@ namespace Tarkamon {
 namespace {
 
 TEST_F(ViewMainTest, AGuestIsOfferedTheSignUpWhichLeadsToTheSignInScreens) {
-  TarkamonClient::User(menu_test::MakeUser(100, 1, 0, "a", true));
+  TarkamonClient::SetUser(menu_test::MakeUser(100, 1, 0, "a", true));
   OpenMenu();
   EXPECT_FALSE(Find("guestConvertPanel")->ActiveSelf());
   TapNode("guestChipButton");
@@ -215,7 +215,7 @@ TEST_F(ViewMainTest, AGuestIsOfferedTheSignUpWhichLeadsToTheSignInScreens) {
 }
 
 TEST_F(ViewMainTest, AFullAccountIsNotOfferedTheSignUp) {
-  TarkamonClient::User(menu_test::MakeUser(100, 1, 0, "a", false));
+  TarkamonClient::SetUser(menu_test::MakeUser(100, 1, 0, "a", false));
   OpenMenu();
   EXPECT_FALSE(Find("guestChipButton")->ActiveSelf());
   Main()->IsGusted();

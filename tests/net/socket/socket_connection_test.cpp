@@ -157,7 +157,7 @@ TEST_F(SocketTest, ThreeRetriesWithGrowingJitteredDelaysThenTheConnectionLostPan
 
 TEST_F(SocketTest, TheConnectionLostPanelButtonResetsTheCountAndRestartsLoading) {
   UseRefusedPort();
-  SocketConnection::Jitter = [] { return 0.0; };
+  SocketConnection::SetJitter([] { return 0.0; });
   engine::Spawn(socket->Connect());
   ASSERT_TRUE(AdvanceUntil([&] { return socket->ErrorPanelShowing(); }, 30, 0.1));
   panel->PressButton();
@@ -315,7 +315,7 @@ TEST_F(SocketTest, AServerCloseIsLoggedWithItsCodeAndRetried) {
 
 TEST_F(SocketTest, ReachabilityRestoredWhileTheLostPanelIsUpStartsAFreshAttempt) {
   UseRefusedPort();
-  SocketConnection::Jitter = [] { return 0.0; };
+  SocketConnection::SetJitter([] { return 0.0; });
   engine::Spawn(socket->Connect());
   ASSERT_TRUE(AdvanceUntil([&] { return socket->ErrorPanelShowing(); }, 30, 0.1));
   ASSERT_EQ(socket->RetryCount(), 4);

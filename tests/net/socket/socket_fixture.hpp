@@ -22,6 +22,7 @@
 #include "engine/time/time.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
+#include "session/session_state.hpp"
 #include "support/engine_harness.hpp"
 #include "support/ws_script_server.hpp"
 #include "ui/error_panel/error_panel.hpp"
@@ -33,13 +34,11 @@ inline constexpr const char* kToken = "tok-7f3a9c2e51";
 class SocketTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TarkamonClient::Reset();
+    session::ResetAll();
     TarkamonClient::Token(kToken);
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(events);
-    ReconnectionAnalytics::Cancel();
-    SocketConnection::Jitter = nullptr;
     h.Engine().RegisterScene("Loading", [](engine::Scene&) {});
     h.Engine().RegisterScene("Auth", [](engine::Scene&) {});
     panel = engine::CreateNode("ErrorPanel")->AddComponent<ErrorPanel>();
@@ -49,7 +48,7 @@ class SocketTest : public ::testing::Test {
   void TearDown() override {
     engine::analytics::RemoveSink(sinkId);
     engine::config::Reset();
-    SocketConnection::Jitter = nullptr;
+    session::ResetAll();
   }
 
   void UseUrl(const std::string& url) { engine::config::Set("socket_url", url); }

@@ -30,6 +30,7 @@
 #include "net/rest/core/tarkamon_client.hpp"
 #include "scene/match/tile.hpp"
 #include "scene/match/tile_manager.hpp"
+#include "session/session_state.hpp"
 #include "support/engine_harness.hpp"
 
 namespace Tarkamon::scene::testing_map {
@@ -90,25 +91,23 @@ class MapTest : public ::testing::Test {
   static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
   void SetUp() override {
-    TarkamonClient::Reset();
+    session::ResetAll();
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
-    TarkamonClient::User(user);
+    TarkamonClient::SetUser(user);
     SessionAnalyticsHooks::Install();
     engine::settings::Install(nullptr);
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(analytics);
-    MatchHooks::Reset();
     testing_content::InstallStandardItems();
   }
 
   void TearDown() override {
     engine::analytics::RemoveSink(sinkId);
-    MatchHooks::Reset();
     testing_content::UninstallItems();
     engine::content::InstallLoader(nullptr);
-    TarkamonClient::Reset();
+    session::ResetAll();
     engine::config::Reset();
   }
 

@@ -59,16 +59,12 @@ void TarkamonClient::Token(std::string value) {
 }
 
 const std::shared_ptr<Tarkamon::User>& TarkamonClient::User() { return S().user; }
-void TarkamonClient::User(std::shared_ptr<Tarkamon::User> value) { S().user = std::move(value); }
 
 const Tarkamon::Leaderboard& TarkamonClient::Leaderboard() { return S().leaderboard; }
-void TarkamonClient::Leaderboard(Tarkamon::Leaderboard value) { S().leaderboard = std::move(value); }
 
 const std::optional<CollectionList>& TarkamonClient::Shop() { return S().shop; }
-void TarkamonClient::Shop(std::optional<CollectionList> value) { S().shop = std::move(value); }
 
 const std::optional<RewardList>& TarkamonClient::Rewards() { return S().rewards; }
-void TarkamonClient::Rewards(std::optional<RewardList> value) { S().rewards = std::move(value); }
 
 bool TarkamonClient::IsConvertingGuest() { return S().isConvertingGuest; }
 void TarkamonClient::IsConvertingGuest(bool value) { S().isConvertingGuest = value; }

@@ -1,9 +1,15 @@
 // The session store: the backend address, the expected backend version, the session token and the last known
 // copies of the player's data, leaderboard, shop catalogue and pending rewards. Main thread only.
 //
-// Each member has a plain getter and setter, named like the member (Token() reads, Token(value) writes). The plain
-// setter of Token does not touch the stored settings; SetToken writes "tarkamon_player_token" first. Every token
-// that is set is registered as a log secret, so no log line can carry it.
+// Each member is read by a getter named like it (User(), Shop(), ...) and written by one setter: SetUser,
+// SetLeaderboard, SetShop and SetRewards for the fetched data; BaseUrl(value), ServerVersion(value) and
+// IsConvertingGuest(value) for the settings of the run. The token has two writes with different effects:
+// SetToken(token) signs in (writes "tarkamon_player_token" to the stored settings, then sets Token), Token(value)
+// only sets it in memory. Every token that is set is registered as a log secret, so no log line can carry it.
+// SetAccount, SetProfile, SetStats, SetWallet and SetInventory write parts of the current User.
+//
+// The state lives for the process; Reset() puts it back to its initial values, and session::ResetAll()
+// (src/session) calls it with the other resets of the session state.
 //
 // User is shared: the store and its readers hold the same object. Account, Profile, Stats, Wallet and Leaderboard
 // are values copied in. Shop and Rewards are lists of shared records; nullopt until first fetched.
@@ -33,13 +39,9 @@ class TarkamonClient {
   static const std::string& Token();  // empty: none
   static void Token(std::string value);
   static const std::shared_ptr<Tarkamon::User>& User();
-  static void User(std::shared_ptr<Tarkamon::User> value);
   static const Tarkamon::Leaderboard& Leaderboard();
-  static void Leaderboard(Tarkamon::Leaderboard value);
   static const std::optional<CollectionList>& Shop();
-  static void Shop(std::optional<CollectionList> value);
   static const std::optional<RewardList>& Rewards();
-  static void Rewards(std::optional<RewardList> value);
   static bool IsConvertingGuest();
   static void IsConvertingGuest(bool value);
 

@@ -8,10 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
-
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -30,6 +29,7 @@
 #include "net/socket/socket_connection.hpp"
 #include "scene/match/game_scene.hpp"
 #include "scene/match/panel_services.hpp"
+#include "session/session_state.hpp"
 #include "support/engine_harness.hpp"
 #include "support/ws_script_server.hpp"
 #include "ui/services/game_services.hpp"
@@ -66,7 +66,7 @@ class PanelTest : public ::testing::Test {
     // The panels talk to a real loopback socket while the clock is virtual: frames take real time as a game's do.
     h.SetRealPacing(std::chrono::microseconds(400));
     engine::Input::Reset();
-    TarkamonClient::Reset();
+    session::ResetAll();
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
     user->Profile.DisplayName = "بازیکن آزمایشی";
@@ -76,11 +76,10 @@ class PanelTest : public ::testing::Test {
     sticker.ProductID = "sticker_1";
     sticker.Selected = true;
     user->Inventory["sticker"].push_back(sticker);
-    TarkamonClient::User(user);
+    TarkamonClient::SetUser(user);
     TarkamonClient::Token("tok-panels-1");
     engine::settings::Install(nullptr);
     engine::settings::Current().SetInt("Tuturial", 1);
-    GameServerAction::ResetLastCoinAction();
     panels::SetSoundHandler([this](const std::string& what) { sounds.push_back(what); });
     services::SetVibrationHandler([this](int ms) { vibrations.push_back(ms); });
     context = std::make_unique<engine::RenderContext>(Headless());
@@ -98,7 +97,7 @@ class PanelTest : public ::testing::Test {
     context->Detach();
     engine::Input::Reset();
     engine::config::Reset();
-    TarkamonClient::Reset();
+    session::ResetAll();
   }
 
   static engine::RenderOptions Headless() {
