@@ -19,6 +19,7 @@
 #include "engine/store/config.hpp"
 #include "engine/time/time.hpp"
 #include "engine/unicode/utf8.hpp"
+#include "flow/scene_names.hpp"
 #include "match/wire/game_message.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/network_monitor.hpp"
@@ -43,7 +44,7 @@ double UniformJitter() {
 }
 
 void LoadStartupScene() {
-  if (auto* e = engine::Engine::TryCurrent()) e->LoadScene("Loading");
+  if (auto* e = engine::Engine::TryCurrent()) e->LoadScene(flow::kLoadingScene);
 }
 
 }  // namespace
@@ -335,7 +336,7 @@ void SocketConnection::OnInternetRestored() {
 void SocketConnection::OnAppHidden() {
   const engine::Engine* e = engine::Engine::TryCurrent();
   const engine::Scene* scene = e ? e->ActiveScene() : nullptr;
-  if (scene && scene->Name() == "Auth") {
+  if (scene && scene->Name() == flow::kAuthScene) {
     engine::log::Info("[Socket] Background ignored on Auth scene.");
     return;
   }
