@@ -4,65 +4,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/unicode/utf8.hpp"
+
 namespace tarkamon::server {
 namespace {
 
-// Decodes one code point at text[i]; advances i. Returns -1 for an invalid sequence (overlong forms, surrogates and
-// values above U+10FFFF included).
-std::int32_t Decode(std::string_view text, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char c = byte(i);
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  int length = 0;
-  std::int32_t cp = 0;
-  std::int32_t minimum = 0;
-  if ((c & 0xE0) == 0xC0) {
-    length = 2, cp = c & 0x1F, minimum = 0x80;
-  } else if ((c & 0xF0) == 0xE0) {
-    length = 3, cp = c & 0x0F, minimum = 0x800;
-  } else if ((c & 0xF8) == 0xF0) {
-    length = 4, cp = c & 0x07, minimum = 0x10000;
-  } else {
-    return -1;
-  }
-  if (i + length > text.size()) return -1;
-  for (int k = 1; k < length; ++k) {
-    unsigned char next = byte(i + k);
-    if ((next & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  i += length;
-  return cp;
-}
-
-void Append(std::string& out, std::int32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+void Append(std::string& out, std::int32_t cp) { engine::utf8::Append(out, static_cast<char32_t>(cp)); }
 
 std::optional<std::vector<std::int32_t>> CodePoints(std::string_view text) {
   std::vector<std::int32_t> out;
-  for (std::size_t i = 0; i < text.size();) {
-    auto cp = Decode(text, i);
-    if (cp < 0) return std::nullopt;
-    out.push_back(cp);
+  for (const engine::utf8::Sequence& s : engine::utf8::CodePoints(text)) {
+    if (!s.Valid) return std::nullopt;
+    out.push_back(static_cast<std::int32_t>(s.CodePoint));
   }
   return out;
 }
@@ -102,20 +55,17 @@ constexpr std::array<std::string_view, 12> kDeniedParts{"admin",    "moderator",
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view text) { return CodePoints(text).has_value(); }
+bool IsValidUtf8(std::string_view text) { return engine::utf8::IsValid(text); }
 
 std::string AsciiDigits(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t start = i;
-    auto cp = Decode(text, i);
-    if (cp < 0) {
-      out += text[start];
-      i = start + 1;
-      continue;
-    }
-    Append(out, AsciiDigit(cp));
+  // A malformed byte is kept as it is.
+  for (const engine::utf8::Sequence& s : engine::utf8::CodePoints(text)) {
+    if (!s.Valid)
+      out += text[s.Offset];
+    else
+      Append(out, AsciiDigit(static_cast<std::int32_t>(s.CodePoint)));
   }
   return out;
 }
@@ -170,14 +120,12 @@ NameCheck CheckDisplayName(std::string_view text) {
 std::string NameKey(std::string_view name) {
   std::string out;
   bool lastSpace = false;
-  for (std::size_t i = 0; i < name.size();) {
-    std::size_t start = i;
-    auto cp = Decode(name, i);
-    if (cp < 0) {
-      out += name[start];
-      i = start + 1;
+  for (const engine::utf8::Sequence& s : engine::utf8::CodePoints(name)) {
+    if (!s.Valid) {
+      out += name[s.Offset];
       continue;
     }
+    const auto cp = static_cast<std::int32_t>(s.CodePoint);
     // A name with or without a joiner between its parts is one name, and a joiner does not hide a denied word.
     if (cp == kZeroWidthNonJoiner) continue;
     if (cp == ' ') {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace testing_support {
 
@@ -45,7 +46,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
   beast::flat_buffer buffer;
   http::request<http::string_body> request;
   asio::steady_timer timer;
-  std::vector<std::string> outbox;
+  std::vector<std::pair<std::string, bool>> outbox;  // frame, sent as binary
   bool writing = false;
 
   void Start() {
@@ -110,8 +111,8 @@ struct Connection : std::enable_shared_from_this<Connection> {
     });
   }
 
-  void Write(std::string text) {
-    outbox.push_back(std::move(text));
+  void Write(std::string text, bool binary = false) {
+    outbox.emplace_back(std::move(text), binary);
     if (!writing) WriteNext();
   }
 
@@ -122,9 +123,9 @@ struct Connection : std::enable_shared_from_this<Connection> {
     }
     writing = true;
     auto self = shared_from_this();
-    auto text = std::make_shared<std::string>(std::move(outbox.front()));
+    auto text = std::make_shared<std::string>(std::move(outbox.front().first));
+    stream->binary(outbox.front().second);
     outbox.erase(outbox.begin());
-    stream->text(true);
     stream->async_write(asio::buffer(*text), [self, text](beast::error_code ec, size_t) {
       if (ec) return self->Forget();
       self->WriteNext();
@@ -133,7 +134,8 @@ struct Connection : std::enable_shared_from_this<Connection> {
 
   void Close(int code) {
     auto self = shared_from_this();
-    stream->async_close(ws::close_reason(static_cast<std::uint16_t>(code)), [self](beast::error_code) { self->Forget(); });
+    stream->async_close(ws::close_reason(static_cast<std::uint16_t>(code)),
+                        [self](beast::error_code) { self->Forget(); });
   }
 
   void Drop() {
@@ -216,6 +218,10 @@ void ForEachConnection(const std::shared_ptr<WsScriptServer::Impl>& shared, F f)
 
 void WsScriptServer::SendToAll(const std::string& text) {
   ForEachConnection(impl, [text](Connection& c) { c.Write(text); });
+}
+
+void WsScriptServer::SendBinaryToAll(const std::string& bytes) {
+  ForEachConnection(impl, [bytes](Connection& c) { c.Write(bytes, true); });
 }
 
 void WsScriptServer::CloseAll(int code) {

@@ -33,10 +33,12 @@ class WsScriptServer {
 
   // To every open connection.
   void SendToAll(const std::string& text);
+  // A binary frame, which a client does not check for UTF-8 as it checks text frames.
+  void SendBinaryToAll(const std::string& bytes);
   void CloseAll(int code);
   void DropAll();  // TCP close without a closing handshake
 
-  int Accepted() const;      // upgrades completed
+  int Accepted() const;  // upgrades completed
   int OpenConnections() const;
   std::vector<std::string> Received() const;  // text frames from clients, in arrival order (pings included)
   std::map<std::string, std::string> LastRequestHeaders() const;

@@ -1,53 +1,38 @@
 #include "engine/unicode/utf8.hpp"
 
 namespace engine::utf8 {
-namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+bool IsValid(std::string_view text) noexcept {
+  for (std::size_t i = 0; i < text.size();) {
+    const Sequence s = DecodeAt(text, i);
+    if (!s.Valid) return false;
+    i += s.Length;
+  }
+  return true;
+}
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-}  // namespace
+std::string Clean(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;  // text[copied, i) is well-formed and not yet copied: copied in one go
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const Sequence s = DecodeAt(text, i);
+    if (!s.Valid) {
+      out.append(text, copied, i - copied);
+      Append(out, kReplacement);
+      copied = i + 1;
+    }
+    i += s.Length;
+  }
+  out.append(text, copied, text.size() - copied);
+  return out;
+}
 
 std::u32string Decode(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto b0 = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (b0 < 0x80) {
-      out.push_back(b0);
-      ++i;
-      continue;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      length = 2, cp = b0 & 0x1F, minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      length = 3, cp = b0 & 0x0F, minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      length = 4, cp = b0 & 0x07, minimum = 0x10000;
-    }
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      auto b = static_cast<unsigned char>(text[i + k]);
-      if (!IsContinuation(b)) {
-        valid = false;
-        break;
-      }
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    if (valid && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) valid = false;
-    if (valid) {
-      out.push_back(cp);
-      i += length;
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-    }
-  }
+  for (const Sequence& s : CodePoints(text)) out.push_back(s.CodePoint);
   return out;
 }
 
@@ -77,22 +62,22 @@ std::string Encode(std::u32string_view s) {
 
 void PopBack(std::string& s) {
   if (s.empty()) return;
-  size_t i = s.size() - 1;
-  // Step back over continuation bytes to the start of the last sequence.
-  size_t steps = 0;
-  while (i > 0 && (static_cast<unsigned char>(s[i]) >> 6) == 2 && steps < 3) {
-    --i;
-    ++steps;
-  }
-  const unsigned char lead = static_cast<unsigned char>(s[i]);
-  const size_t len = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-  if (len == steps + 1)
-    s.erase(i);
+  // The last sequence starts at most three continuation bytes back; it goes whole when it is well-formed and ends
+  // the text, otherwise only the last byte goes.
+  std::size_t start = s.size() - 1;
+  while (start > 0 && s.size() - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+  const Sequence last = DecodeAt(s, start);
+  if (last.Valid && start + last.Length == s.size())
+    s.erase(start);
   else
     s.pop_back();
 }
 
-size_t Length(std::string_view s) { return Decode(s).size(); }
+std::size_t Length(std::string_view text) noexcept {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) i += DecodeAt(text, i).Length;
+  return count;
+}
 
 bool IsWhiteSpace(char32_t c) {
   if (c >= 0x09 && c <= 0x0D) return true;

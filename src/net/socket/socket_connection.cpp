@@ -18,6 +18,8 @@
 #include "engine/net/websocket/websocket_client.hpp"
 #include "engine/store/config.hpp"
 #include "engine/time/time.hpp"
+#include "engine/unicode/utf8.hpp"
+#include "flow/scene_names.hpp"
 #include "match/wire/game_message.hpp"
 #include "match/wire/protocol.hpp"
 #include "match/wire/wire_text.hpp"
@@ -36,50 +38,9 @@ bool IsPong(const std::string& text) {
   return text == protocol::kPong || text.find(kPongMember.View()) != std::string::npos;
 }
 
-// Length of the valid UTF-8 sequence at i, or 0 when the bytes there are not one.
-size_t Utf8SequenceAt(const std::string& bytes, size_t i) {
-  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t n = bytes.size();
-  auto cont = [&](size_t k) { return k < n && (s[k] & 0xC0) == 0x80; };
-  const unsigned char c = s[i];
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!cont(i + 1) || !cont(i + 2)) return 0;
-    const unsigned char c1 = s[i + 1];
-    return (c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) ? 0 : 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
-    const unsigned char c1 = s[i + 1];
-    return (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F) ? 0 : 4;
-  }
-  return 0;
-}
-
 // The text as a log line may carry it: invalid UTF-8 becomes U+FFFD. The frame itself is passed on as received,
 // so that its readers reject it.
-std::string ForLog(const std::string& bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const size_t len = Utf8SequenceAt(bytes, i);
-    if (len == 0) break;
-    i += len;
-  }
-  if (i == bytes.size()) return bytes;
-  std::string out(bytes, 0, i);
-  while (i < bytes.size()) {
-    const size_t len = Utf8SequenceAt(bytes, i);
-    if (len == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(bytes, i, len);
-      i += len;
-    }
-  }
-  return out;
-}
+std::string ForLog(const std::string& bytes) { return engine::utf8::Clean(bytes); }
 
 double UniformJitter() {
   static std::mt19937 random{std::random_device{}()};
@@ -88,7 +49,7 @@ double UniformJitter() {
 }
 
 void LoadStartupScene() {
-  if (auto* e = engine::Engine::TryCurrent()) e->LoadScene("Loading");
+  if (auto* e = engine::Engine::TryCurrent()) e->LoadScene(flow::kLoadingScene);
 }
 
 }  // namespace
@@ -388,7 +349,7 @@ void SocketConnection::OnInternetRestored() {
 void SocketConnection::OnAppHidden() {
   const engine::Engine* e = engine::Engine::TryCurrent();
   const engine::Scene* scene = e ? e->ActiveScene() : nullptr;
-  if (scene && scene->Name() == "Auth") {
+  if (scene && scene->Name() == flow::kAuthScene) {
     engine::log::Info("[Socket] Background ignored on Auth scene.");
     return;
   }

@@ -277,6 +277,19 @@ TEST_F(SocketTest, TheTokenNeverAppearsInTheMessageLogLine) {
   EXPECT_FALSE(AnyLogContains(kToken));
 }
 
+// Readers get the frame as it came, so they reject it themselves; the log line shows each malformed byte as U+FFFD.
+TEST_F(SocketTest, MalformedUtf8IsPassedOnAsReceivedAndCleanedInTheLogLine) {
+  WsScriptServer server;
+  ConnectTo(server);
+  std::string delivered;
+  socket->OnMessage.Add([&](const std::string& m) { delivered = m; });
+  const std::string frame = "{\"t\":\"\xC0\xA2\xE2\x82\x22\xD8\xB3\"}";
+  server.SendBinaryToAll(frame);
+  ASSERT_TRUE(Pump([&] { return !delivered.empty(); }));
+  EXPECT_EQ(delivered, frame);
+  EXPECT_EQ(InfoCount("[Socket] Message: {\"t\":\"\uFFFD\uFFFD\uFFFD\uFFFD\"\u0633\"}"), 1);
+}
+
 // --- Closing ---------------------------------------------------------------------------------------------------
 
 TEST_F(SocketTest, DisconnectClosesWithoutRetriesOrDisconnectedEvent) {
