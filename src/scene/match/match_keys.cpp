@@ -4,6 +4,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/input/input.hpp"
+#include "engine/unicode/utf8.hpp"
 #include "engine/ui/button.hpp"
 #include "scene/match/answer_option.hpp"
 #include "scene/match/game_emoji_panel.hpp"
@@ -42,19 +43,9 @@ void MatchKeys::Start() { engine::Input::StartTextInput(); }
 void MatchKeys::Update() {
   if (engine::Input::GetKeyDown(engine::Key::Escape)) HandleEscape();
   const std::string typed(engine::Input::InputString());
-  // One UTF-8 character at a time.
-  for (size_t i = 0; i < typed.size();) {
-    size_t n = 1;
-    const auto lead = static_cast<unsigned char>(typed[i]);
-    if (lead >= 0xF0)
-      n = 4;
-    else if (lead >= 0xE0)
-      n = 3;
-    else if (lead >= 0xC0)
-      n = 2;
-    HandleCharacter(std::string_view(typed).substr(i, n));
-    i += n;
-  }
+  // One character at a time.
+  for (const engine::utf8::Sequence& c : engine::utf8::CodePoints(typed))
+    HandleCharacter(std::string_view(typed).substr(c.Offset, c.Length));
 }
 
 bool MatchKeys::HandleCharacter(std::string_view c) {
