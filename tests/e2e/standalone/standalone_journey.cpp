@@ -27,8 +27,8 @@ std::string Tail(const std::string& text, std::size_t lines = 40) {
 }  // namespace
 
 void StandaloneJourney::SetUp() {
-  outputDir = std::filesystem::path(::testing::TempDir()) / "standalone" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  outputDir =
+      std::filesystem::path(STANDALONE_OUTPUT_DIR) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::filesystem::remove_all(outputDir);
   std::filesystem::create_directories(outputDir);
 }

@@ -1,7 +1,7 @@
 // Journeys of whole programs: one standalone tarkamon-server and autoplaying tarkamon clients as child processes,
 // headless, each client with a data directory of its own. Everything they write stays in the test's output
-// directory (<gtest temp dir>/standalone/<test name>, emptied when the test starts). A failed step names itself
-// and shows the tail of every program's output.
+// directory (output/<test name> beside the test program in the build tree, emptied when the test starts). A failed
+// step names itself and shows the tail of every program's output.
 #pragma once
 
 #include <gtest/gtest.h>
