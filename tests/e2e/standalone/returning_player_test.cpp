@@ -67,8 +67,9 @@ TEST_F(StandaloneJourney, AReturningPlayerKilledInAMatchIsTakenBackIntoItWithout
   const auto scenes = ScenesDrawn(OutputOf(again));
   ASSERT_TRUE(Step("the second run goes from Loading straight to the match",
                    scenes == std::vector<std::string>{"Loading", "Game"}, "scenes drawn: " + Joined(scenes)));
-  ASSERT_TRUE(Step("the match scene takes the match up without the intro",
+  ASSERT_TRUE(Step("the match scene takes the match up without the intro, against the same opponent",
                    WaitFor(again, "[GameManager] Back in a running match against " + opponentNames[0] + ": no intro")));
+  ASSERT_TRUE(Step("the second run shows the players bar", WaitFor(again, "Game_ProfilesPanel view opened")));
   ASSERT_TRUE(Step("the backend takes the player back into the same match",
                    server->WaitForOutput("[match] user " + me + " is connected again; match " + match + " runs on")));
 

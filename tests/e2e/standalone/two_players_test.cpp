@@ -55,6 +55,11 @@ TEST_F(StandaloneJourney, TwoPlayersOnOneBackendArePairedPlayAWholeMatchInTurnsA
     namesSeen.insert(seen[0]);
   }
   ASSERT_TRUE(Step("each client names the other as its opponent", namesSeen == names));
+  for (Client* c : {&a, &b})
+    ASSERT_TRUE(Step("each client shows the intro, then the players bar",
+                     WaitFor(*c, "Game_ProfilesPanel view opened") &&
+                         OutputOf(*c).find("Game_IntroPanel view opened") != std::string::npos,
+                     c->name));
 
   // --- The whole match: both end panels, each client stopped at once (the autoplayer would search again).
   for (Client* c : {&a, &b}) {
