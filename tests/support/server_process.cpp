@@ -121,8 +121,9 @@ bool ServerProcess::Start() {
   const std::regex listening(R"(listening on http://127\.0\.0\.1:([0-9]+))");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::smatch found;
+  std::string text;  // outlives the loop: `found` points into it
   for (;;) {
-    const std::string text = ReadFile(OutputFile());
+    text = ReadFile(OutputFile());
     if (std::regex_search(text, found, listening)) break;
     if (!child->Running() || std::chrono::steady_clock::now() > deadline) {
       error = child->Running() ? "the server did not say where it listens" : "the server exited before listening";
