@@ -14,7 +14,7 @@ struct BackendView {
   EndLine end;
   std::pair<std::string, std::string> sides;  // the match's two sides, in the order of end.scores
   PlayerStats before, after;                  // the player's stats while the match ran, and after it
-  int rewards = 0;                            // chests stored for the player
+  int rewards = 0;                            // chests stored for the player at the end
 };
 
 // Every disagreement, one per line; empty when panel and backend agree.

@@ -91,7 +91,7 @@ TEST_F(StandaloneJourney, AReturningPlayerKilledInAMatchIsTakenBackIntoItWithout
   // --- What the backend stored agrees with the panel.
   const auto after = backend.Stats(me);
   ASSERT_TRUE(Step("the backend has the player's stats after the result", after.has_value(), backend.Error()));
-  BackendView view{*end, *sides, *before, *after, backend.Rewards(me)};
+  BackendView view{*end, *sides, *before, *after, ChestsSinceTheEnd(again, me, backend)};
   const std::string disagreements = Disagreements(*panel, view);
   EXPECT_TRUE(Step("the end panel agrees with the backend's stored result", disagreements.empty(), disagreements));
   EXPECT_TRUE(Step("the backend forgets the finished match", backend.LiveMatchPlayers(pairing->match).empty()));

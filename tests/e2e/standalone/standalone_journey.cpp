@@ -84,6 +84,15 @@ bool StandaloneJourney::WaitFor(Client& client, const std::string& fragment, std
   return testing_support::WaitForOutput(*client.process, client.OutputFile(outputDir), fragment, deadline);
 }
 
+int StandaloneJourney::ChestsSinceTheEnd(const Client& client, const std::string& userId,
+                                         const BackendRecords& backend) const {
+  const std::string output = OutputOf(client);
+  const auto end = output.find("[Autoplay] end panel of ");
+  // Only a reward carries "product_exist".
+  const int collected = end == std::string::npos ? 0 : CountLines(output.substr(end), R"("product_exist":)");
+  return backend.Rewards(userId) + collected;
+}
+
 ::testing::AssertionResult StandaloneJourney::Step(const std::string& step, bool ok, const std::string& detail) const {
   if (ok) return ::testing::AssertionSuccess();
   auto failure = ::testing::AssertionFailure();

@@ -45,6 +45,11 @@ class StandaloneJourney : public ::testing::Test {
   // Waits for a fragment in the client's output while it runs; the deadline only guards against a hang.
   bool WaitFor(Client& client, const std::string& fragment, std::chrono::seconds deadline = std::chrono::seconds(90));
 
+  // The chests the backend stored for the player at the end of the match: those still stored, and those the
+  // client has collected since (the backend hands each out once, to the next Loading, whose REST answer the client
+  // logs).
+  int ChestsSinceTheEnd(const Client& client, const std::string& userId, const BackendRecords& backend) const;
+
   // Success, or a failure naming the step with the detail and the tail of every program's output.
   ::testing::AssertionResult Step(const std::string& step, bool ok, const std::string& detail = "") const;
 

@@ -95,11 +95,11 @@ TEST_F(StandaloneJourney, TwoPlayersOnOneBackendArePairedPlayAWholeMatchInTurnsA
   }
 
   // --- What the backend stored agrees with each panel.
-  for (const auto* panel : {&*panelA, &*panelB}) {
+  for (const auto& [client, panel] : {std::pair{&a, &*panelA}, std::pair{&b, &*panelB}}) {
     const auto after = backend.Stats(panel->me);
     ASSERT_TRUE(
         Step("the backend has the player's stats after the result", after && before.count(panel->me), panel->me));
-    BackendView view{*end, *sides, before[panel->me], *after, backend.Rewards(panel->me)};
+    BackendView view{*end, *sides, before[panel->me], *after, ChestsSinceTheEnd(*client, panel->me, backend)};
     const std::string disagreements = Disagreements(*panel, view);
     EXPECT_TRUE(Step("the end panel agrees with the backend's stored result", disagreements.empty(),
                      panel->me + ":\n" + disagreements));
