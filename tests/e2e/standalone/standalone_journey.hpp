@@ -47,7 +47,7 @@ class StandaloneJourney : public ::testing::Test {
 
   // The chests the backend stored for the player at the end of the match: those still stored, and those the
   // client has collected since (the backend hands each out once, to the next Loading, whose REST answer the client
-  // logs).
+  // logs). Counted once the client has stopped, so that no chest moves between the two places meanwhile.
   int ChestsSinceTheEnd(const Client& client, const std::string& userId, const BackendRecords& backend) const;
 
   // Success, or a failure naming the step with the detail and the tail of every program's output.
