@@ -13,12 +13,15 @@
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/selectable.hpp"
+#include "engine/ui/text.hpp"
 #include "flow/scene_names.hpp"
 #include "match/dispatch/game.hpp"
+#include "match/session/game_session.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "scene/match/game_manager.hpp"
 #include "scene/match/tile.hpp"
 #include "ui/error_panel/error_panel.hpp"
+#include "ui/numbers/number_converter.hpp"
 
 namespace Tarkamon::app {
 namespace {
@@ -75,6 +78,25 @@ AutoplayMove MatchMove() {
   return {};
 }
 
+// A text of the end panel as the player reads it, digits in Latin; "-" when it is not shown.
+std::string ShownText(const char* name) {
+  engine::Node* node = FindShown(name);
+  auto* text = node ? node->GetComponent<engine::Text>() : nullptr;
+  return text ? NumberConverter::ToEnglishNumbers(text->GetText()) : std::string("-");
+}
+
+// One line for the log (and the end-to-end tests that compare both seats with the backend): who played whom and
+// what the end panel shows.
+void LogEndPanel() {
+  const auto& user = TarkamonClient::User();
+  const auto* session = GameSession::Instance();
+  const auto* opponent = session ? session->MatchedPlayer() : nullptr;
+  engine::log::Info("[Autoplay] end panel of {} against {}: result '{}', scores {} to {}, xp {}, cups {}",
+                    user ? user->Account.UserId : std::string("-"), opponent ? opponent->UserID : std::string("-"),
+                    ShownText("resultText"), ShownText("playerScore"), ShownText("opponentScore"),
+                    ShownText("rewardXpText"), ShownText("rewardScoreText"));
+}
+
 }  // namespace
 
 engine::Node* FindShown(const std::string& name) {
@@ -95,8 +117,8 @@ bool ShownAndTappable(const engine::Node* node) {
 
 AutoplayMove NextAutoplayMove() {
   // The error box is above everything: its one button is the way on.
-  if (auto* box = ErrorPanel::Instance(); box && box->IsShown() && box->actionButton &&
-                                            ShownAndTappable(box->actionButton->GetNode()))
+  if (auto* box = ErrorPanel::Instance();
+      box && box->IsShown() && box->actionButton && ShownAndTappable(box->actionButton->GetNode()))
     return Tap(box->actionButton->GetNode(), "dismiss the error");
   auto* scene = engine::Engine::Current().ActiveScene();
   const std::string name = scene ? scene->Name() : std::string();
@@ -134,6 +156,7 @@ void Autoplayer::Update() {
     auto corners = rect->GetWorldCorners();
     point = {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
   }
+  if (move.target->Name() == "returnButton" && ViewShown("Game_EndPanel")) LogEndPanel();
   engine::log::Info("[Autoplay] {} ({})", move.why, move.target->Name());
   engine::Input::QueueMouseMove(point);
   engine::Input::QueueMouseButton(engine::mouse::kLeft, true, point);

@@ -51,20 +51,34 @@ tarkamon::server::ServerOptions OptionsFromConfiguration() {
   return options;
 }
 
-}  // namespace
-
-std::unique_ptr<EmbeddedBackend> EmbeddedBackend::StartIfUnconfigured() {
-  if (engine::config::Get("rest_base_url")) return nullptr;
-  auto impl = std::make_unique<Impl>(Impl{tarkamon::server::StartEmbedded(OptionsFromConfiguration())});
-  const std::string base = impl->server.BaseUrl();
-  const std::string socket = "ws" + base.substr(base.find(':')) + "/ws";  // http://host:port → ws://host:port/ws
+// The backend's other addresses that are not configured follow from its REST base: the socket at "/ws"
+// (http → ws, https → wss), the ping at "/ping", the FAQ at "/faq". Left unset, the ping fails every second and the
+// client soon counts itself offline.
+void PointUnsetAddressesAt(std::string base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  const auto scheme = base.find("://");
+  const std::string socket = scheme == std::string::npos
+                                 ? std::string()
+                                 : (base.compare(0, scheme, "https") == 0 ? "wss" : "ws") + base.substr(scheme) + "/ws";
   auto setUnlessConfigured = [](const char* key, const std::string& value) {
-    if (!engine::config::Get(key)) engine::config::Set(key, value);
+    if (!engine::config::Get(key) && !value.empty()) engine::config::Set(key, value);
   };
-  engine::config::Set("rest_base_url", base);
   setUnlessConfigured("socket_url", socket);
   setUnlessConfigured("ping_url", base + "/ping");
   setUnlessConfigured("faq_url", base + "/faq");
+}
+
+}  // namespace
+
+std::unique_ptr<EmbeddedBackend> EmbeddedBackend::StartIfUnconfigured() {
+  if (auto configured = engine::config::Get("rest_base_url")) {
+    PointUnsetAddressesAt(*configured);
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>(Impl{tarkamon::server::StartEmbedded(OptionsFromConfiguration())});
+  const std::string base = impl->server.BaseUrl();
+  engine::config::Set("rest_base_url", base);
+  PointUnsetAddressesAt(base);
   engine::log::Info("No backend address configured; embedded backend at {}", base);
   return std::unique_ptr<EmbeddedBackend>(new EmbeddedBackend(std::move(impl)));
 }

@@ -9,7 +9,8 @@ namespace Tarkamon::app {
 
 class EmbeddedBackend {
  public:
-  // Starts the backend when "rest_base_url" is not configured; otherwise does nothing. Throws when it cannot start.
+  // Starts the backend when "rest_base_url" is not configured; otherwise only fills in the backend's addresses that
+  // are not configured from that base. Throws when it cannot start.
   static std::unique_ptr<EmbeddedBackend> StartIfUnconfigured();
   ~EmbeddedBackend();
   // The file the backend writes sign-in codes to ("<phone> <code>" per line), as there is no SMS.

@@ -74,8 +74,9 @@ int ClientProcess::Wait() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool WaitForOutput(ClientProcess& child, const std::string& file, const std::string& fragment) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+bool WaitForOutput(ClientProcess& child, const std::string& file, const std::string& fragment,
+                   std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (ReadFile(file).find(fragment) != std::string::npos) return true;
     if (!child.Running()) return ReadFile(file).find(fragment) != std::string::npos;

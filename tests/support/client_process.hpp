@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class ClientProcess {
 };
 
 // Polls the child's output file for a fragment; the deadline only guards against a hung child, it times nothing.
-bool WaitForOutput(ClientProcess& child, const std::string& file, const std::string& fragment);
+bool WaitForOutput(ClientProcess& child, const std::string& file, const std::string& fragment,
+                   std::chrono::seconds deadline = std::chrono::seconds(60));
 
 }  // namespace testing_support

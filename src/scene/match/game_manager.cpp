@@ -131,6 +131,7 @@ engine::Task<void> GameManager::PlayIntro() {
   const MatchedPlayer* opponent = session ? session->MatchedPlayer() : nullptr;
   UiController* controller = UiController::Instance();
   if (opponent && opponent->IsReconnect) {
+    engine::log::Info("[GameManager] Back in a running match against {}: no intro", opponent->DisplayName);
     ShowClouds(cloudParent, false);
     GameServerAction::Ready();
     if (controller) controller->OpenView<Game_ProfilesPanel>();
