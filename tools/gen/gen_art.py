@@ -166,13 +166,94 @@ def ruby_svg(pid, quantity):
     return svg(128, 128, body)
 
 
+# The pack colours match the pack frames the menu draws (ui/theme/menu_art.cpp): fill, shade, light.
+PACK_COLOURS = {"blue": ("#3d8bfd", "#2559a8", "#8dbcff"), "purple": ("#7c4dbb", "#523080", "#b18ae6"),
+                "green": ("#2ea058", "#1d6c3b", "#7fd39d"), "gold": ("#f2b533", "#b9801a", "#ffd97a")}
+# Collection banners: two shades of a theme colour behind the title plate the shop lays over the middle.
+BANNER_COLOURS = {"special": ("#d95940", "#a83a26"), "cosmetics": ("#218c8c", "#16625f"),
+                  "currency": ("#c9891c", "#8f5c0e")}
+BANNER_W, BANNER_H = 952, 228
+
+
+def gift_box(fill, shade, light, ribbon):
+    """A wrapped gift box with a bow, 240 x 240, flat with soft shading."""
+    return (f'<ellipse cx="120" cy="214" rx="92" ry="14" fill="#000000" opacity="0.18"/>'
+            f'<rect x="40" y="104" width="160" height="106" rx="12" fill="{fill}" stroke="{shade}" stroke-width="6"/>'
+            f'<rect x="40" y="104" width="56" height="106" rx="12" fill="{light}" opacity="0.35"/>'
+            f'<rect x="28" y="80" width="184" height="40" rx="12" fill="{light}" stroke="{shade}" stroke-width="6"/>'
+            f'<rect x="106" y="80" width="28" height="130" fill="{ribbon}" stroke="{shade}" stroke-width="4"/>'
+            f'<path d="M120 80 C96 40 56 44 66 70 C72 84 100 84 120 80 Z" fill="{ribbon}" stroke="{shade}" '
+            f'stroke-width="5"/>'
+            f'<path d="M120 80 C144 40 184 44 174 70 C168 84 140 84 120 80 Z" fill="{ribbon}" stroke="{shade}" '
+            f'stroke-width="5"/>'
+            f'<circle cx="120" cy="80" r="12" fill="{ribbon}" stroke="{shade}" stroke-width="5"/>'
+            '<path d="M196 30 L201 44 L215 49 L201 54 L196 68 L191 54 L177 49 L191 44 Z" fill="#ffffff" '
+            'opacity="0.9"/>'
+            '<path d="M40 40 L43 48 L51 51 L43 54 L40 62 L37 54 L29 51 L37 48 Z" fill="#ffffff" opacity="0.75"/>')
+
+
+def star(cx, cy, r, fill, opacity=1.0):
+    pts = []
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        rr = r if k % 2 == 0 else r * 0.45
+        pts.append(f"{cx + rr * math.cos(a):.1f},{cy + rr * math.sin(a):.1f}")
+    return f'<polygon points="{" ".join(pts)}" fill="{fill}" opacity="{opacity}"/>'
+
+
+def coin(cx, cy, r):
+    return (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#f2b533" stroke="#8f5c0e" stroke-width="5"/>'
+            f'<circle cx="{cx}" cy="{cy}" r="{r * 0.62:.1f}" fill="none" stroke="#ffd97a" stroke-width="5"/>')
+
+
+def gem(cx, cy, r):
+    return (f'<polygon points="{cx - r},{cy - r * 0.35:.1f} {cx - r * 0.5:.1f},{cy - r} {cx + r * 0.5:.1f},{cy - r} '
+            f'{cx + r},{cy - r * 0.35:.1f} {cx},{cy + r}" fill="#d6336c" stroke="#7a1238" stroke-width="5"/>'
+            f'<polygon points="{cx - r * 0.5:.1f},{cy - r * 0.35:.1f} {cx + r * 0.5:.1f},{cy - r * 0.35:.1f} '
+            f'{cx},{cy + r}" fill="#f783ac"/>')
+
+
+def pennant(x, y, fill):
+    return (f'<rect x="{x}" y="{y}" width="9" height="130" rx="4" fill="#6d4c41"/>'
+            f'<path d="M{x + 9} {y + 6} C{x + 40} {y - 6} {x + 64} {y + 22} {x + 100} {y + 8} L{x + 100} {y + 74} '
+            f'C{x + 64} {y + 88} {x + 40} {y + 60} {x + 9} {y + 72} Z" fill="{fill}" stroke="#263238" '
+            f'stroke-width="4"/>' + star(x + 54, y + 40, 16, "#ffffff"))
+
+
+def banner_svg(word):
+    top, bottom = BANNER_COLOURS.get(word, ("#218c8c", "#16625f"))
+    w, h = BANNER_W, BANNER_H
+    rays = "".join(f'<path d="M{w / 2} {h / 2} L{w / 2 + 900 * math.cos(a):.0f} {h / 2 + 900 * math.sin(a):.0f} '
+                   f'L{w / 2 + 900 * math.cos(a + 0.12):.0f} {h / 2 + 900 * math.sin(a + 0.12):.0f} Z" '
+                   f'fill="#ffffff" opacity="0.07"/>' for a in (k * math.pi / 9 for k in range(18)))
+    if word == "special":
+        left = gift_box("#3d8bfd", "#2559a8", "#8dbcff", "#f2b533")
+        right = gift_box("#f2b533", "#b9801a", "#ffd97a", "#d95940")
+    elif word == "cosmetics":
+        left, right = pennant(70, 50, "#e5484d"), pennant(70, 50, "#3d8bfd")
+    else:
+        left = coin(80, 150, 44) + coin(140, 120, 44) + coin(96, 84, 40)
+        right = gem(120, 110, 60) + gem(60, 160, 34)
+    body = (f'<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{top}"/>'
+            f'<stop offset="1" stop-color="{bottom}"/></linearGradient>'
+            f'<clipPath id="c"><rect x="0" y="0" width="{w}" height="{h}" rx="24"/></clipPath></defs>'
+            f'<g clip-path="url(#c)"><rect x="0" y="0" width="{w}" height="{h}" fill="url(#g)"/>{rays}'
+            f'<rect x="0" y="0" width="{w}" height="{h * 0.45:.0f}" fill="#ffffff" opacity="0.08"/></g>'
+            + star(250, 50, 14, "#ffffff", 0.8) + star(700, 180, 12, "#ffffff", 0.7) + star(300, 190, 9, "#ffffff", 0.6)
+            + f'<g transform="translate(24 0) scale(0.95)">{left}</g>'
+            + f'<g transform="translate({w - 252} 0) scale(0.95)">{right}</g>')
+    return svg(w, h, body)
+
+
 def background_svg(pid):
-    c1, c2 = colour(pid), colour(pid, 4)
-    gid = "g"
-    body = (f'<defs><linearGradient id="{gid}" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="{c1}"/>'
-            f'<stop offset="1" stop-color="{c2}"/></linearGradient></defs>'
-            f'<rect x="0" y="0" width="270" height="120" rx="16" fill="url(#{gid})"/>')
-    return svg(270, 120, body)
+    """Pack backgrounds ("background_pack_<colour>") are a gift box in the pack's colour; collection backgrounds
+    are a wide banner."""
+    word = pid.removeprefix("background_")
+    if word.startswith("pack_"):
+        fill, shade, light = PACK_COLOURS.get(word.removeprefix("pack_"), ("#218c8c", "#16625f", "#7fd3d3"))
+        ribbon = "#d95940" if fill == "#f2b533" else "#f2b533"
+        return svg(240, 240, gift_box(fill, shade, light, ribbon))
+    return banner_svg(word)
 
 
 def rarity_svg(word):
