@@ -256,11 +256,24 @@ def background_svg(pid):
     return banner_svg(word)
 
 
+RARITY_STARS = {"none": 0, "base": 1, "good": 2, "rare": 3, "epic": 3}
+
+
 def rarity_svg(word):
+    """A round badge in the rarity's colour with one to three stars (epic adds a gold ring), so the grade reads
+    without its colour too."""
     c = RARITY_COLOURS[word]
-    return svg(160, 160, f'<rect x="6" y="6" width="148" height="148" rx="18" fill="none" stroke="{c}" '
-                         f'stroke-width="10"/><rect x="14" y="14" width="132" height="132" rx="12" fill="{c}" '
-                         f'fill-opacity="0.15"/>')
+    ring = "#f2b533" if word == "epic" else "#ffffff"
+    stars = RARITY_STARS[word]
+    places = {0: [], 1: [(80, 82, 40)], 2: [(56, 84, 28), (104, 84, 28)],
+              3: [(80, 62, 26), (48, 104, 24), (112, 104, 24)]}[stars]
+    body = (f'<circle cx="80" cy="86" r="70" fill="#000000" opacity="0.18"/>'
+            f'<circle cx="80" cy="80" r="70" fill="{c}" stroke="{ring}" stroke-width="10"/>'
+            f'<path d="M22 62 A60 60 0 0 1 138 62" fill="none" stroke="#ffffff" stroke-width="8" opacity="0.3"/>'
+            + "".join(star(x, y, r, "#ffffff") for x, y, r in places))
+    if not stars:
+        body += '<rect x="50" y="72" width="60" height="16" rx="8" fill="#ffffff" opacity="0.8"/>'
+    return svg(160, 160, body)
 
 
 def reward_svg(word):
