@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/application.hpp"
+#include "app/autoplay.hpp"
 #include "engine/async/task.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
@@ -16,10 +17,19 @@
 #include "engine/log/log.hpp"
 #include "engine/render/render_context.hpp"
 #include "engine/store/settings.hpp"
-#include "app/autoplay.hpp"
 #include "engine/ui/button.hpp"
 #include "flow/scene_names.hpp"
+#include "menu/inventory/inventory_item.hpp"
+#include "menu/inventory/inventory_panel.hpp"
+#include "menu/inventory/inventory_preview.hpp"
+#include "menu/leaderboard/leaderboard_panel.hpp"
+#include "menu/leaderboard/league_reward.hpp"
 #include "menu/pager/menu_slider.hpp"
+#include "menu/scroll/virtual_list.hpp"
+#include "menu/shop/shop_column.hpp"
+#include "menu/shop/shop_item.hpp"
+#include "menu/shop/shop_pages.hpp"
+#include "menu/shop/shop_panel.hpp"
 #include "net/rest/api/auth_event_api.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -119,6 +129,8 @@ class Tour {
     if (!controller) return;
     for (UiView* view : controller->Views()) {
       if (view->AlwaysOpen || view->ActiveOnStart) continue;
+      // The views of a menu page need the page in view and what the player tapped there: VisitMenuPages.
+      if (InsideMenuPage(view)) continue;
       engine::Weak<UiView> alive(view);
       const std::string name = view->GetNode()->Name();
       // A full-screen view replaces the one showing, as the view stack does; a pop-up opens over it.
@@ -140,6 +152,34 @@ class Tour {
     }
   }
 
+  bool InsideMenuPage(const UiView* view) const {
+    auto* slider = app.GetEngine().FindObjectOfType<MenuSlider>();
+    if (!slider || !slider->content) return false;
+    const engine::Node* strip = slider->content->GetNode();
+    return view->GetNode() != strip && view->GetNode()->IsChildOf(strip);
+  }
+
+  static bool Shown(const UiView* view) { return view && view->GetNode()->ActiveInHierarchy(); }
+
+  // Presses the button, lets the opening animation run and takes the picture when `view` opened.
+  template <class View>
+  bool PressAndShoot(engine::Button* button, const std::string& name) {
+    if (!button) return false;
+    button->Press();
+    Settle(kSettleSeconds);
+    auto* view = UiController::Instance() ? UiController::Instance()->GetPanel<View>() : nullptr;
+    if (!Shown(view)) return false;
+    Shot(name);
+    view->Close();
+    Settle(0.3);
+    return true;
+  }
+
+  void Missed(const std::string& name) {
+    engine::log::Warning("[Tour] The screen '{}' could not be opened", name);
+    ++failed;
+  }
+
   void VisitMenuPages() {
     auto* slider = app.GetEngine().FindObjectOfType<MenuSlider>();
     if (!slider) return;
@@ -147,9 +187,82 @@ class Tour {
     for (int page = 0; page < kMenuPages; ++page) {
       slider->GoToPage(page);
       Settle(kSettleSeconds);
-      Shot(std::string(flow::kMenuScene) + "_page" + std::to_string(page) + "_" + kPages[page]);
+      const std::string name = std::string(flow::kMenuScene) + "_page" + std::to_string(page) + "_" + kPages[page];
+      Shot(name);
+      if (page == MenuSlider::kShop) VisitShop(name);
+      if (page == MenuSlider::kAssets) VisitInventory(name);
+      if (page == MenuSlider::kLeague) VisitLeaderboard(name);
     }
-    slider->GoToPage(2);
+    slider->GoToPage(MenuSlider::kHome);
+    Settle(0.3);
+  }
+
+  // The first pack opens the product page, the first gold or ruby offer the offer page; the column's end is shown
+  // too, with its last sections.
+  void VisitShop(const std::string& page) {
+    auto* shop = UiController::Instance() ? UiController::Instance()->GetPanel<Menu_ShopPanel>() : nullptr;
+    if (!shop) return Missed(page + "_shop");
+    std::string packId, offerId;
+    for (const auto& row : shop->Column()) {
+      if (row.pack && packId.empty()) packId = row.pack->PublicID;
+      for (const auto& p : row.products)
+        if (offerId.empty() && menu::IsCurrency(p.Product.Category)) offerId = p.Product.PublicID;
+    }
+    auto tap = [&](const std::string& id) -> engine::Button* {
+      if (id.empty() || !shop->ScrollTo(id)) return nullptr;
+      Settle(kSettleSeconds);
+      ShopItem* tile = shop->TileFor(id);
+      return tile ? tile->button : nullptr;
+    };
+    if (!PressAndShoot<Menu_ShopPageproduct>(tap(packId), page + "_ShopPageproduct")) Missed(page + "_ShopPageproduct");
+    if (!PressAndShoot<Menu_ShopPage>(tap(offerId), page + "_ShopPage")) Missed(page + "_ShopPage");
+    if (!shop->Column().empty() && shop->list) {
+      shop->list->ScrollToIndex(shop->Column().size() - 1);
+      Settle(kSettleSeconds);
+      Shot(page + "_end");
+      shop->list->ScrollToIndex(0);
+      Settle(0.3);
+    }
+  }
+
+  // Each tab as its button shows it, then the preview of the first item that opens one (the chosen item does not).
+  void VisitInventory(const std::string& page) {
+    auto* inventory = UiController::Instance() ? UiController::Instance()->GetPanel<Menu_InventoryPanel>() : nullptr;
+    if (!inventory) return Missed(page + "_tabs");
+    const std::pair<engine::Button*, const char*> tabs[] = {{inventory->flagPanelButton, "flags"},
+                                                            {inventory->flagbasePanelButton, "flagbases"},
+                                                            {inventory->emojiPanelButton, "stickers"},
+                                                            {inventory->castelPanelButton, "castles"}};
+    for (const auto& [button, tab] : tabs) {
+      if (!button) continue;
+      button->Press();
+      Settle(kSettleSeconds);
+      Shot(page + "_" + tab);
+    }
+    for (auto* item : inventory->GetNode()->GetComponentsInChildren<menu::InventoryItem>(false)) {
+      auto* button = item->GetNode()->GetComponentInChildren<engine::Button>(false);
+      if (PressAndShoot<Menu_InventoryPage>(button, page + "_InventoryPage")) return;
+    }
+    Missed(page + "_InventoryPage");
+  }
+
+  // The league tab (the panel's "rewards" button; its "league" button is the top players' tab), and the pop-up of
+  // its first tier.
+  void VisitLeaderboard(const std::string& page) {
+    auto* board = UiController::Instance() ? UiController::Instance()->GetPanel<LeaderboardPanel>() : nullptr;
+    if (!board || !board->rewardsButton) return Missed(page + "_league");
+    board->rewardsButton->Press();
+    Settle(kSettleSeconds);
+    Shot(page + "_league");
+    engine::Button* first = nullptr;
+    for (auto* button : board->GetNode()->GetComponentsInChildren<engine::Button>(false))
+      if (button->GetNode()->Parent() && button->GetNode()->Parent()->Parent() &&
+          button->GetNode()->Parent()->Parent()->Name().rfind("Tier_", 0) == 0) {
+        first = button;
+        break;
+      }
+    if (!PressAndShoot<Menu_LeagueReward>(first, page + "_LeagueReward")) Missed(page + "_LeagueReward");
+    if (board->leagueButton) board->leagueButton->Press();
     Settle(0.3);
   }
 

@@ -160,9 +160,9 @@ def ruby_svg(pid, quantity):
     size = 30 + min(20, int(math.log10(max(quantity, 1)) * 8))
     cx, cy = 64, 64
     body = (f'<polygon points="{cx - size},{cy - size // 3} {cx - size // 2},{cy - size} {cx + size // 2},'
-            f'{cy - size} {cx + size},{cy - size // 3} {cx},{cy + size}" fill="#26c6da" stroke="#00838f" '
+            f'{cy - size} {cx + size},{cy - size // 3} {cx},{cy + size}" fill="#c31e5b" stroke="#7d0f38" '
             f'stroke-width="4"/><polygon points="{cx - size // 2},{cy - size // 3} {cx + size // 2},'
-            f'{cy - size // 3} {cx},{cy + size}" fill="#80deea"/>')
+            f'{cy - size // 3} {cx},{cy + size}" fill="#f27aa6"/>')
     return svg(128, 128, body)
 
 

@@ -8,7 +8,7 @@ bool IsCurrency(std::string_view category) { return category == "gold" || catego
 
 std::string SectionTitle(std::string_view category) {
   if (category == "ruby") return "فیروزه";
-  if (category == "gold") return "سکه";
+  if (category == "gold") return "طلا";
   if (category == "flag") return "پرچم‌ها";
   if (category == "flag_base") return "پایه‌های پرچم";
   if (category == "sticker") return "استیکرها";
