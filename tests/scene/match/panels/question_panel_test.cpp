@@ -37,8 +37,8 @@ class QuestionPanelTest : public PanelTest {
 TEST_F(QuestionPanelTest, TappedOptionIsSentAndTheVerdictMarksRightAndWrongWithIconsThenClosesAfterThreeSeconds) {
   OpenTile();
   EXPECT_EQ(question->questionText->GetText(), "پرسش 1");
-  EXPECT_EQ(question->winPointText->GetText(), "+ 20");
-  EXPECT_EQ(question->losePointText->GetText(), "10 -");
+  EXPECT_EQ(question->winPointText->GetText(), "+ ۲۰");
+  EXPECT_EQ(question->losePointText->GetText(), "\u200F۱۰ -");  // shown as "- ۱۰"
   EXPECT_EQ(Count("play SFX_UIopen"), 1);
   const size_t mark = Mark();
   TapNode(OptionNode(2));
