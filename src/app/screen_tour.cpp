@@ -216,6 +216,7 @@ class Tour {
     };
     if (!PressAndShoot<Menu_ShopPageproduct>(tap(packId), page + "_ShopPageproduct")) Missed(page + "_ShopPageproduct");
     if (!PressAndShoot<Menu_ShopPage>(tap(offerId), page + "_ShopPage")) Missed(page + "_ShopPage");
+    BuyAFlag(*shop, tap);
     if (!shop->Column().empty() && shop->list) {
       shop->list->ScrollToIndex(shop->Column().size() - 1);
       Settle(kSettleSeconds);
@@ -223,6 +224,35 @@ class Tour {
       shop->list->ScrollToIndex(0);
       Settle(0.3);
     }
+  }
+
+  // The cheapest flag the wallet pays for in gold is bought as a player buys it, so the inventory has an item
+  // besides the chosen ones (the chosen item opens no preview).
+  template <class Tap>
+  void BuyAFlag(Menu_ShopPanel& shop, const Tap& tap) {
+    const auto& user = TarkamonClient::User();
+    const int gold = user ? user->Wallet.Gold : 0;
+    const ShopProduct* cheapest = nullptr;
+    for (const auto& row : shop.Column())
+      for (const auto& p : row.products)
+        if (p.Product.Category == "flag" && p.Product.PriceType == "gold" && !p.Bought && p.Product.Price <= gold &&
+            (!cheapest || p.Product.Price < cheapest->Product.Price))
+          cheapest = &p;
+    if (!cheapest) return;
+    const std::string id = cheapest->Product.PublicID;
+    engine::Button* tile = tap(id);
+    auto* page = UiController::Instance()->GetPanel<Menu_ShopPageproduct>();
+    if (!tile || !page) return;
+    tile->Press();
+    Settle(kSettleSeconds);
+    if (!Shown(page) || !page->actionButton) return;
+    page->actionButton->Press();
+    const auto end = Clock::now() + std::chrono::duration<double>(kSceneTimeoutSeconds);
+    Settle(0.3);
+    while ((shop.PurchaseInFlight() || shop.Refreshing()) && Clock::now() < end) Frame();
+    Settle(kSettleSeconds);
+    if (Shown(page)) page->Close();
+    Settle(0.3);
   }
 
   // Each tab as its button shows it, then the preview of the first item that opens one (the chosen item does not).
@@ -239,11 +269,19 @@ class Tour {
       Settle(kSettleSeconds);
       Shot(page + "_" + tab);
     }
-    for (auto* item : inventory->GetNode()->GetComponentsInChildren<menu::InventoryItem>(false)) {
-      auto* button = item->GetNode()->GetComponentInChildren<engine::Button>(false);
-      if (PressAndShoot<Menu_InventoryPage>(button, page + "_InventoryPage")) return;
+    bool previewed = false;
+    for (engine::Button* tab : {inventory->flagPanelButton, inventory->castelPanelButton}) {
+      if (!tab || previewed) continue;
+      tab->Press();
+      Settle(kSettleSeconds);
+      for (auto* item : inventory->GetNode()->GetComponentsInChildren<menu::InventoryItem>(false)) {
+        auto* button = item->GetNode()->GetComponentInChildren<engine::Button>(false);
+        if ((previewed = PressAndShoot<Menu_InventoryPage>(button, page + "_InventoryPage"))) break;
+      }
     }
-    Missed(page + "_InventoryPage");
+    if (inventory->castelPanelButton) inventory->castelPanelButton->Press();
+    Settle(0.3);
+    if (!previewed) Missed(page + "_InventoryPage");
   }
 
   // The league tab (the panel's "rewards" button; its "league" button is the top players' tab), and the pop-up of

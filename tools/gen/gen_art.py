@@ -84,23 +84,31 @@ def emblem(i, cx, cy, r, fill):
     return f'<polygon points="{cx},{cy - r} {cx + r},{cy + r * 0.8} {cx - r},{cy + r * 0.8}" fill="{fill}"/>'
 
 
+# Items whose names say their colour or look get it; the others take a palette colour by their number.
+NAMED_COLOURS = {"flag_1": "#3d8bfd", "flag_2": "#e5484d", "flag_3": "#27ae60", "flag_4": "#f2b533",
+                 "flag_5": "#9b51e0", "flag_6": "#f2994a",
+                 "flagbase_1": "#8d6e63", "flagbase_2": "#9e9e9e", "flagbase_3": "#f2b533", "flagbase_4": "#9ad9ea",
+                 "castle_1": "#c9c0ae", "castle_2": "#c0674a", "castle_3": "#7d8a96", "castle_4": "#8fd3f4"}
+NAMED_EMBLEMS = {"flag_6": 1}  # the star flag carries a star
+
+
 def flag_svg(pid):
-    c = colour(pid)
+    c = NAMED_COLOURS.get(pid, colour(pid))
     body = ('<rect x="18" y="8" width="8" height="148" rx="3" fill="#6d4c41"/>'
             f'<path d="M26 14 C56 4 80 28 116 16 L116 84 C80 96 56 72 26 82 Z" fill="{c}" stroke="#263238" '
-            'stroke-width="3"/>' + emblem(number_of(pid), 70, 48, 16, "#ffffff"))
+            'stroke-width="3"/>' + emblem(NAMED_EMBLEMS.get(pid, number_of(pid)), 70, 48, 16, "#ffffff"))
     return svg(128, 160, body)
 
 
 def flagbase_svg(pid):
-    c = colour(pid, 3)
+    c = NAMED_COLOURS.get(pid, colour(pid, 3))
     body = (f'<path d="M24 20 L104 20 L120 60 L8 60 Z" fill="{c}" stroke="#263238" stroke-width="3"/>'
             f'<rect x="40" y="6" width="48" height="16" rx="4" fill="{c}" stroke="#263238" stroke-width="3"/>')
     return svg(128, 64, body)
 
 
 def castle_svg(pid):
-    c = colour(pid, 5)
+    c = NAMED_COLOURS.get(pid, colour(pid, 5))
     n = number_of(pid)
     teeth = "".join(f'<rect x="{14 + k * 24}" y="36" width="14" height="14" fill="{c}"/>' for k in range(6))
     flag = f'<path d="M80 8 L80 36 M80 8 L100 14 L80 20" stroke="#263238" stroke-width="3" fill="{colour(pid)}"/>'
