@@ -217,6 +217,13 @@ class Tour {
     if (!PressAndShoot<Menu_ShopPageproduct>(tap(packId), page + "_ShopPageproduct")) Missed(page + "_ShopPageproduct");
     if (!PressAndShoot<Menu_ShopPage>(tap(offerId), page + "_ShopPage")) Missed(page + "_ShopPage");
     BuyAFlag(*shop, tap);
+    // Each later collection from its header, then the column's end.
+    for (size_t i = 1; shop->list && i < shop->Column().size(); ++i)
+      if (shop->Column()[i].kind == menu::ShopRow::Kind::Header && shop->Column()[i].collection) {
+        shop->list->ScrollToIndex(i);
+        Settle(kSettleSeconds);
+        Shot(page + "_" + shop->Column()[i].collection->PublicID);
+      }
     if (!shop->Column().empty() && shop->list) {
       shop->list->ScrollToIndex(shop->Column().size() - 1);
       Settle(kSettleSeconds);

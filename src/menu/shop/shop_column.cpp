@@ -19,7 +19,7 @@ std::string SectionTitle(std::string_view category) {
 std::string CollectionTitle(std::string_view collectionId) {
   if (collectionId == "special") return "پیشنهاد ویژه";
   if (collectionId == "cosmetics") return "ظاهر";
-  if (collectionId == "currency") return "سکه و فیروزه";
+  if (collectionId == "currency") return "طلا و فیروزه";  // as its products name them
   return {};
 }
 
