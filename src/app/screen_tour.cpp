@@ -16,6 +16,7 @@
 #include "engine/input/input.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/render_context.hpp"
+#include "engine/store/config.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/ui/button.hpp"
 #include "flow/scene_names.hpp"
@@ -325,6 +326,21 @@ class Tour {
     Settle(12);  // the intro, the clouds lifting and the flight onto the player's castle
     Shot(std::string(flow::kGameScene) + "_match");
     VisitScene(flow::kGameScene);
+    VisitMatchPreviews();
+  }
+
+  // The match's panels that need a match's data (a question, the result with its rewards) opened on their own show
+  // empty; the scene's preview fills them with canned data, as its development setting does.
+  void VisitMatchPreviews() {
+    for (const char* what : {"intro", "question", "hint", "stickers", "end_win", "draw", "lose"}) {
+      engine::config::Set("match_preview", what);
+      app.GetEngine().LoadScene(flow::kGameScene);
+      Settle(0.3);
+      if (!WaitScene(flow::kGameScene)) break;
+      Settle(5);  // a result panel's rays and reward rows come in one after the other
+      Shot(std::string(flow::kGameScene) + "_preview_" + what);
+    }
+    engine::config::Set("match_preview", "");
   }
 
   bool PrepareGuest() {
