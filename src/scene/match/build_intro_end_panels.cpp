@@ -198,6 +198,7 @@ Panel* ResultPanel(Node* parent, const char* name) {
   Node* score = RewardRow(rewards, "RewardScoreRow", 0);
   theme::MakeLabel(score, "Caption", "امتیاز", theme::BodySize, {250, 0}, {240, 80}, theme::InkMuted,
                    TextAnchor::MiddleRight);
+  Icon(score, "Star", match_art::Star(), {80, 0}, 64);
   panel->rewardScoreText = theme::MakeFittedLabel(score, "rewardScoreText", "", theme::HeadingSize, {-120, 0},
                                                   {400, 90}, theme::Ink, TextAnchor::MiddleCenter);
   Node* icon = ui::CreateRect(rewards, "RewardIconRow", {0, -140}, {160, 160});
