@@ -144,7 +144,7 @@ View_Main* TopBarAndHome(Node* canvas, MenuSlider* pager, Menu_HomePanel*& homeO
 
   // A guest sees a sign-up chip; it opens the panel that explains the conversion.
   engine::Button* chip =
-      theme::MakeButton(bar, "guestChipButton", "ثبت‌نام", theme::ButtonKind::Quiet, {0, 0}, {200, 80});
+      theme::MakeButton(bar, "guestChipButton", "ثبت‌نام", theme::ButtonKind::Quiet, {0, 0}, {150, 80});
   ui::RectOf(chip->GetNode())->Place({0, 1}, {0, 1}, {36, -186}, {150, 80});
   chip->onClick.AddListener([main] { main->IsGusted(); });
   const auto& user = TarkamonClient::User();
