@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/application.hpp"
+#include "app/autoplay.hpp"
 #include "engine/async/task.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
@@ -15,11 +16,21 @@
 #include "engine/input/input.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/render_context.hpp"
+#include "engine/store/config.hpp"
 #include "engine/store/settings.hpp"
-#include "app/autoplay.hpp"
 #include "engine/ui/button.hpp"
 #include "flow/scene_names.hpp"
+#include "menu/inventory/inventory_item.hpp"
+#include "menu/inventory/inventory_panel.hpp"
+#include "menu/inventory/inventory_preview.hpp"
+#include "menu/leaderboard/leaderboard_panel.hpp"
+#include "menu/leaderboard/league_reward.hpp"
 #include "menu/pager/menu_slider.hpp"
+#include "menu/scroll/virtual_list.hpp"
+#include "menu/shop/shop_column.hpp"
+#include "menu/shop/shop_item.hpp"
+#include "menu/shop/shop_pages.hpp"
+#include "menu/shop/shop_panel.hpp"
 #include "net/rest/api/auth_event_api.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -119,6 +130,8 @@ class Tour {
     if (!controller) return;
     for (UiView* view : controller->Views()) {
       if (view->AlwaysOpen || view->ActiveOnStart) continue;
+      // The views of a menu page need the page in view and what the player tapped there: VisitMenuPages.
+      if (InsideMenuPage(view)) continue;
       engine::Weak<UiView> alive(view);
       const std::string name = view->GetNode()->Name();
       // A full-screen view replaces the one showing, as the view stack does; a pop-up opens over it.
@@ -140,6 +153,34 @@ class Tour {
     }
   }
 
+  bool InsideMenuPage(const UiView* view) const {
+    auto* slider = app.GetEngine().FindObjectOfType<MenuSlider>();
+    if (!slider || !slider->content) return false;
+    const engine::Node* strip = slider->content->GetNode();
+    return view->GetNode() != strip && view->GetNode()->IsChildOf(strip);
+  }
+
+  static bool Shown(const UiView* view) { return view && view->GetNode()->ActiveInHierarchy(); }
+
+  // Presses the button, lets the opening animation run and takes the picture when `view` opened.
+  template <class View>
+  bool PressAndShoot(engine::Button* button, const std::string& name) {
+    if (!button) return false;
+    button->Press();
+    Settle(kSettleSeconds);
+    auto* view = UiController::Instance() ? UiController::Instance()->GetPanel<View>() : nullptr;
+    if (!Shown(view)) return false;
+    Shot(name);
+    view->Close();
+    Settle(0.3);
+    return true;
+  }
+
+  void Missed(const std::string& name) {
+    engine::log::Warning("[Tour] The screen '{}' could not be opened", name);
+    ++failed;
+  }
+
   void VisitMenuPages() {
     auto* slider = app.GetEngine().FindObjectOfType<MenuSlider>();
     if (!slider) return;
@@ -147,9 +188,127 @@ class Tour {
     for (int page = 0; page < kMenuPages; ++page) {
       slider->GoToPage(page);
       Settle(kSettleSeconds);
-      Shot(std::string(flow::kMenuScene) + "_page" + std::to_string(page) + "_" + kPages[page]);
+      const std::string name = std::string(flow::kMenuScene) + "_page" + std::to_string(page) + "_" + kPages[page];
+      Shot(name);
+      if (page == MenuSlider::kShop) VisitShop(name);
+      if (page == MenuSlider::kAssets) VisitInventory(name);
+      if (page == MenuSlider::kLeague) VisitLeaderboard(name);
     }
-    slider->GoToPage(2);
+    slider->GoToPage(MenuSlider::kHome);
+    Settle(0.3);
+  }
+
+  // The first pack opens the product page, the first gold or ruby offer the offer page; the column's end is shown
+  // too, with its last sections.
+  void VisitShop(const std::string& page) {
+    auto* shop = UiController::Instance() ? UiController::Instance()->GetPanel<Menu_ShopPanel>() : nullptr;
+    if (!shop) return Missed(page + "_shop");
+    std::string packId, offerId;
+    for (const auto& row : shop->Column()) {
+      if (row.pack && packId.empty()) packId = row.pack->PublicID;
+      for (const auto& p : row.products)
+        if (offerId.empty() && menu::IsCurrency(p.Product.Category)) offerId = p.Product.PublicID;
+    }
+    auto tap = [&](const std::string& id) -> engine::Button* {
+      if (id.empty() || !shop->ScrollTo(id)) return nullptr;
+      Settle(kSettleSeconds);
+      ShopItem* tile = shop->TileFor(id);
+      return tile ? tile->button : nullptr;
+    };
+    if (!PressAndShoot<Menu_ShopPageproduct>(tap(packId), page + "_ShopPageproduct")) Missed(page + "_ShopPageproduct");
+    if (!PressAndShoot<Menu_ShopPage>(tap(offerId), page + "_ShopPage")) Missed(page + "_ShopPage");
+    BuyAFlag(*shop, tap);
+    // Each later collection from its header, then the column's end.
+    for (size_t i = 1; shop->list && i < shop->Column().size(); ++i)
+      if (shop->Column()[i].kind == menu::ShopRow::Kind::Header && shop->Column()[i].collection) {
+        shop->list->ScrollToIndex(i);
+        Settle(kSettleSeconds);
+        Shot(page + "_" + shop->Column()[i].collection->PublicID);
+      }
+    if (!shop->Column().empty() && shop->list) {
+      shop->list->ScrollToIndex(shop->Column().size() - 1);
+      Settle(kSettleSeconds);
+      Shot(page + "_end");
+      shop->list->ScrollToIndex(0);
+      Settle(0.3);
+    }
+  }
+
+  // The cheapest flag the wallet pays for in gold is bought as a player buys it, so the inventory has an item
+  // besides the chosen ones (the chosen item opens no preview).
+  template <class Tap>
+  void BuyAFlag(Menu_ShopPanel& shop, const Tap& tap) {
+    const auto& user = TarkamonClient::User();
+    const int gold = user ? user->Wallet.Gold : 0;
+    const ShopProduct* cheapest = nullptr;
+    for (const auto& row : shop.Column())
+      for (const auto& p : row.products)
+        if (p.Product.Category == "flag" && p.Product.PriceType == "gold" && !p.Bought && p.Product.Price <= gold &&
+            (!cheapest || p.Product.Price < cheapest->Product.Price))
+          cheapest = &p;
+    if (!cheapest) return;
+    const std::string id = cheapest->Product.PublicID;
+    engine::Button* tile = tap(id);
+    auto* page = UiController::Instance()->GetPanel<Menu_ShopPageproduct>();
+    if (!tile || !page) return;
+    tile->Press();
+    Settle(kSettleSeconds);
+    if (!Shown(page) || !page->actionButton) return;
+    page->actionButton->Press();
+    const auto end = Clock::now() + std::chrono::duration<double>(kSceneTimeoutSeconds);
+    Settle(0.3);
+    while ((shop.PurchaseInFlight() || shop.Refreshing()) && Clock::now() < end) Frame();
+    Settle(kSettleSeconds);
+    if (Shown(page)) page->Close();
+    Settle(0.3);
+  }
+
+  // Each tab as its button shows it, then the preview of the first item that opens one (the chosen item does not).
+  void VisitInventory(const std::string& page) {
+    auto* inventory = UiController::Instance() ? UiController::Instance()->GetPanel<Menu_InventoryPanel>() : nullptr;
+    if (!inventory) return Missed(page + "_tabs");
+    const std::pair<engine::Button*, const char*> tabs[] = {{inventory->flagPanelButton, "flags"},
+                                                            {inventory->flagbasePanelButton, "flagbases"},
+                                                            {inventory->emojiPanelButton, "stickers"},
+                                                            {inventory->castelPanelButton, "castles"}};
+    for (const auto& [button, tab] : tabs) {
+      if (!button) continue;
+      button->Press();
+      Settle(kSettleSeconds);
+      Shot(page + "_" + tab);
+    }
+    bool previewed = false;
+    for (engine::Button* tab : {inventory->flagPanelButton, inventory->castelPanelButton}) {
+      if (!tab || previewed) continue;
+      tab->Press();
+      Settle(kSettleSeconds);
+      for (auto* item : inventory->GetNode()->GetComponentsInChildren<menu::InventoryItem>(false)) {
+        auto* button = item->GetNode()->GetComponentInChildren<engine::Button>(false);
+        if ((previewed = PressAndShoot<Menu_InventoryPage>(button, page + "_InventoryPage"))) break;
+      }
+    }
+    if (inventory->castelPanelButton) inventory->castelPanelButton->Press();
+    Settle(0.3);
+    if (!previewed) Missed(page + "_InventoryPage");
+  }
+
+  // The league tab (the panel's "rewards" button; its "league" button is the top players' tab), and the pop-up of
+  // its first tier.
+  void VisitLeaderboard(const std::string& page) {
+    auto* board = UiController::Instance() ? UiController::Instance()->GetPanel<LeaderboardPanel>() : nullptr;
+    if (!board || !board->rewardsButton) return Missed(page + "_league");
+    board->rewardsButton->Press();
+    Settle(kSettleSeconds);
+    Shot(page + "_league");
+    engine::Button* first = nullptr;
+    for (auto* button : board->GetNode()->GetComponentsInChildren<engine::Button>(false))
+      if (button->GetNode()->Parent() && button->GetNode()->Parent()->Parent() &&
+          button->GetNode()->Parent()->Parent()->Name().rfind("Tier_", 0) == 0) {
+        first = button;
+        break;
+      }
+    if (!PressAndShoot<Menu_LeagueReward>(first, page + "_LeagueReward")) Missed(page + "_LeagueReward");
+    if (board->leagueButton) board->leagueButton->Press();
     Settle(0.3);
   }
 
@@ -167,6 +326,21 @@ class Tour {
     Settle(12);  // the intro, the clouds lifting and the flight onto the player's castle
     Shot(std::string(flow::kGameScene) + "_match");
     VisitScene(flow::kGameScene);
+    VisitMatchPreviews();
+  }
+
+  // The match's panels that need a match's data (a question, the result with its rewards) opened on their own show
+  // empty; the scene's preview fills them with canned data, as its development setting does.
+  void VisitMatchPreviews() {
+    for (const char* what : {"intro", "question", "hint", "stickers", "end_win", "draw", "lose"}) {
+      engine::config::Set("match_preview", what);
+      app.GetEngine().LoadScene(flow::kGameScene);
+      Settle(0.3);
+      if (!WaitScene(flow::kGameScene)) break;
+      Settle(5);  // a result panel's rays and reward rows come in one after the other
+      Shot(std::string(flow::kGameScene) + "_preview_" + what);
+    }
+    engine::config::Set("match_preview", "");
   }
 
   bool PrepareGuest() {

@@ -134,12 +134,17 @@ View_Main* TopBarAndHome(Node* canvas, MenuSlider* pager, Menu_HomePanel*& homeO
   fillImage->type = engine::Image::Type::Sliced;
   fillImage->raycastTarget = false;
   main->levelProgressBar = ui::RectOf(fill);
-  main->xpText = theme::MakeFittedLabel(track, "xpText", "", theme::MinimumTextSize, {0, 0}, {500, 44}, theme::OnDark,
+  // A dark chip under the numbers keeps them readable where the gold fill runs behind them.
+  engine::Image* chipBack = ui::CreateImage(track, "xpTextBack", {1, 1, 1, 1}, {0, 0}, {250, 36});
+  chipBack->sprite = art::RoundedRect(96, 36, 18, {0, 0, 0, 0.55f});
+  chipBack->type = engine::Image::Type::Sliced;
+  chipBack->raycastTarget = false;
+  main->xpText = theme::MakeFittedLabel(track, "xpText", "", theme::MinimumTextSize, {0, 0}, {240, 44}, theme::OnDark,
                                         engine::TextAnchor::MiddleCenter);
 
   // A guest sees a sign-up chip; it opens the panel that explains the conversion.
   engine::Button* chip =
-      theme::MakeButton(bar, "guestChipButton", "ثبت‌نام", theme::ButtonKind::Quiet, {0, 0}, {200, 80});
+      theme::MakeButton(bar, "guestChipButton", "ثبت‌نام", theme::ButtonKind::Quiet, {0, 0}, {150, 80});
   ui::RectOf(chip->GetNode())->Place({0, 1}, {0, 1}, {36, -186}, {150, 80});
   chip->onClick.AddListener([main] { main->IsGusted(); });
   const auto& user = TarkamonClient::User();
@@ -157,7 +162,7 @@ View_Main* TopBarAndHome(Node* canvas, MenuSlider* pager, Menu_HomePanel*& homeO
   Node* guestPanel = guestCard->GetNode()->Parent();
   Caption(guestPanel, "Text",
           "با ثبت شماره‌ی تلفن، حساب و دارایی‌هایتان را نگه دارید.",
-          theme::BodySize, {0, 110}, {780, 200}, theme::Ink);
+          theme::BodySize, {0, 90}, {640, 220}, theme::Ink);  // clear of the close button at the top right
   main->guestConvertButton = theme::MakeButton(guestPanel, "guestConvertButton", "ثبت‌نام",
                                                theme::ButtonKind::Primary, {0, -80}, {480, 136});
   main->guestConvertPanelBotton = theme::MakeIconButton(guestPanel, "guestConvertPanelBotton", nullptr, {380, 200},

@@ -1,5 +1,8 @@
 // Opens the menu the way the start-up sequence leaves it (a guest signed in, their data and pending rewards
 // fetched, the socket connected) against the real backend, and plays from there.
+#include <algorithm>
+#include <cctype>
+
 #include "engine/async/task.hpp"
 #include "engine/store/config.hpp"
 #include "engine/store/paths.hpp"
@@ -9,6 +12,8 @@
 #include "menu/packages/package_controller.hpp"
 #include "menu/packages/package_queue_manager.hpp"
 #include "menu/packages/reward_display_ui.hpp"
+#include "menu/pager/menu_slider.hpp"
+#include "menu/search/menu_searching_panel.hpp"
 #include "menu/shell/view_main.hpp"
 #include "net/rest/api/auth_event_api.hpp"
 #include "net/rest/api/player_api.hpp"
@@ -19,6 +24,7 @@
 #include "support/http_script_server.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/numbers/rtl_number_formatter.hpp"
+#include "ui/theme/theme.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
 namespace Tarkamon {
@@ -118,6 +124,65 @@ TEST_F(MenuSceneTest, TwoPendingRewardsShowAsPackagesTheWalletIsTheBackendsAndPl
   ASSERT_NE(session->MatchedPlayer(), nullptr);
   EXPECT_TRUE(session->MatchedPlayer()->IsBot);
   EXPECT_NE(session->MatchedPlayer()->UserID.find("bot"), std::string::npos);
+}
+
+// Every page and every pop-up of the menu, with a long name and large amounts: each number the player reads is in
+// Persian digits, and no text in view reaches past the screen's sides.
+TEST_F(MenuSceneTest, EveryPageAndPopUpReadsInPersianDigitsAndKeepsItsTextsOnScreen) {
+  SignInAsGuest();
+  auto user = std::make_shared<User>(*TarkamonClient::User());
+  user->Profile.DisplayName =
+      "سارا رضایی‌نژاد از تیم قهرمانان جدول رده‌بندی هفتهٔ گذشته";
+  user->Wallet.Gold = 1234567890;
+  user->Wallet.Ruby = 9876543;
+  user->Stats.Score = 1234567;
+  user->Stats.Xp = 4200;
+  TarkamonClient::SetUser(user);
+  OpenMenu();
+  // The shop and the leaderboard come from the backend.
+  h.RunUntil([] { return false; }, 120, -1, 2);
+
+  size_t checked = 0;
+  auto check = [&](const std::string& screen) {
+    for (auto* text : h.Engine().FindObjectsOfType<engine::Text>()) {
+      auto* rect = text->GetNode()->GetComponent<engine::RectTransform>();
+      if (!rect || text->GetText().empty()) continue;
+      const engine::Rect r = rect->WorldRect();
+      // Scrolled out of view, or on a page beside the one showing.
+      if (r.yMax() < 0 || r.y > theme::ReferenceHeight || r.xMax() < 0 || r.x > theme::ReferenceWidth) continue;
+      ++checked;
+      const std::string& t = text->GetText();
+      // A text with Latin letters is a Latin run (the credits' library and licence names): its digits are its own.
+      const bool latin =
+          std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+      EXPECT_TRUE(latin || t.find_first_of("0123456789") == std::string::npos)
+          << screen << ": " << text->GetNode()->Name() << " reads \"" << t << "\"";
+      EXPECT_GE(r.x, -1.f) << screen << ": " << text->GetNode()->Name() << " \"" << t << "\"";
+      EXPECT_LE(r.xMax(), theme::ReferenceWidth + 1) << screen << ": " << text->GetNode()->Name() << " \"" << t << "\"";
+    }
+  };
+  auto* slider = h.Engine().FindObjectOfType<MenuSlider>();
+  ASSERT_NE(slider, nullptr);
+  for (int page = 0; page < static_cast<int>(slider->pages.size()); ++page) {
+    slider->GoToPage(page);
+    h.RunSeconds(0.8);
+    check("page " + std::to_string(page));
+  }
+  slider->GoToPage(MenuSlider::kHome);
+  h.RunSeconds(0.5);
+  const engine::Node* strip = slider->content->GetNode();
+  for (UiView* view : UiController::Instance()->Views()) {
+    // The views of a page are opened from the page by the page's own tests; the search pop-up starts a search.
+    if (view->AlwaysOpen || view->ActiveOnStart || view->GetNode()->IsChildOf(strip) ||
+        dynamic_cast<Menu_SearchingPanel*>(view))
+      continue;
+    view->Open();
+    h.RunSeconds(0.6);
+    check(view->GetNode()->Name());
+    view->Close();
+    h.RunSeconds(0.4);
+  }
+  EXPECT_GT(checked, 50u);
 }
 
 TEST_F(MenuSceneTest, AFailedRewardRequestOpensTheMenuWithoutPackagesOrAlarm) {

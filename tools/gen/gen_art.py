@@ -84,23 +84,31 @@ def emblem(i, cx, cy, r, fill):
     return f'<polygon points="{cx},{cy - r} {cx + r},{cy + r * 0.8} {cx - r},{cy + r * 0.8}" fill="{fill}"/>'
 
 
+# Items whose names say their colour or look get it; the others take a palette colour by their number.
+NAMED_COLOURS = {"flag_1": "#3d8bfd", "flag_2": "#e5484d", "flag_3": "#27ae60", "flag_4": "#f2b533",
+                 "flag_5": "#9b51e0", "flag_6": "#f2994a",
+                 "flagbase_1": "#8d6e63", "flagbase_2": "#9e9e9e", "flagbase_3": "#f2b533", "flagbase_4": "#9ad9ea",
+                 "castle_1": "#c9c0ae", "castle_2": "#c0674a", "castle_3": "#7d8a96", "castle_4": "#8fd3f4"}
+NAMED_EMBLEMS = {"flag_6": 1}  # the star flag carries a star
+
+
 def flag_svg(pid):
-    c = colour(pid)
+    c = NAMED_COLOURS.get(pid, colour(pid))
     body = ('<rect x="18" y="8" width="8" height="148" rx="3" fill="#6d4c41"/>'
             f'<path d="M26 14 C56 4 80 28 116 16 L116 84 C80 96 56 72 26 82 Z" fill="{c}" stroke="#263238" '
-            'stroke-width="3"/>' + emblem(number_of(pid), 70, 48, 16, "#ffffff"))
+            'stroke-width="3"/>' + emblem(NAMED_EMBLEMS.get(pid, number_of(pid)), 70, 48, 16, "#ffffff"))
     return svg(128, 160, body)
 
 
 def flagbase_svg(pid):
-    c = colour(pid, 3)
+    c = NAMED_COLOURS.get(pid, colour(pid, 3))
     body = (f'<path d="M24 20 L104 20 L120 60 L8 60 Z" fill="{c}" stroke="#263238" stroke-width="3"/>'
             f'<rect x="40" y="6" width="48" height="16" rx="4" fill="{c}" stroke="#263238" stroke-width="3"/>')
     return svg(128, 64, body)
 
 
 def castle_svg(pid):
-    c = colour(pid, 5)
+    c = NAMED_COLOURS.get(pid, colour(pid, 5))
     n = number_of(pid)
     teeth = "".join(f'<rect x="{14 + k * 24}" y="36" width="14" height="14" fill="{c}"/>' for k in range(6))
     flag = f'<path d="M80 8 L80 36 M80 8 L100 14 L80 20" stroke="#263238" stroke-width="3" fill="{colour(pid)}"/>'
@@ -160,26 +168,120 @@ def ruby_svg(pid, quantity):
     size = 30 + min(20, int(math.log10(max(quantity, 1)) * 8))
     cx, cy = 64, 64
     body = (f'<polygon points="{cx - size},{cy - size // 3} {cx - size // 2},{cy - size} {cx + size // 2},'
-            f'{cy - size} {cx + size},{cy - size // 3} {cx},{cy + size}" fill="#26c6da" stroke="#00838f" '
+            f'{cy - size} {cx + size},{cy - size // 3} {cx},{cy + size}" fill="#c31e5b" stroke="#7d0f38" '
             f'stroke-width="4"/><polygon points="{cx - size // 2},{cy - size // 3} {cx + size // 2},'
-            f'{cy - size // 3} {cx},{cy + size}" fill="#80deea"/>')
+            f'{cy - size // 3} {cx},{cy + size}" fill="#f27aa6"/>')
     return svg(128, 128, body)
 
 
+# The pack colours match the pack frames the menu draws (ui/theme/menu_art.cpp): fill, shade, light.
+PACK_COLOURS = {"blue": ("#3d8bfd", "#2559a8", "#8dbcff"), "purple": ("#7c4dbb", "#523080", "#b18ae6"),
+                "green": ("#2ea058", "#1d6c3b", "#7fd39d"), "gold": ("#f2b533", "#b9801a", "#ffd97a")}
+# Collection banners: two shades of a theme colour behind the title plate the shop lays over the middle.
+BANNER_COLOURS = {"special": ("#d95940", "#a83a26"), "cosmetics": ("#218c8c", "#16625f"),
+                  "currency": ("#c9891c", "#8f5c0e")}
+BANNER_W, BANNER_H = 952, 228
+
+
+def gift_box(fill, shade, light, ribbon):
+    """A wrapped gift box with a bow, 240 x 240, flat with soft shading."""
+    return (f'<ellipse cx="120" cy="214" rx="92" ry="14" fill="#000000" opacity="0.18"/>'
+            f'<rect x="40" y="104" width="160" height="106" rx="12" fill="{fill}" stroke="{shade}" stroke-width="6"/>'
+            f'<rect x="40" y="104" width="56" height="106" rx="12" fill="{light}" opacity="0.35"/>'
+            f'<rect x="28" y="80" width="184" height="40" rx="12" fill="{light}" stroke="{shade}" stroke-width="6"/>'
+            f'<rect x="106" y="80" width="28" height="130" fill="{ribbon}" stroke="{shade}" stroke-width="4"/>'
+            f'<path d="M120 80 C96 40 56 44 66 70 C72 84 100 84 120 80 Z" fill="{ribbon}" stroke="{shade}" '
+            f'stroke-width="5"/>'
+            f'<path d="M120 80 C144 40 184 44 174 70 C168 84 140 84 120 80 Z" fill="{ribbon}" stroke="{shade}" '
+            f'stroke-width="5"/>'
+            f'<circle cx="120" cy="80" r="12" fill="{ribbon}" stroke="{shade}" stroke-width="5"/>'
+            '<path d="M196 30 L201 44 L215 49 L201 54 L196 68 L191 54 L177 49 L191 44 Z" fill="#ffffff" '
+            'opacity="0.9"/>'
+            '<path d="M40 40 L43 48 L51 51 L43 54 L40 62 L37 54 L29 51 L37 48 Z" fill="#ffffff" opacity="0.75"/>')
+
+
+def star(cx, cy, r, fill, opacity=1.0):
+    pts = []
+    for k in range(10):
+        a = -math.pi / 2 + k * math.pi / 5
+        rr = r if k % 2 == 0 else r * 0.45
+        pts.append(f"{cx + rr * math.cos(a):.1f},{cy + rr * math.sin(a):.1f}")
+    return f'<polygon points="{" ".join(pts)}" fill="{fill}" opacity="{opacity}"/>'
+
+
+def coin(cx, cy, r):
+    return (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#f2b533" stroke="#8f5c0e" stroke-width="5"/>'
+            f'<circle cx="{cx}" cy="{cy}" r="{r * 0.62:.1f}" fill="none" stroke="#ffd97a" stroke-width="5"/>')
+
+
+def gem(cx, cy, r):
+    return (f'<polygon points="{cx - r},{cy - r * 0.35:.1f} {cx - r * 0.5:.1f},{cy - r} {cx + r * 0.5:.1f},{cy - r} '
+            f'{cx + r},{cy - r * 0.35:.1f} {cx},{cy + r}" fill="#d6336c" stroke="#7a1238" stroke-width="5"/>'
+            f'<polygon points="{cx - r * 0.5:.1f},{cy - r * 0.35:.1f} {cx + r * 0.5:.1f},{cy - r * 0.35:.1f} '
+            f'{cx},{cy + r}" fill="#f783ac"/>')
+
+
+def pennant(x, y, fill):
+    return (f'<rect x="{x}" y="{y}" width="9" height="130" rx="4" fill="#6d4c41"/>'
+            f'<path d="M{x + 9} {y + 6} C{x + 40} {y - 6} {x + 64} {y + 22} {x + 100} {y + 8} L{x + 100} {y + 74} '
+            f'C{x + 64} {y + 88} {x + 40} {y + 60} {x + 9} {y + 72} Z" fill="{fill}" stroke="#263238" '
+            f'stroke-width="4"/>' + star(x + 54, y + 40, 16, "#ffffff"))
+
+
+def banner_svg(word):
+    top, bottom = BANNER_COLOURS.get(word, ("#218c8c", "#16625f"))
+    w, h = BANNER_W, BANNER_H
+    rays = "".join(f'<path d="M{w / 2} {h / 2} L{w / 2 + 900 * math.cos(a):.0f} {h / 2 + 900 * math.sin(a):.0f} '
+                   f'L{w / 2 + 900 * math.cos(a + 0.12):.0f} {h / 2 + 900 * math.sin(a + 0.12):.0f} Z" '
+                   f'fill="#ffffff" opacity="0.07"/>' for a in (k * math.pi / 9 for k in range(18)))
+    if word == "special":
+        left = gift_box("#3d8bfd", "#2559a8", "#8dbcff", "#f2b533")
+        right = gift_box("#f2b533", "#b9801a", "#ffd97a", "#d95940")
+    elif word == "cosmetics":
+        left, right = pennant(70, 50, "#e5484d"), pennant(70, 50, "#3d8bfd")
+    else:
+        left = coin(80, 150, 44) + coin(140, 120, 44) + coin(96, 84, 40)
+        right = gem(120, 110, 60) + gem(60, 160, 34)
+    body = (f'<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{top}"/>'
+            f'<stop offset="1" stop-color="{bottom}"/></linearGradient>'
+            f'<clipPath id="c"><rect x="0" y="0" width="{w}" height="{h}" rx="24"/></clipPath></defs>'
+            f'<g clip-path="url(#c)"><rect x="0" y="0" width="{w}" height="{h}" fill="url(#g)"/>{rays}'
+            f'<rect x="0" y="0" width="{w}" height="{h * 0.45:.0f}" fill="#ffffff" opacity="0.08"/></g>'
+            + star(250, 50, 14, "#ffffff", 0.8) + star(700, 180, 12, "#ffffff", 0.7) + star(300, 190, 9, "#ffffff", 0.6)
+            + f'<g transform="translate(24 0) scale(0.95)">{left}</g>'
+            + f'<g transform="translate({w - 252} 0) scale(0.95)">{right}</g>')
+    return svg(w, h, body)
+
+
 def background_svg(pid):
-    c1, c2 = colour(pid), colour(pid, 4)
-    gid = "g"
-    body = (f'<defs><linearGradient id="{gid}" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="{c1}"/>'
-            f'<stop offset="1" stop-color="{c2}"/></linearGradient></defs>'
-            f'<rect x="0" y="0" width="270" height="120" rx="16" fill="url(#{gid})"/>')
-    return svg(270, 120, body)
+    """Pack backgrounds ("background_pack_<colour>") are a gift box in the pack's colour; collection backgrounds
+    are a wide banner."""
+    word = pid.removeprefix("background_")
+    if word.startswith("pack_"):
+        fill, shade, light = PACK_COLOURS.get(word.removeprefix("pack_"), ("#218c8c", "#16625f", "#7fd3d3"))
+        ribbon = "#d95940" if fill == "#f2b533" else "#f2b533"
+        return svg(240, 240, gift_box(fill, shade, light, ribbon))
+    return banner_svg(word)
+
+
+RARITY_STARS = {"none": 0, "base": 1, "good": 2, "rare": 3, "epic": 3}
 
 
 def rarity_svg(word):
+    """A round badge in the rarity's colour with one to three stars (epic adds a gold ring), so the grade reads
+    without its colour too."""
     c = RARITY_COLOURS[word]
-    return svg(160, 160, f'<rect x="6" y="6" width="148" height="148" rx="18" fill="none" stroke="{c}" '
-                         f'stroke-width="10"/><rect x="14" y="14" width="132" height="132" rx="12" fill="{c}" '
-                         f'fill-opacity="0.15"/>')
+    ring = "#f2b533" if word == "epic" else "#ffffff"
+    stars = RARITY_STARS[word]
+    places = {0: [], 1: [(80, 82, 40)], 2: [(56, 84, 28), (104, 84, 28)],
+              3: [(80, 62, 26), (48, 104, 24), (112, 104, 24)]}[stars]
+    body = (f'<circle cx="80" cy="86" r="70" fill="#000000" opacity="0.18"/>'
+            f'<circle cx="80" cy="80" r="70" fill="{c}" stroke="{ring}" stroke-width="10"/>'
+            f'<path d="M22 62 A60 60 0 0 1 138 62" fill="none" stroke="#ffffff" stroke-width="8" opacity="0.3"/>'
+            + "".join(star(x, y, r, "#ffffff") for x, y, r in places))
+    if not stars:
+        body += '<rect x="50" y="72" width="60" height="16" rx="8" fill="#ffffff" opacity="0.8"/>'
+    return svg(160, 160, body)
 
 
 def reward_svg(word):

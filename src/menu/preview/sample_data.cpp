@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/numbers/persian_text_utility.hpp"
+
 namespace Tarkamon::menu::sample {
 namespace {
 
@@ -110,9 +112,11 @@ Leaderboard Board(int players, int playerRank) {
   for (int i = 1; i <= players; ++i) {
     Entry e;
     e.UserId = "user-" + std::to_string(i);
-    e.DisplayName = i == 5 ? "سلطان بی‌رقیب همهٔ جدول‌های امتیاز در همهٔ فصل‌های بازی "
-                             "تارکامون"
-                           : std::string(names[i % 8]) + " " + std::to_string(i);
+    e.DisplayName =
+        i == 5 ? "سلطان بی‌رقیب همهٔ جدول‌های امتیاز در همهٔ فصل‌های "
+                 "بازی "
+                 "تارکامون"
+               : std::string(names[i % 8]) + " " + PersianTextUtility::ToPersianNumbers(std::to_string(i));
     e.Score = 2000000 - i * 17321;
     e.Rank = i;
     board.Global.push_back(e);

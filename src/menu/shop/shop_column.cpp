@@ -7,13 +7,20 @@ namespace Tarkamon::menu {
 bool IsCurrency(std::string_view category) { return category == "gold" || category == "ruby"; }
 
 std::string SectionTitle(std::string_view category) {
-  if (category == "ruby") return "یاقوت";
-  if (category == "gold") return "سکه";
+  if (category == "ruby") return "فیروزه";
+  if (category == "gold") return "طلا";
   if (category == "flag") return "پرچم‌ها";
   if (category == "flag_base") return "پایه‌های پرچم";
   if (category == "sticker") return "استیکرها";
   if (category == "castle") return "قلعه‌ها";
   return std::string(category);
+}
+
+std::string CollectionTitle(std::string_view collectionId) {
+  if (collectionId == "special") return "پیشنهاد ویژه";
+  if (collectionId == "cosmetics") return "ظاهر";
+  if (collectionId == "currency") return "طلا و فیروزه";  // as its products name them
+  return {};
 }
 
 std::vector<ShopRow> BuildShopColumn(const CollectionList& shop, std::vector<ShopProduct>* leftOut) {

@@ -31,5 +31,8 @@ std::vector<ShopRow> BuildShopColumn(const CollectionList& shop, std::vector<Sho
 bool IsCurrency(std::string_view category);
 // The section title a player reads.
 std::string SectionTitle(std::string_view category);
+// The title on a collection's header, by the collection's id; empty for an id the game has no name for (its
+// header then shows only its picture).
+std::string CollectionTitle(std::string_view collectionId);
 
 }  // namespace Tarkamon::menu

@@ -78,6 +78,11 @@ void MakeHeader(engine::Node* row) {
   engine::Node* pic = engine::ui::CreateStretched(card, "image", {16, 16}, {-16, -16});
   auto* image = pic->AddComponent<engine::Image>();
   image->raycastTarget = false;
+  // The title sits on a paper plate in the middle of the banner, so it reads over any picture.
+  engine::Node* plate = theme::MakeCard(card, "titlePlate", {0, 0}, {440, 112})->GetNode()->Parent();
+  plate->GetComponent<engine::Image>()->raycastTarget = false;  // the column scrolls by drags over it
+  theme::MakeFittedLabel(plate, "Title", "", theme::HeadingSize, {}, {400, 96}, theme::Ink,
+                         engine::TextAnchor::MiddleCenter);
 }
 
 void MakePack(engine::Node* row) {
@@ -209,6 +214,10 @@ void Menu_ShopPanel::BindRow(engine::Node* row, size_t index) {
       const std::string id = "background_" + shopRow.collection->PublicID;
       image->sprite = menu::KnownItemIcon("background", id);
       if (!image->sprite) LoadHeaderPicture(image, id).Detach("shop header picture");
+      const std::string title = menu::CollectionTitle(shopRow.collection->PublicID);
+      engine::Node* plate = row->Find("headerPanel/titlePlate");
+      plate->SetActive(!title.empty());
+      theme::SetLabel(plate->Find("Title")->GetComponent<engine::Text>(), title);
       break;
     }
     case ShopRow::Kind::Pack:

@@ -140,7 +140,7 @@ struct Builder {
                                              theme::OnDark, engine::TextAnchor::MiddleCenter);
     theme::MakeLabel(c, "RoundLabel", "\u062F\u0648\u0631", theme::CaptionSize, {40, -22}, {100, 44}, theme::OnDark,
                      engine::TextAnchor::MiddleCenter);
-    out.roundNumberText = theme::MakeLabel(c, "roundNumberText", "1", theme::BodySize, {-30, -22}, {100, 48},
+    out.roundNumberText = theme::MakeLabel(c, "roundNumberText", "۱", theme::BodySize, {-30, -22}, {100, 48},
                                            theme::Gold, engine::TextAnchor::MiddleCenter);
     out.roundActivePoint = ui::CreateRect(c, "roundActivePoint", {0, -74}, {120, 36});
     for (int i = 0; i < 2; ++i) {

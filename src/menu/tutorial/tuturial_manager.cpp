@@ -62,7 +62,7 @@ void TuturialManager::Start() {
   if (avatar) avatarGroup = avatar->GetComponent<engine::CanvasGroup>();
   if (touchRect) touchRect->onClick.AddListener([this] { ShowMirzolan(); });
   if (uiTouchRect) uiTouchRect->onClick.AddListener([this] { ShowMirzolan(); });
-  if (roundNumberText) roundNumberText->SetText(std::to_string(roundNumber));
+  if (roundNumberText) roundNumberText->SetText(PersianTextUtility::ToPersianNumbers(std::to_string(roundNumber)));
   timeActice = true;
   CurrentTouchTimeValue = 0;
   currentTimePerTurn = static_cast<float>(maxTimePerTurn);
@@ -97,7 +97,7 @@ engine::Task<void> TuturialManager::ShowMirzolanByDelay() {
     currentTimePerTurn = static_cast<float>(maxTimePerTurn);
     if (!step.isOponnent) QueueHoverText("player_turn");
   }
-  if (roundNumberText) roundNumberText->SetText(std::to_string(roundNumber));
+  if (roundNumberText) roundNumberText->SetText(PersianTextUtility::ToPersianNumbers(std::to_string(roundNumber)));
   if (topImage) engine::tween::ColorTo(topImage, step.isOponnent ? oponnentColor : playerColor, 0.5f);
   ChangeActiveRound(step.turnNumber);
 

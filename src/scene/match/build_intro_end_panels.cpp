@@ -166,7 +166,7 @@ Game_EndPanel* BuildEndPanel(Node* parent) {
 namespace {
 
 template <class Panel>
-Panel* ResultPanel(Node* parent, const char* name, const char* title) {
+Panel* ResultPanel(Node* parent, const char* name) {
   Node* root = FullView(parent, name);
   auto* panel = root->AddComponent<Panel>();
   Node* profile = ui::CreateRect(root, "profileSection", {0, 300}, {900, 600});
@@ -177,44 +177,60 @@ Panel* ResultPanel(Node* parent, const char* name, const char* title) {
   Node* result = ui::CreateRect(root, "MatchResultPanel", {0, -120}, {900, 190});
   panel->MatchResultPanel = result->AddComponent<engine::CanvasGroup>();
   PlainCard(result, "Card", {0, 0}, {900, 190});
-  panel->playerScoreText = theme::MakeFittedLabel(result, "playerScoreText", "۰", theme::TitleSize, {230, 0}, {300, 90},
-                                                  theme::Ink, TextAnchor::MiddleCenter);
-  panel->opponentScoreText = theme::MakeFittedLabel(result, "opponentScoreText", "۰", theme::TitleSize, {-230, 0},
+  // Whose score is whose, as on the winner's panel.
+  theme::MakeLabel(result, "PlayerCaption", "شما", theme::CaptionSize, {230, 50}, {300, 50}, theme::PlayerSide,
+                   TextAnchor::MiddleCenter);
+  panel->playerScoreText = theme::MakeFittedLabel(result, "playerScoreText", "۰", theme::TitleSize, {230, -25},
+                                                  {300, 90}, theme::Ink, TextAnchor::MiddleCenter);
+  theme::MakeLabel(result, "OpponentCaption", "حریف", theme::CaptionSize, {-230, 50}, {300, 50}, theme::OpponentSide,
+                   TextAnchor::MiddleCenter);
+  panel->opponentScoreText = theme::MakeFittedLabel(result, "opponentScoreText", "۰", theme::TitleSize, {-230, -25},
                                                     {300, 90}, theme::Ink, TextAnchor::MiddleCenter);
+  theme::MakeLabel(result, "Versus", "امتیاز", theme::CaptionSize, {0, 0}, {140, 60}, theme::InkMuted,
+                   TextAnchor::MiddleCenter);
   Node* rewards = ui::CreateRect(root, "rewardPanel", {0, -470}, {900, 400});
   panel->rewardPanel = rewards->AddComponent<engine::CanvasGroup>();
   Node* xp = RewardRow(rewards, "RewardXpRow", 130);
-  panel->rewardXpText = theme::MakeFittedLabel(xp, "rewardXpText", "", theme::HeadingSize, {0, 0}, {500, 90},
+  theme::MakeLabel(xp, "Caption", "تجربه", theme::BodySize, {250, 0}, {240, 80}, theme::InkMuted,
+                   TextAnchor::MiddleRight);
+  panel->rewardXpText = theme::MakeFittedLabel(xp, "rewardXpText", "", theme::HeadingSize, {-120, 0}, {400, 90},
                                                theme::Ink, TextAnchor::MiddleCenter);
   Node* score = RewardRow(rewards, "RewardScoreRow", 0);
-  panel->rewardScoreText = theme::MakeFittedLabel(score, "rewardScoreText", "", theme::HeadingSize, {0, 0}, {500, 90},
-                                                  theme::Ink, TextAnchor::MiddleCenter);
+  theme::MakeLabel(score, "Caption", "امتیاز", theme::BodySize, {250, 0}, {240, 80}, theme::InkMuted,
+                   TextAnchor::MiddleRight);
+  Icon(score, "Star", match_art::Star(), {80, 0}, 64);
+  panel->rewardScoreText = theme::MakeFittedLabel(score, "rewardScoreText", "", theme::HeadingSize, {-120, 0},
+                                                  {400, 90}, theme::Ink, TextAnchor::MiddleCenter);
   Node* icon = ui::CreateRect(rewards, "RewardIconRow", {0, -140}, {160, 160});
   panel->rewardImage = Icon(icon, "rewardImage", nullptr, {0, 0}, 150);
   panel->returnButton =
       theme::MakeButton(root, "returnButton", "بازگشت به منو", theme::ButtonKind::Primary, {120, -840}, {560, 136});
   panel->emojiButton =
       theme::MakeIconButton(root, "emojiButton", match_art::Smile(), {-330, -840}, 132, theme::Secondary);
-  theme::MakeFittedLabel(root, "Title", title, theme::TitleSize, {0, 660}, {600, 110}, theme::OnAction,
-                         TextAnchor::MiddleCenter);
   return panel;
+}
+
+// The title rides on its ribbon, so it grows in with it and never reaches past the ribbon's plate.
+void RibbonTitle(engine::Image* ribbon, const char* title) {
+  theme::MakeFittedLabel(ribbon->GetNode(), "Title", title, theme::TitleSize, {0, 9}, {540, 110}, theme::OnAction,
+                         TextAnchor::MiddleCenter);
 }
 
 }  // namespace
 
 Game_DrawPanel* BuildDrawPanel(Node* parent) {
-  auto* panel = ResultPanel<Game_DrawPanel>(parent, "Game_DrawPanel", "مساوی شد");
+  auto* panel = ResultPanel<Game_DrawPanel>(parent, "Game_DrawPanel");
   panel->profileEffect = Icon(panel->profileSection->GetNode(), "profileEffect", match_art::Rays(false), {0, 80}, 560);
   panel->profileEffect->GetNode()->SetAsFirstSibling();
   panel->drowImage = Icon(panel->GetNode(), "drowImage", match_art::Ribbon(false, true), {0, 650}, 700);
-  panel->GetNode()->Find("Title")->SetAsLastSibling();
+  RibbonTitle(panel->drowImage, "مساوی شد");
   return panel;
 }
 
 Game_LosePanel* BuildLosePanel(Node* parent) {
-  auto* panel = ResultPanel<Game_LosePanel>(parent, "Game_LosePanel", "شکست خوردید");
+  auto* panel = ResultPanel<Game_LosePanel>(parent, "Game_LosePanel");
   panel->loseImage = Icon(panel->GetNode(), "loseImage", match_art::Ribbon(false, false), {0, 650}, 700);
-  panel->GetNode()->Find("Title")->SetAsLastSibling();
+  RibbonTitle(panel->loseImage, "شکست خوردید");
   return panel;
 }
 

@@ -14,6 +14,7 @@
 #include "menu/inventory/inventory_panel.hpp"
 #include "menu/inventory/inventory_tabs.hpp"
 #include "menu/page_fixture.hpp"
+#include "menu/scroll/item_icons.hpp"
 #include "menu/scroll/virtual_list.hpp"
 #include "menu/shop/shop_item.hpp"
 #include "menu/shop/shop_page.hpp"
@@ -350,3 +351,60 @@ TEST_F(ShopBackendTest, TakingAFreeItemSendsTheRequestWithoutABalanceCheck) {
 }
 
 }  // namespace
+
+// The catalogue the game ships, row by row as the player scrolls it: every header carries its title, and no
+// header, pack or tile falls back to the missing-picture placeholder.
+TEST_F(ShopBackendTest, EveryRowOfTheShippedShopHasItsPicturesAndEveryHeaderItsTitle) {
+  Tarkamon::menu::ForgetItemIcons();
+  const auto missing = Tarkamon::theme::art::MissingPicture();
+  auto shows = [&](engine::Image* image) { return image && image->sprite && image->sprite != missing; };
+  const auto& column = panel->Column();
+  ASSERT_FALSE(column.empty());
+  size_t headers = 0, packs = 0, tiles = 0;
+  for (size_t i = 0; i < column.size(); ++i) {
+    panel->list->ScrollToIndex(i);
+    harness.Step();
+    Settle(10);
+    harness.RunSeconds(0.5);
+    engine::Node* row = panel->list->RowFor(i);
+    ASSERT_NE(row, nullptr) << "row " << i;
+    switch (column[i].kind) {
+      case Kind::Header: {
+        ++headers;
+        engine::Node* plate = row->Find("headerPanel/titlePlate");
+        ASSERT_NE(plate, nullptr);
+        EXPECT_TRUE(plate->ActiveInHierarchy()) << column[i].collection->PublicID;
+        EXPECT_FALSE(TextOf(plate->Find("Title")).empty()) << column[i].collection->PublicID;
+        EXPECT_TRUE(shows(row->Find("headerPanel/image")->GetComponent<engine::Image>()))
+            << column[i].collection->PublicID;
+        break;
+      }
+      case Kind::Pack: {
+        ++packs;
+        auto* tile = row->GetComponentInChildren<ShopItem>(true);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_TRUE(shows(tile->image)) << column[i].pack->PublicID;
+        engine::Node* holder = row->Find("packPanel/holder");
+        for (size_t s = 0; s < holder->ChildCount(); ++s)
+          if (holder->GetChild(s)->ActiveSelf()) {
+            EXPECT_TRUE(shows(holder->GetChild(s)->GetComponent<engine::Image>()))
+                << column[i].pack->PublicID << " content " << s;
+          }
+        break;
+      }
+      case Kind::Products:
+        for (ShopItem* tile : row->GetComponentsInChildren<ShopItem>(false)) {
+          ++tiles;
+          EXPECT_TRUE(shows(tile->image)) << tile->GetNode()->Name();
+        }
+        break;
+      case Kind::Section:
+        EXPECT_FALSE(TextOf(row->Find("section/Title")).empty());
+        break;
+    }
+  }
+  EXPECT_GT(headers, 0u);
+  EXPECT_GT(packs, 0u);
+  EXPECT_GT(tiles, 0u);
+  EXPECT_EQ(Tarkamon::menu::MissingIconCount(), 0u);
+}

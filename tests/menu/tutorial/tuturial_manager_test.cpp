@@ -219,7 +219,7 @@ TEST_F(TuturialManagerTest, TurnsCountMarkersFollowAndTheBarTakesTheSidesColour)
   none.turnNumber = 2;
   Build({opponent, mine, none});
   harness.RunSeconds(0.6);
-  EXPECT_EQ(manager->roundNumberText->GetText(), "2");
+  EXPECT_EQ(manager->roundNumberText->GetText(), "۲");  // in Persian digits, as every number the player reads
   engine::Node* markers = manager->roundActivePoint;
   EXPECT_TRUE(markers->GetChild(0)->ActiveSelf());
   EXPECT_TRUE(markers->GetChild(1)->ActiveSelf());
@@ -227,7 +227,7 @@ TEST_F(TuturialManagerTest, TurnsCountMarkersFollowAndTheBarTakesTheSidesColour)
   EXPECT_NEAR(tint.r, Tarkamon::theme::OpponentSide.r, 0.01f);
   EXPECT_NEAR(tint.b, Tarkamon::theme::OpponentSide.b, 0.01f);
   harness.RunSeconds(0.6);
-  EXPECT_EQ(manager->roundNumberText->GetText(), "3");
+  EXPECT_EQ(manager->roundNumberText->GetText(), "۳");
   EXPECT_TRUE(markers->GetChild(0)->ActiveSelf());
   EXPECT_FALSE(markers->GetChild(1)->ActiveSelf());
   harness.RunSeconds(0.6);

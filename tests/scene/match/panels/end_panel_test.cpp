@@ -6,6 +6,7 @@
 #include "scene/match/game_intro_panel.hpp"
 #include "scene/match/game_manager.hpp"
 #include "scene/match/game_profiles_panel.hpp"
+#include "scene/match/game_result_panels.hpp"
 
 namespace Tarkamon::scene::testing_panels {
 namespace {
@@ -57,6 +58,46 @@ TEST_F(EndPanelTest, EachResultStylesTheTitleEffectCrownAndSound) {
     h.RunSeconds(0.2);
     EXPECT_EQ(end->playerScore->GetText(), "۱,۲۳۴,۵۶۷");
     EXPECT_EQ(end->opponentScore->GetText(), "۷");
+  }
+}
+
+// The loss and draw panels: while the ribbon grows in, its title never reaches past it, and each score says whose
+// it is.
+TEST_F(EndPanelTest, TheLossAndDrawTitlesStayOnTheirRibbonAndTheScoresAreCaptioned) {
+  StartMatch();
+  Receive(StateJson("me", 50, 1234567));
+  struct Case {
+    const char* name;
+    std::function<engine::Image*()> open;
+  };
+  const Case cases[] = {{"lose",
+                         [&] {
+                           controller->OpenView<Game_LosePanel>();
+                           return Panel<Game_LosePanel>()->loseImage;
+                         }},
+                        {"draw", [&] {
+                           controller->OpenView<Game_DrawPanel>();
+                           return Panel<Game_DrawPanel>()->drowImage;
+                         }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Image* ribbon = c.open();
+    ASSERT_NE(ribbon, nullptr);
+    engine::Node* panel = ribbon->GetNode()->Parent();
+    engine::Node* title = ribbon->GetNode()->Find("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->GetComponent<engine::Text>()->GetText().empty());
+    for (int step = 1; step <= 6; ++step) {  // through the ribbon's one-second growth
+      h.RunSeconds(0.2);
+      const engine::Rect band = ribbon->GetNode()->GetComponent<engine::RectTransform>()->WorldRect();
+      const engine::Rect text = title->GetComponent<engine::RectTransform>()->WorldRect();
+      EXPECT_GE(text.x, band.x - 1) << step;
+      EXPECT_LE(text.xMax(), band.xMax() + 1) << step;
+    }
+    for (const char* caption : {"PlayerCaption", "OpponentCaption"})
+      EXPECT_NE(panel->Find(std::string("MatchResultPanel/") + caption), nullptr) << caption;
+    panel->GetComponent<UiView>()->Close();
+    h.RunSeconds(0.5);
   }
 }
 
