@@ -78,6 +78,9 @@ void MatchService::Handle(const std::string& userId, const Tarkamon::GameMessage
         m->Ready(side);
       else
         m->SyncState(side);
+    } else if (auto end = lastEnd.find(userId); type == "sync_state" && end != lastEnd.end()) {
+      engine::log::Info("[match] user {}: the end of the last match sent again", userId);
+      for (const Frame& frame : end->second.Frames) parts.Out.Send(userId, frame);
     } else {
       engine::log::Info("[match] user {}: '{}' without a match ignored", userId, type);
     }
@@ -104,6 +107,8 @@ void MatchService::Tick() {
     }
   }
   for (auto& s : due) PairWithBot(std::move(s));
+  for (auto it = lastEnd.begin(); it != lastEnd.end();)
+    it = now - it->second.Since > kEndKeptSeconds ? lastEnd.erase(it) : std::next(it);
 
   std::vector<std::uint64_t> ids;
   ids.reserve(matches.size());
@@ -127,6 +132,7 @@ bool MatchService::Searching(const std::string& userId) const {
 }
 
 void MatchService::FindMatch(const std::string& userId) {
+  if (!MatchOf(userId)) lastEnd.erase(userId);
   if (auto* m = MatchOf(userId)) {
     if (m->State() == Phase::Ended) return Status(userId, "Your last match is ending");
     Tarkamon::MatchedPlayer opponent = m->Player(1 - m->SideOf(userId)).Card;
@@ -439,8 +445,27 @@ void MatchService::Finished(Match& m) {
                            rewards.emplace_back(s.UserId, Tarkamon::EndGameReward{s.ChestRarity, s.Cups, s.Xp});
                        }
                        it->second->SendEnd(rewards);
+                       RememberEnd(*it->second, rewards);
                        Forget(id);
                      });
+}
+
+void MatchService::RememberEnd(const Match& m,
+                               const std::vector<std::pair<std::string, Tarkamon::EndGameReward>>& rewards) {
+  const auto& result = *m.Result();
+  const Frame ended = messages::Ended(result);
+  for (int s = 0; s < 2; ++s) {
+    const Side& side = m.Player(s);
+    if (side.IsBot) continue;
+    EndMessages& end = lastEnd[side.UserId];
+    end = {{}, parts.Clock.Now()};
+    for (const auto& [user, reward] : rewards) {
+      if (user != side.UserId) continue;
+      bool won = std::find(result.Winners.begin(), result.Winners.end(), user) != result.Winners.end();
+      end.Frames.push_back(messages::Reward(won ? "winner_reward" : "loser_reward", reward));
+    }
+    end.Frames.push_back(ended);
+  }
 }
 
 void MatchService::Forget(std::uint64_t id) {

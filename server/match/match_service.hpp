@@ -6,7 +6,8 @@
 // Persian name, a score near the player's, an appearance from the catalogue). The entry fee is charged when the
 // pair is made (all or none); a player short of gold is dropped with a "status", the other waits on. "status" texts
 // tell the searcher what happens; "cancel_search" and a lost connection withdraw the search. "find_match" from a
-// player whose match still runs answers "matched_player" for that match with is_reconnect set.
+// player whose match still runs answers "matched_player" for that match with is_reconnect set. "sync_state" is
+// answered with the state, or, shortly after the player's match ended, with its end messages once more.
 //
 // Every match is recorded with its fee in the transaction that charges it, its state is kept at each turn boundary,
 // and its record goes with the transaction that writes its result or refunds the fee (see MatchStore), so a crash
@@ -104,6 +105,7 @@ class MatchService {
   Side HumanSide(const Entrant& e) const;
   void Status(const std::string& userId, std::string_view text);
   void Finished(Match& m);
+  void RememberEnd(const Match& m, const std::vector<std::pair<std::string, Tarkamon::EndGameReward>>& rewards);
   void Forget(std::uint64_t matchId);
   bool Searching(const std::string& userId) const;
   std::string RandomItem(std::string_view category);
@@ -118,6 +120,14 @@ class MatchService {
   std::map<std::uint64_t, std::unique_ptr<Match>> matches;
   std::vector<std::unique_ptr<Match>> retired;             // ended and forgotten, freed at the end of the current call
   std::unordered_map<std::string, std::uint64_t> matchOf;  // user and bot ids
+  // The end messages of each human's last match, sent again to a "sync_state" that comes after the match is gone
+  // (a link cut at the end loses them); kept until the player searches again or kEndKeptSeconds pass.
+  struct EndMessages {
+    std::vector<Frame> Frames;
+    double Since = 0;
+  };
+  static constexpr double kEndKeptSeconds = 120;
+  std::unordered_map<std::string, EndMessages> lastEnd;
   std::uint64_t nextBot = 1;
 
   mutable std::mutex activeMutex;

@@ -22,6 +22,7 @@
 #include "scene/hover_text/hover_text_spawner.hpp"
 #include "ui/art/art.hpp"
 #include "ui/effects/effect_system.hpp"
+#include "ui/motion/personalization.hpp"
 #include "ui/theme/theme.hpp"
 #include "ui/theme/widgets.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -46,6 +47,17 @@ void Effects(EffectSystem* fx, Node* canvas, View_Main* main) {
   fx->effectsList = {effect("coin", menu_art::Coin(), main->coinTopButton->GetNode(), "SFX_Coin"),
                      effect("ruby", menu_art::Ruby(), main->rubyTopButton->GetNode(), "SFX_Ruby"),
                      effect("news", menu_art::News(), main->newsButton->GetNode(), "")};
+}
+
+// A choice in the inventory redraws the chosen cosmetics through the scene's Personalization: the home page's flag
+// and flag base, and the castle of the home page and of the search screen.
+void Personalize(Menu_HomePanel* home) {
+  auto* personalization = engine::CreateNode("Personalization")->AddComponent<Personalization>();
+  personalization->flagAttachPoint = {home->flagAttachPoint};
+  personalization->flagbaseAttachPoint = {home->flagBaseAttachPoint};
+  for (Node* point : {home->castleAttachPoint, home->castleAttachPointSearch})
+    if (Node* castle = point ? point->GetChild(0) : nullptr)
+      personalization->castaleAttachPoint.push_back(castle->GetComponent<engine::Image>());
 }
 
 void PersistentServices() {
@@ -107,6 +119,7 @@ void Build(engine::Scene&) {
   Menu_HomePanel* home = nullptr;
   View_Main* main = build::TopBarAndHome(shakeRoot, pager, home);
   build::PopUps(shakeRoot, home, main);
+  Personalize(home);
   build::Packages(shakeRoot);
   shakeRoot->AddComponent<CameraShake>();
   Effects(fx, shakeRoot, main);

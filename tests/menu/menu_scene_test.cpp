@@ -206,5 +206,33 @@ TEST_F(MenuSceneTest, AFailedRewardRequestOpensTheMenuWithoutPackagesOrAlarm) {
   EXPECT_EQ(main->coinText->GetText(), RTLNumberFormatter::Format(TarkamonClient::User()->Wallet.Gold));
 }
 
+TEST_F(MenuSceneTest, AFlagChosenInTheInventoryStandsOnTheHomePage) {
+  SignInAsGuest();
+  server->Service().Players().GrantChest(userId, "base", "flag_2", 0, 0);
+  TarkamonClient::SetUser(Await(UserAPI::Get()));
+  Connect();
+  OpenMenu();
+  TapNode("AssetsPageButton");
+  h.RunSeconds(1);
+  TapNode("flagPanelButton");
+  ASSERT_TRUE(h.RunUntil([&] { return Find("InventoryItem_flag_2") != nullptr; }, 3000, -1, 1));
+  h.RunSeconds(1);
+  TapNode("InventoryItem_flag_2");
+  h.RunSeconds(0.6);
+  TapNode("chchoiceButton");
+  ASSERT_TRUE(h.RunUntil(
+      [&] {
+        for (const auto& item : server->Service().Players().GetInventory(userId)["flag"])
+          if (item.ProductID == "flag_2") return item.Selected;
+        return false;
+      },
+      3000, -1, 2));
+  h.RunSeconds(0.5);
+  engine::Node* point = Find("FlagAttachPoint");
+  ASSERT_NE(point, nullptr);
+  ASSERT_GE(point->ChildCount(), 1u);
+  EXPECT_EQ(point->GetChild(0)->Name(), "flag_2") << "the home page shows the chosen flag, not the one it opened with";
+}
+
 }  // namespace
 }  // namespace Tarkamon

@@ -108,6 +108,11 @@ void Game::Start() {
   engine::StartRoutine(this, [this]() -> engine::Task<void> {
     if (auto* socket = SocketConnection::Instance()) {
       socket->OnMessage.Add(this, &Game::OnSocketMessage);
+      // Whatever came while the link was down is lost: after a reconnection the match asks for where it stands
+      // (the state, or its end when it ended meanwhile).
+      reconnected = socket->OnSocketConnected.Add([this] {
+        if (!MatchHooks::GameEnded()) GameServerAction::SyncState().Detach("sync after a reconnection");
+      });
       subscribed = true;
     }
     if (!gameState) {
@@ -120,7 +125,10 @@ void Game::Start() {
 
 void Game::OnDestroy() {
   if (!subscribed) return;
-  if (auto* socket = SocketConnection::Instance()) socket->OnMessage.Remove(this, &Game::OnSocketMessage);
+  if (auto* socket = SocketConnection::Instance()) {
+    socket->OnMessage.Remove(this, &Game::OnSocketMessage);
+    socket->OnSocketConnected.Remove(reconnected);
+  }
   subscribed = false;
 }
 

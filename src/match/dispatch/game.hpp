@@ -4,7 +4,8 @@
 // shows floating texts, plays the start sound and writes its log lines.
 //
 // Start-up: attach OnSocketMessage to the connection; without a state yet, send "sync_state" and wait until it is
-// handed to the socket; then, unless the stored "music" is "off", set the music volume to 0.1.
+// handed to the socket; then, unless the stored "music" is "off", set the music volume to 0.1. Each time the socket
+// connects again before the match has ended, "sync_state" is sent again (messages sent while it was down are lost).
 // Destruction detaches from the connection if it still exists.
 //
 // A message that cannot be handled (not JSON, not an object, missing or wrong data, a throwing subscriber) is
@@ -113,6 +114,7 @@ class Game : public engine::Singleton<Game> {
   bool startRecorded = false;
   bool rewardRecorded = false;
   bool subscribed = false;
+  engine::EventHandle reconnected{};
 };
 
 }  // namespace Tarkamon

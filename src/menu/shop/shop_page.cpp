@@ -2,6 +2,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "menu/scroll/page_frame.hpp"
 #include "menu/scroll/virtual_list.hpp"
@@ -24,6 +25,9 @@ void BuildShopPage(engine::Node* page) {
 
   engine::Node* body = MakePageBody(node, "Body");
   ScrollList list = MakeScrollList(body, "Column");
+  // Most of the column is pictures that take no taps (pack cards, headers, section titles): the column's own clear
+  // picture takes a swipe begun on them, which would otherwise reach the pager and leave the list where it is.
+  list.root->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
   shop->contentPanel = list.content;
   list.content->SetName("contentPanel");
   // The column's rows appear as they are: a pop-in re-draws every picture of a row each frame it runs, which a fast

@@ -36,6 +36,7 @@ TEST_F(Journey, ANewPlayerSkipsTheTutorialPlaysAWholeMatchAgainstABotAndComesBac
   ASSERT_TRUE(player->WaitUntil([&] { return CoinText() == Tarkamon::RTLNumberFormatter::Format(gold, true); }, 5,
                                 "the top bar shows the wallet"));
 
+  std::printf("resident memory in the menu: %.1f MB\n", static_cast<double>(ResidentKilobytes()) / 1024);
   ASSERT_TRUE(player->WaitForNode("playButton", 5));
   ASSERT_TRUE(player->Tap("playButton"));
   ASSERT_TRUE(player->WaitForScene(flow::kGameScene, 30)) << "matched with a bot";
@@ -47,6 +48,10 @@ TEST_F(Journey, ANewPlayerSkipsTheTutorialPlaysAWholeMatchAgainstABotAndComesBac
   ASSERT_TRUE(played.ended) << "the end panel appeared";
   EXPECT_GT(played.tilesTapped, 0);
   EXPECT_GT(played.answersTapped, 0);
+  // Reported, not asserted on: from the client's start to the first moment the player could tap a tile.
+  ASSERT_GT(played.firstTileTapAllowed, 0) << "the player had a turn with a tile to attack";
+  RecordProperty("seconds_from_start_to_first_turn", std::to_string(played.firstTileTapAllowed));
+  std::printf("from start to the player's first turn: %.2f s\n", played.firstTileTapAllowed);
 
   ASSERT_TRUE(player->Tap("returnButton"));
   ASSERT_TRUE(player->WaitForScene(flow::kMenuScene, 30));
@@ -56,6 +61,15 @@ TEST_F(Journey, ANewPlayerSkipsTheTutorialPlaysAWholeMatchAgainstABotAndComesBac
   const int after = TarkamonClient::User()->Wallet.Gold;
   ASSERT_TRUE(player->WaitUntil([&] { return CoinText() == Tarkamon::RTLNumberFormatter::Format(after, true); }, 5,
                                 "the top bar shows the wallet after the match"));
+
+  const long rss = ResidentKilobytes();
+  ASSERT_GT(rss, 0) << "VmRSS is readable";
+  RecordProperty("resident_kilobytes_at_the_end", std::to_string(rss));
+  std::printf("resident memory at the end: %.1f MB\n", static_cast<double>(rss) / 1024);
+  // A guard against gross growth, not a budget: the client, its backend and the test share the process (about
+  // 115 MB in the menu, 180-190 MB after a match on this machine).
+  EXPECT_LE(rss, 256 * 1024) << "the client (with the backend in the same process) stays within 256 MB";
+  ReportFrames();
 }
 
 }  // namespace

@@ -352,5 +352,44 @@ TEST_F(GameTest, AsksForTheStateAtStartAndFollowsTheConnection) {
   engine::config::Reset();
 }
 
+TEST_F(GameTest, AsksForTheStateAgainEachTimeTheSocketReconnectsUntilTheMatchHasEnded) {
+  testing_support::WsScriptServer server(testing_support::WsScript{.answerPings = false});
+  engine::config::Set("socket_url", server.Url());
+  TarkamonClient::Token("tok-game-test-2");
+  SocketConnection::Jitter = [] { return 0.0; };
+  auto* socket = engine::CreateNode("Socket")->AddComponent<SocketConnection>();
+  engine::Spawn(socket->Connect());
+  ASSERT_TRUE(h.RunUntil([&] { return socket->IsConnectedToSocket(); }, 3000, 0, 1));
+  auto syncs = [&] {
+    int n = 0;
+    for (const auto& text : server.Received()) n += text.find("\"sync_state\"") != std::string::npos;
+    return n;
+  };
+  // The link drops (what was sent meanwhile is lost) and the retry opens it again.
+  auto cutAndReconnect = [&] {
+    server.DropAll();
+    ASSERT_TRUE(h.RunUntil([&] { return !socket->IsConnectedToSocket(); }, 3000, 0, 1));
+    ASSERT_TRUE(h.RunUntil([&] { return socket->IsConnectedToSocket(); }, 3000, 1.0 / 60, 1));
+  };
+
+  Game& g = MakeGame();
+  ASSERT_TRUE(server.WaitFor([&] { return syncs() == 1; }));
+  server.SendToAll(Frame("game_state", StateJson("op")));
+  ASSERT_TRUE(h.RunUntil([&] { return g.GameState() != nullptr; }, 3000, 0, 1));
+
+  cutAndReconnect();
+  EXPECT_TRUE(h.RunUntil([&] { return syncs() == 2; }, 3000, 0, 1)) << "asked again after the reconnection";
+  cutAndReconnect();
+  EXPECT_TRUE(h.RunUntil([&] { return syncs() == 3; }, 3000, 0, 1));
+
+  gameEnded = true;
+  cutAndReconnect();
+  h.RunUntil([] { return false; }, 30, 0, 1);
+  EXPECT_EQ(syncs(), 3) << "an ended match asks for nothing";
+
+  SocketConnection::Jitter = nullptr;
+  engine::config::Reset();
+}
+
 }  // namespace
 }  // namespace Tarkamon::testing_game

@@ -129,6 +129,34 @@ TEST_F(ShopTest, TheColumnHasHeaderPacksThenSectionsInTheirOrder) {
   EXPECT_EQ(log.Count(engine::log::Level::Warning, "unknown category \"hat\""), 1);
 }
 
+TEST_F(ShopTest, ASwipeBegunOnAPackCardScrollsTheColumn) {
+  auto c = std::make_shared<Collection>();
+  c->PublicID = "special";
+  c->Packs = std::vector<std::shared_ptr<Pack>>{
+      MakePack("p1", "gold", 1500, "flag"), MakePack("p2", "gold", 90, "flag"), MakePack("p3", "gold", 70, "castle")};
+  c->Products = std::vector<ShopProduct>{Product("flag_2", "flag", "gold", 200), Product("flag_4", "flag", "ruby", 20)};
+  Build({c});
+  Settle(10);
+  engine::Node* card = nullptr;
+  for (auto* image : panel->contentPanel->GetComponentsInChildren<engine::Image>(false))
+    if (!card && image->GetNode()->Name() == "packPanel") card = image->GetNode();
+  ASSERT_NE(card, nullptr);
+  auto* content = panel->contentPanel->GetComponent<engine::RectTransform>();
+  const float before = content->AnchoredPosition().y;
+  // On the card's left, away from its tile: only pictures that take no taps are there.
+  engine::Vec2 p = card->GetComponent<engine::RectTransform>()->WorldRect().Center() + engine::Vec2{-250, 0};
+  engine::Input::QueueMouseButton(0, true, p);
+  harness.Step();
+  for (int i = 0; i < 10; ++i) {
+    p.y += 40;
+    engine::Input::QueueMouseMove(p);
+    harness.Step();
+  }
+  engine::Input::QueueMouseButton(0, false, p);
+  harness.Step();
+  EXPECT_GT(content->AnchoredPosition().y, before + 300) << "the column follows the finger";
+}
+
 TEST_F(ShopTest, AnEmptyCatalogueShowsAnEmptyShop) {
   Build({});
   EXPECT_TRUE(panel->Column().empty());

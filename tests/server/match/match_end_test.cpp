@@ -204,5 +204,35 @@ TEST_F(MatchEndTest, ABotMatchStoresTheHumansResultOnly) {
   EXPECT_EQ(StatsOf(human).LossCount, 1);
 }
 
+TEST_F(MatchEndTest, ASyncAfterTheEndGetsTheEndAgainUntilThePlayerSearchesAgain) {
+  auto [me, other] = StartedMatch();
+  Attack(me, true);
+  Advance(300);
+  Tick();
+  const Json won = SkipTo(me, "winner_reward");
+  const Json end = Expect(me, "game_ended");
+  Clear();
+
+  // A link cut at the end lost both: the player's "sync_state" after the reconnection brings them again.
+  Send(me, "sync_state");
+  EXPECT_EQ(Expect(me, "winner_reward"), won);
+  EXPECT_EQ(Expect(me, "game_ended"), end);
+  EXPECT_TRUE(Quiet(me));
+  Send(other, "sync_state");
+  SkipTo(other, "loser_reward");
+  EXPECT_EQ(Expect(other, "game_ended"), end);
+
+  // Not once the player looks for the next match, nor after a while.
+  Send(me, "find_match");
+  Clear();
+  Send(me, "sync_state");
+  EXPECT_TRUE(Quiet(me));
+  Advance(200);
+  Tick();
+  Clear();
+  Send(other, "sync_state");
+  EXPECT_TRUE(Quiet(other));
+}
+
 }  // namespace
 }  // namespace tarkamon::server::testing
