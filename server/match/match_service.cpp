@@ -78,7 +78,7 @@ void MatchService::Handle(const std::string& userId, const Tarkamon::GameMessage
         m->Ready(side);
       else
         m->SyncState(side);
-    } else if (auto end = lastEnd.find(userId); type == "sync_state" && end != lastEnd.end()) {
+    } else if (auto end = lastEnd.find(userId); type == protocol::kSyncState && end != lastEnd.end()) {
       engine::log::Info("[match] user {}: the end of the last match sent again", userId);
       for (const Frame& frame : end->second.Frames) parts.Out.Send(userId, frame);
     } else {
@@ -462,7 +462,7 @@ void MatchService::RememberEnd(const Match& m,
     for (const auto& [user, reward] : rewards) {
       if (user != side.UserId) continue;
       bool won = std::find(result.Winners.begin(), result.Winners.end(), user) != result.Winners.end();
-      end.Frames.push_back(messages::Reward(won ? "winner_reward" : "loser_reward", reward));
+      end.Frames.push_back(messages::Reward(won ? protocol::kWinnerReward : protocol::kLoserReward, reward));
     }
     end.Frames.push_back(ended);
   }

@@ -356,7 +356,7 @@ TEST_F(GameTest, AsksForTheStateAgainEachTimeTheSocketReconnectsUntilTheMatchHas
   testing_support::WsScriptServer server(testing_support::WsScript{.answerPings = false});
   engine::config::Set("socket_url", server.Url());
   TarkamonClient::Token("tok-game-test-2");
-  SocketConnection::Jitter = [] { return 0.0; };
+  SocketConnection::SetJitter([] { return 0.0; });
   auto* socket = engine::CreateNode("Socket")->AddComponent<SocketConnection>();
   engine::Spawn(socket->Connect());
   ASSERT_TRUE(h.RunUntil([&] { return socket->IsConnectedToSocket(); }, 3000, 0, 1));
@@ -387,7 +387,7 @@ TEST_F(GameTest, AsksForTheStateAgainEachTimeTheSocketReconnectsUntilTheMatchHas
   h.RunUntil([] { return false; }, 30, 0, 1);
   EXPECT_EQ(syncs(), 3) << "an ended match asks for nothing";
 
-  SocketConnection::Jitter = nullptr;
+  SocketConnection::ResetJitter();
   engine::config::Reset();
 }
 
