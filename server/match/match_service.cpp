@@ -272,6 +272,15 @@ Side MatchService::HumanSide(const Entrant& e) const {
 }
 
 void MatchService::CreateMatch(std::uint64_t id, Searcher a, std::optional<Searcher> b) {
+  if (matches.count(id)) {
+    // Two matches under one id could not be told apart (completions, players, logs): the new one is not made.
+    engine::log::Error("[matchmaking] match {} runs already; the new match of {}{} is not made, its entry fees go back",
+                       id, a.Player.UserId, b ? " and " + b->Player.UserId : "");
+    Refund(id);
+    Status(a.Player.UserId, "Matchmaking failed");
+    if (b) Status(b->Player.UserId, "Matchmaking failed");
+    return;
+  }
   auto ids = maps::MapSet::kMapIds;
   const maps::GameMap* map = nullptr;
   while (!map) {

@@ -79,7 +79,7 @@ class MatchStore {
     std::uint64_t MatchId = 0;       // the match recorded with the fee, when everyone paid
   };
   // Charges every player `amount` gold, all or none, and records the new match with its players and fee in the
-  // same transaction.
+  // same transaction, under an id never handed out before (not even one whose match is settled).
   Charge ChargeEntry(const std::vector<std::string>& userIds, std::int32_t amount);
   // The match's state at a turn boundary, replacing the one before.
   void SaveState(std::uint64_t matchId, const std::string& state);

@@ -128,10 +128,42 @@ ALTER TABLE auth_codes ADD COLUMN requester TEXT NOT NULL DEFAULT '';
 ALTER TABLE auth_codes ADD COLUMN others_wrong INTEGER NOT NULL DEFAULT 0;
 )sql";
 
+// A running match's id names it in memory, in the logs and in its record until the result is written, so an id is
+// never handed out again: without AUTOINCREMENT SQLite gives the next match the id of the highest record just
+// deleted. SQLite cannot add AUTOINCREMENT to a table, so both tables are rebuilt with their rows. Foreign keys are
+// on and cannot be switched off inside the step's transaction; dropping the matches while their players still
+// point at them would delete the players by cascade, so both sets of rows wait in temporary copies while the
+// players' table goes first. Copying the ids into the new table starts its counter above the highest present.
+constexpr std::string_view kMonotonicMatchIds = R"sql(
+CREATE TEMP TABLE kept_matches AS SELECT id, fee, state, created_at, updated_at FROM live_matches;
+CREATE TEMP TABLE kept_match_players AS SELECT match_id, user_id FROM live_match_players;
+DROP TABLE live_match_players;
+DROP TABLE live_matches;
+CREATE TABLE live_matches (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  fee INTEGER NOT NULL,
+  state TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE live_match_players (
+  match_id INTEGER NOT NULL REFERENCES live_matches(id) ON DELETE CASCADE,
+  user_id TEXT NOT NULL,
+  PRIMARY KEY (match_id, user_id)
+);
+INSERT INTO live_matches (id, fee, state, created_at, updated_at)
+  SELECT id, fee, state, created_at, updated_at FROM kept_matches ORDER BY id;
+INSERT INTO live_match_players (match_id, user_id)
+  SELECT match_id, user_id FROM kept_match_players WHERE match_id IN (SELECT id FROM kept_matches);
+DROP TABLE temp.kept_matches;
+DROP TABLE temp.kept_match_players;
+)sql";
+
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> all{
       {1, "accounts, sessions, codes, wallets, inventory, stats, rewards, reports, purchases", kInitial},
       {2, "purchase keys, session use, running matches, report counting", kDurability},
+      {3, "running matches never reuse an id", kMonotonicMatchIds},
   };
   return all;
 }

@@ -12,6 +12,31 @@ void RecordingOutbox::Send(const std::string& userId, match::Frame text) {
   inbox[userId].push_back(engine::json::ParseJson(*text));
 }
 
+void HeldDeferred::Run(std::function<void()> work, std::function<void(std::exception_ptr)> back) {
+  std::exception_ptr error;
+  try {
+    work();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (holding)
+    held.emplace_back(std::move(back), error);
+  else
+    back(error);
+}
+
+void HeldDeferred::Release(std::size_t index) {
+  ASSERT_LT(index, held.size());
+  auto [back, error] = std::move(held[index]);
+  held.erase(held.begin() + static_cast<std::ptrdiff_t>(index));
+  back(error);
+}
+
+void HeldDeferred::ReleaseAll() {
+  holding = false;
+  while (!held.empty()) Release(0);
+}
+
 MatchTest::MatchTest()
     : log(std::make_unique<engine::log::CaptureSink>()),
       db(dir.Path() / "server.db"),

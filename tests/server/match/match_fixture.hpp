@@ -1,6 +1,6 @@
 // The match service in-process: a real SQLite database with guest accounts, the shipped catalogue and maps, a
-// question bank whose answers the test knows, a clock moved by hand, store calls run inline, and an outbox that
-// keeps every message per user.
+// question bank whose answers the test knows, a clock moved by hand, store calls run inline (their completions held
+// back when a test asks), and an outbox that keeps every message per user.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/log/log.hpp"
 #include "match/wire/game_state.hpp"
@@ -33,6 +35,23 @@ class RecordingOutbox final : public match::Outbox {
  public:
   void Send(const std::string& userId, match::Frame text) override;
   std::map<std::string, std::deque<Json>> inbox;
+};
+
+// Runs each store call at once and in order, as the one storage thread does. While held, the completions wait until
+// the test releases them, in an order of its choosing (Deferred promises none between two calls).
+class HeldDeferred final : public match::Deferred {
+ public:
+  void Run(std::function<void()> work, std::function<void(std::exception_ptr)> back) override;
+  void Hold() { holding = true; }
+  std::size_t Held() const { return held.size(); }
+  // Runs the completion held at `index` (0: the oldest still held); completions it starts are held too.
+  void Release(std::size_t index);
+  // Stops holding and runs every held completion, oldest first.
+  void ReleaseAll();
+
+ private:
+  bool holding = false;
+  std::vector<std::pair<std::function<void(std::exception_ptr)>, std::exception_ptr>> held;
 };
 
 class MatchTest : public ::testing::Test {
@@ -89,7 +108,7 @@ class MatchTest : public ::testing::Test {
   questions::QuestionBank bank;
   maps::MapSet maps;
   match::MatchStore store;
-  match::InlineDeferred deferred;
+  HeldDeferred deferred;
   RecordingOutbox out;
 
   // The service goes away as in a crash: nothing is refunded or written; the next Service() is a new one, which
