@@ -71,16 +71,18 @@ struct WorldView {
 
 // Counters of the last RenderFrame, for tests and benchmarks.
 struct RenderStats {
-  int drawables = 0;         // Draw calls made on components
-  int worldDrawables = 0;    // of which in the world pass
-  int textureUploads = 0;    // textures or atlas pages (re)uploaded
-  int texturesResident = 0;  // GPU copies kept
-  int baked = 0;             // pictures baked into bitmaps
-  int bakedDraws = 0;        // pictures copied from their bitmaps
-  int textureCreates = 0;    // GPU textures created (new images, resampled copies, bakes of a new size, pages)
-  int uploadedPixels = 0;    // pixels sent to GPU textures
-  int commands = 0;          // drawing commands the frame recorded
-  bool presented = false;    // false: nothing visible changed, so the frame was neither drawn nor presented
+  int drawables = 0;             // Draw calls made on components
+  int worldDrawables = 0;        // of which in the world pass
+  int textureUploads = 0;        // textures or atlas pages (re)uploaded
+  int texturesResident = 0;      // GPU copies kept
+  int baked = 0;                 // pictures baked into bitmaps
+  int bakedDraws = 0;            // pictures copied from their bitmaps
+  int textureCreates = 0;        // GPU textures created (new images, resampled copies, bakes of a new size, pages)
+  int uploadedPixels = 0;        // pixels sent to GPU textures
+  int commands = 0;              // drawing commands the frame recorded
+  bool presented = false;        // false: nothing visible changed, so the frame was neither drawn nor presented
+  bool worldLayerDrawn = false;  // the world pass was drawn into the kept world layer this frame
+  bool worldFromLayer = false;   // the world pass was copied from the kept world layer
 };
 
 class RenderContext {

@@ -200,6 +200,24 @@ struct RenderContext::Impl {
   // surface, which keeps it; a GPU back buffer does not).
   bool OutputRetained() const { return software; }
 
+  // The world pass kept as a picture (world_layer.cpp): commands [0, worldEnd) of the frame's list are the clear
+  // and the world drawables, and worldHash is the frame's hash once they were recorded, so it says what they draw.
+  size_t worldEnd = 0;
+  std::uint64_t worldHash = 0;
+  struct WorldLayer {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    std::uint64_t shows = 0;  // the world hash of what the texture holds
+    bool valid = false;
+    std::uint64_t lastWalkHash = 0;  // the world hash of the last walk, and which walk that was
+    std::int64_t lastWalk = -10;
+  } worldLayer;
+  // Plays the frame's list; on the software renderer a world that holds still is drawn once into the world layer
+  // and then copied from it whole (one opaque copy) instead of being drawn again under every change above it.
+  void PlayFrame();
+  bool DrawWorldLayer(int width, int height);
+  void ReleaseWorldLayer();
+
   // Scratch space reused every frame.
   std::vector<render_detail::DrawItem> worldItems, screenItems;
   std::vector<ScreenRect> frameClips;
