@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/log/log.hpp"
@@ -217,7 +218,23 @@ void RenderContext::Impl::SubmitCopy(SDL_Texture* texture, const Texture* source
   constexpr float kNudge = 0.25f;
   c.dst = {(x0 + kNudge) / k, (y0 + kNudge) / k, (pw + kNudge) / k, (ph + kNudge) / k};
   const float sx = pw / src.w, sy = ph / src.h;
-  if (std::abs(sx - 1) < 0.002f && std::abs(sy - 1) < 0.002f) {
+  const bool unscaled = std::abs(sx - 1) < 0.002f && std::abs(sy - 1) < 0.002f;
+  if (!unscaled && source) {
+    // A stretched part of one colour (the middle of a sliced panel, a bar) draws as a fill of that colour.
+    const SDL_Rect area = whole(src);
+    if (const std::optional<Rgba> texel = UniformRegion(*source, area)) {
+      auto times = [](std::uint8_t a, std::uint8_t b) { return static_cast<Uint8>((a * b + 127) / 255); };
+      Command fill;
+      fill.kind = Command::Kind::Fill;
+      fill.dst = c.dst;
+      fill.color = {times(texel->r, tint.r), times(texel->g, tint.g), times(texel->b, tint.b), times(texel->a, tint.a)};
+      if (fill.color.a == 0) return;
+      fill.blend = fill.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+      Submit(fill);
+      return;
+    }
+  }
+  if (unscaled) {
     c.src = {static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)), pw, ph};
   } else if (source && flip == SDL_FLIP_NONE) {
     const int sw = static_cast<int>(std::lround(source->Width() * sx));

@@ -251,6 +251,24 @@ struct RenderContext::Impl {
   void PlayAll();
   void BeginList();
 
+  // --- Uniform parts of textures (uniform_regions.cpp)
+  // Whether every texel of `area` of the texture has the same value, and which: a stretched copy of such a part (the
+  // middle of a sliced panel) is a fill, far cheaper on the software renderer than a scaled copy.
+  std::optional<Rgba> UniformRegion(const Texture& t, const SDL_Rect& area);
+  struct RegionKey {
+    std::uint64_t texture, version;
+    int x, y, w, h;
+    bool operator==(const RegionKey&) const = default;
+  };
+  struct RegionKeyHash {
+    size_t operator()(const RegionKey& k) const {
+      std::uint64_t h = k.texture * 0x9e3779b97f4a7c15ull ^ k.version;
+      for (int v : {k.x, k.y, k.w, k.h}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ull;
+      return static_cast<size_t>(h);
+    }
+  };
+  std::unordered_map<RegionKey, std::optional<Rgba>, RegionKeyHash> uniformRegions;
+
   // --- Uploads (texture_upload.cpp)
   SDL_Texture* Upload(const Texture& t);
   const render_detail::GpuTexture* Resident(const Texture& t) const;
