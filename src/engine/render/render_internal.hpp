@@ -115,6 +115,8 @@ struct Baked {
   std::int64_t lastUsed = 0;
   std::int64_t usedInWalk = -1;
   render_detail::ChangeRate changes;
+  bool empty = false;  // every pixel transparent: nothing to copy
+  SDL_Rect opaque{};   // a band of fully opaque pixels inside, copied without blending (empty: none)
 };
 
 struct AtlasPageTexture {
