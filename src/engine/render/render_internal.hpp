@@ -249,6 +249,10 @@ struct RenderContext::Impl {
   // to that size, so it is copied without scaling.
   void SubmitCopy(SDL_Texture* texture, const Texture* source, std::uint64_t content, SDL_FRect src, SDL_FRect dst,
                   SDL_Color tint, SDL_RendererFlip flip, bool opaque);
+  // Cuts a copy that reaches past the output (reference units; src in texels) to what the output shows of it,
+  // keeping its scale: the software renderer scales a copy that crosses the output's edge through a temporary
+  // picture of its whole size. False: nothing of it is on the output.
+  bool CropToOutput(SDL_FRect& src, SDL_FRect& dst, float k) const;
   void Play(const Command& c);
   void PlayAll();
   void BeginList();
