@@ -1,7 +1,8 @@
 // The inside of RenderContext, shared by the files that each do one of its jobs: the window and its event pump
 // (render_context.cpp, render_events.cpp), the frame's tree walk (render_frame.cpp), the drawing primitives and
 // their command list (render_commands.cpp), texture and glyph-page uploads (texture_upload.cpp), baked pictures
-// (baked_drawing.cpp) and reading back (read_back.cpp). Not part of the renderer's interface.
+// (baked_drawing.cpp), the kept world layer (world_layer.cpp), uniform texture parts (uniform_regions.cpp) and
+// reading back (read_back.cpp). Not part of the renderer's interface.
 //
 // During a frame the primitives do not draw at once: they append commands to the frame's list and fold them into
 // the frame's hash. Once the tree walk is done, the list is played to SDL and presented only when its hash differs
