@@ -2,6 +2,8 @@
 // - BM_MatchFrame: one frame (update + tweens + render + present) of the whole match scene with the map of a
 //   33-tile state, the players bar with its clocks running and a sticker always in flight; argument 1: the
 //   question panel open; 0: closed; 2: closed and the map layer hidden (the interface alone);
+//   3: as 1 with every frame drawn; counters: the share of frames drawn (presented) and their p50 / p99;
+// - BM_QuestionPanelOpening: every frame of the pop-up's opening, from the tap on a tile until it stands;
 // - BM_OpenQuestionPanel: from the tap on an attackable tile to the end of the first frame that shows its question
 //   (the frame of the release, in which the click opens the panel, and the next one); argument 1: the map layer is
 //   hidden during those two frames;
@@ -9,8 +11,12 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/catalogue/game_data.hpp"
 #include "engine/core/engine.hpp"
@@ -98,24 +104,94 @@ struct MatchScreen {
   }
 };
 
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_MatchFrame(benchmark::State& state) {
   MatchScreen screen;
   scene::Tile* tile = screen.AttackableTile();
-  if (state.range(0) == 1) {
+  const bool everyFrameDrawn = state.range(0) == 3;
+  if (state.range(0) == 1 || everyFrameDrawn) {
     UiController::Instance()->OpenView<Game_QuestionPanel>();
     if (tile) screen.Question()->LoadQuestion(tile);
   }
   if (state.range(0) == 2) screen.parts.mapLayer->SetActive(false);
   screen.harness.RunSeconds(1);
+  std::int64_t frames = 0;
+  double worst = 0;
+  std::vector<double> drawn;
   for (auto _ : state) {
     screen.KeepStickerFlying();
+    if (everyFrameDrawn) screen.context->RequestRedraw();
+    const std::int64_t before = screen.context->PresentedFrames();
+    const auto start = std::chrono::steady_clock::now();
     screen.harness.Step();
+    const double ms = Since(start);
+    worst = std::max(worst, ms);
+    if (screen.context->PresentedFrames() > before) drawn.push_back(ms);
+    ++frames;
   }
+  state.counters["presented"] = frames ? static_cast<double>(drawn.size()) / static_cast<double>(frames) : 0;
+  state.counters["drawn_p50_ms"] = Percentile(drawn, 0.5);
+  state.counters["drawn_p99_ms"] = Percentile(drawn, 0.99);
+  state.counters["max_ms"] = worst;
   state.counters["question_open"] = screen.Question()->IsOpen();
   state.counters["clock_running"] = screen.parts.game->IsTimerRunning();
   state.counters["drawn"] = screen.context->LastFrameStats().drawables;
 }
-BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+// 0: panel closed; 1: question open (clocks running, a sticker always in flight); 2: closed, map hidden; 3: as 1,
+// with every frame drawn (what any change on screen costs).
+BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// The opening of the question panel frame by frame: the tap on an attackable tile (press and release frames), then
+// 0.4 s of frames while the pop-up scales and fades in. Counters: the p50 and the slowest of those frames, and
+// open_ms, the time from the release to the end of the first frame that shows the panel.
+void BM_QuestionPanelOpening(benchmark::State& state) {
+  MatchScreen screen;
+  engine::Camera* camera = engine::Camera::Main();
+  std::vector<double> times;
+  double open = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    scene::Tile* tile = screen.AttackableTile();
+    if (!tile || !camera) {
+      state.SkipWithError("no attackable tile");
+      break;
+    }
+    const engine::Vec2 p = camera->WorldToScreenPoint(tile->GetNode()->WorldPosition());
+    engine::Input::QueueMouseButton(0, true, p);
+    auto start = std::chrono::steady_clock::now();
+    screen.harness.Step();
+    times.push_back(Since(start));
+    engine::Input::QueueMouseButton(0, false, p);
+    double sinceRelease = 0;
+    for (int frame = 0; frame < 26; ++frame) {
+      start = std::chrono::steady_clock::now();
+      screen.harness.Step();
+      const double ms = Since(start);
+      times.push_back(ms);
+      if (frame < 2) sinceRelease += ms;
+    }
+    open += sinceRelease;
+    ++runs;
+    state.PauseTiming();
+    if (!screen.Question()->IsOpen()) state.SkipWithError("the panel did not open");
+    screen.Question()->ClosePanel();
+    screen.harness.RunFrames(30);
+    state.ResumeTiming();
+  }
+  state.counters["frame_p50_ms"] = Percentile(times, 0.5);
+  state.counters["frame_max_ms"] = Percentile(times, 1);
+  state.counters["open_ms"] = runs ? open / runs : 0;
+}
+BENCHMARK(BM_QuestionPanelOpening)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_OpenQuestionPanel(benchmark::State& state) {
   MatchScreen screen;

@@ -2,6 +2,7 @@
 // stays the same.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/bitmap.hpp"
@@ -9,6 +10,37 @@
 #include "engine/render/render_internal.hpp"
 
 namespace engine {
+namespace {
+
+bool Transparent(const Pixels& p) {
+  for (size_t i = 3; i < p.rgba.size(); i += 4)
+    if (p.rgba[i] != 0) return false;
+  return true;
+}
+
+// The widest run of opaque pixels through the middle row, grown up and down over the rows that are opaque across
+// it: the inside of a panel, less its rounded or soft edges. Too small to be worth a copy of its own: empty.
+SDL_Rect OpaqueBand(const Pixels& p) {
+  const int w = p.width, h = p.height;
+  auto opaque = [&](int x, int y) { return p.rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] == 255; };
+  const int mid = h / 2;
+  if (w <= 0 || h <= 0 || !opaque(w / 2, mid)) return {};
+  int x0 = w / 2, x1 = w / 2 + 1;
+  while (x0 > 0 && opaque(x0 - 1, mid)) --x0;
+  while (x1 < w && opaque(x1, mid)) ++x1;
+  auto rowOpaque = [&](int y) {
+    for (int x = x0; x < x1; ++x)
+      if (!opaque(x, y)) return false;
+    return true;
+  };
+  int y0 = mid, y1 = mid + 1;
+  while (y0 > 0 && rowOpaque(y0 - 1)) --y0;
+  while (y1 < h && rowOpaque(y1)) ++y1;
+  const SDL_Rect band{x0, y0, x1 - x0, y1 - y0};
+  return static_cast<long>(band.w) * band.h >= std::max(4096L, static_cast<long>(w) * h / 4) ? band : SDL_Rect{};
+}
+
+}  // namespace
 
 bool RenderContext::DrawBaked(const void* owner, std::uint64_t key, const ScreenRect& destination,
                               const Painter& paint) {
@@ -73,24 +105,42 @@ bool RenderContext::DrawBaked(const void* owner, std::uint64_t key, const Screen
       b.height = h;
     }
     impl->UpdateTexture(b.texture, nullptr, bitmap.rgba.data(), w * 4);
+    b.empty = Transparent(bitmap);
+    b.opaque = b.empty ? SDL_Rect{} : OpaqueBand(bitmap);
     b.key = key;
     impl->stats.baked++;
   }
   b.lastUsed = frame;
   b.usedInWalk = frame;
+  impl->stats.bakedDraws++;
+  if (b.empty) return true;
   render_detail::Command c;
   c.kind = render_detail::Command::Kind::Copy;
   c.texture = b.texture;
   c.color = {255, 255, 255, render_detail::Channel(alpha)};
-  c.src = {0, 0, w, h};
   // The software renderer truncates to whole pixels: a quarter pixel more lands the copy on exactly w × h output
   // pixels. Hardware renderers place it exactly.
   const float nudge = impl->software ? 0.25f : 0.f;
-  c.dst = {(x0 + nudge) / k, (y0 + nudge) / k, (w + nudge) / k, (h + nudge) / k};
   impl->hashPaused = impl->recording;
-  impl->Submit(c, key);
+  auto copy = [&](SDL_Rect part, SDL_BlendMode blend) {
+    if (part.w <= 0 || part.h <= 0) return;
+    c.src = part;
+    c.blend = blend;
+    c.dst = {(x0 + part.x + nudge) / k, (y0 + part.y + nudge) / k, (part.w + nudge) / k, (part.h + nudge) / k};
+    impl->Submit(c, key);
+  };
+  const SDL_Rect& o = b.opaque;
+  if (impl->software && c.color.a == 255 && o.w > 0 && o.h > 0) {
+    // Blending costs the software renderer far more than a plain copy: only the edges around the opaque band blend.
+    copy({0, 0, w, o.y}, SDL_BLENDMODE_BLEND);
+    copy({0, o.y, o.x, o.h}, SDL_BLENDMODE_BLEND);
+    copy(o, SDL_BLENDMODE_NONE);
+    copy({o.x + o.w, o.y, w - o.x - o.w, o.h}, SDL_BLENDMODE_BLEND);
+    copy({0, o.y + o.h, w, h - o.y - o.h}, SDL_BLENDMODE_BLEND);
+  } else {
+    copy({0, 0, w, h}, SDL_BLENDMODE_BLEND);
+  }
   impl->hashPaused = false;
-  impl->stats.bakedDraws++;
   return true;
 }
 

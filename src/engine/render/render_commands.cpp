@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/log/log.hpp"
@@ -210,6 +211,7 @@ void RenderContext::Impl::SubmitCopy(SDL_Texture* texture, const Texture* source
   // truncation lands every copy on the pixels it covers.
   const float k = Scale();
   if (!(k > 0)) return;
+  if (flip == SDL_FLIP_NONE && !CropToOutput(src, dst, k)) return;
   const int x0 = static_cast<int>(std::lround(dst.x * k)), y0 = static_cast<int>(std::lround(dst.y * k));
   const int pw = static_cast<int>(std::lround((dst.x + dst.w) * k)) - x0;
   const int ph = static_cast<int>(std::lround((dst.y + dst.h) * k)) - y0;
@@ -217,7 +219,23 @@ void RenderContext::Impl::SubmitCopy(SDL_Texture* texture, const Texture* source
   constexpr float kNudge = 0.25f;
   c.dst = {(x0 + kNudge) / k, (y0 + kNudge) / k, (pw + kNudge) / k, (ph + kNudge) / k};
   const float sx = pw / src.w, sy = ph / src.h;
-  if (std::abs(sx - 1) < 0.002f && std::abs(sy - 1) < 0.002f) {
+  const bool unscaled = std::abs(sx - 1) < 0.002f && std::abs(sy - 1) < 0.002f;
+  if (!unscaled && source) {
+    // A stretched part of one colour (the middle of a sliced panel, a bar) draws as a fill of that colour.
+    const SDL_Rect area = whole(src);
+    if (const std::optional<Rgba> texel = UniformRegion(*source, area)) {
+      auto times = [](std::uint8_t a, std::uint8_t b) { return static_cast<Uint8>((a * b + 127) / 255); };
+      Command fill;
+      fill.kind = Command::Kind::Fill;
+      fill.dst = c.dst;
+      fill.color = {times(texel->r, tint.r), times(texel->g, tint.g), times(texel->b, tint.b), times(texel->a, tint.a)};
+      if (fill.color.a == 0) return;
+      fill.blend = fill.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+      Submit(fill);
+      return;
+    }
+  }
+  if (unscaled) {
     c.src = {static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)), pw, ph};
   } else if (source && flip == SDL_FLIP_NONE) {
     const int sw = static_cast<int>(std::lround(source->Width() * sx));
@@ -246,6 +264,34 @@ void RenderContext::Impl::SubmitCopy(SDL_Texture* texture, const Texture* source
   }
   if (c.src.w <= 0 || c.src.h <= 0) return;
   Submit(c, content);
+}
+
+bool RenderContext::Impl::CropToOutput(SDL_FRect& src, SDL_FRect& dst, float k) const {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  // The output in reference units (the letterbox bars included).
+  const float offX = (static_cast<float>(width) / k - static_cast<float>(options.referenceWidth)) / 2;
+  const float offY = (static_cast<float>(height) / k - static_cast<float>(options.referenceHeight)) / 2;
+  const float left = -offX, top = -offY, right = options.referenceWidth + offX, bottom = options.referenceHeight + offY;
+  if (dst.x >= left && dst.y >= top && dst.x + dst.w <= right && dst.y + dst.h <= bottom) return true;
+  if (dst.x >= right || dst.y >= bottom || dst.x + dst.w <= left || dst.y + dst.h <= top) return false;
+  // Cut at whole texels, so what stays is drawn at the same scale and place as before: a texel or two of it still
+  // overhang the output.
+  const float sx = dst.w / src.w, sy = dst.h / src.h;
+  auto cut = [](float from, float to, float s, float d0, float d1, float& srcPos, float& srcLen, float& dstPos,
+                float& dstLen) {
+    // A texel more each side keeps the neighbours that smooth scaling blends with at the output's edge.
+    const float t0 = std::max(srcPos, std::floor(srcPos + (std::max(from, d0) - d0) / s) - 1);
+    const float t1 = std::min(srcPos + srcLen, std::ceil(srcPos + (std::min(to, d1) - d0) / s) + 1);
+    dstPos = d0 + (t0 - srcPos) * s;
+    dstLen = (t1 - t0) * s;
+    srcPos = t0;
+    srcLen = t1 - t0;
+  };
+  const SDL_FRect d = dst;
+  cut(left, right, sx, d.x, d.x + d.w, src.x, src.w, dst.x, dst.w);
+  cut(top, bottom, sy, d.y, d.y + d.h, src.y, src.h, dst.y, dst.h);
+  return src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0;
 }
 
 void RenderContext::Impl::SubmitGeometry(SDL_Texture* texture, const Texture* source, std::uint64_t content,

@@ -14,7 +14,10 @@
 // a texture's pixels) shows in the next frame without anyone marking anything, and an unchanged screen costs only
 // its walk. Window exposure, resizes and Engine::RequestRedraw draw the next frame in any case; so does the quit
 // screenshot. Pictures are uploaded once per change: textures when their version moves, glyph pages only in the
-// regions that got new glyphs.
+// regions that got new glyphs. On the software renderer, where every drawn frame is painted pixel by pixel, a world
+// pass whose part of the record holds still for two walks is drawn once into a kept picture of the output's size and
+// then copied whole (one opaque copy) under the changing interface; stretched texture parts of one colour become
+// fills, and copies reaching past the output are cut to what it shows.
 //
 // Drawing state: every colour's alpha is multiplied by the current opacity (the product of the DrawGroups above
 // the drawable being drawn), and drawing is clipped to the current clip rectangle. World drawables map world
@@ -71,16 +74,18 @@ struct WorldView {
 
 // Counters of the last RenderFrame, for tests and benchmarks.
 struct RenderStats {
-  int drawables = 0;         // Draw calls made on components
-  int worldDrawables = 0;    // of which in the world pass
-  int textureUploads = 0;    // textures or atlas pages (re)uploaded
-  int texturesResident = 0;  // GPU copies kept
-  int baked = 0;             // pictures baked into bitmaps
-  int bakedDraws = 0;        // pictures copied from their bitmaps
-  int textureCreates = 0;    // GPU textures created (new images, resampled copies, bakes of a new size, pages)
-  int uploadedPixels = 0;    // pixels sent to GPU textures
-  int commands = 0;          // drawing commands the frame recorded
-  bool presented = false;    // false: nothing visible changed, so the frame was neither drawn nor presented
+  int drawables = 0;             // Draw calls made on components
+  int worldDrawables = 0;        // of which in the world pass
+  int textureUploads = 0;        // textures or atlas pages (re)uploaded
+  int texturesResident = 0;      // GPU copies kept
+  int baked = 0;                 // pictures baked into bitmaps
+  int bakedDraws = 0;            // pictures copied from their bitmaps
+  int textureCreates = 0;        // GPU textures created (new images, resampled copies, bakes of a new size, pages)
+  int uploadedPixels = 0;        // pixels sent to GPU textures
+  int commands = 0;              // drawing commands the frame recorded
+  bool presented = false;        // false: nothing visible changed, so the frame was neither drawn nor presented
+  bool worldLayerDrawn = false;  // the world pass was drawn into the kept world layer this frame
+  bool worldFromLayer = false;   // the world pass was copied from the kept world layer
 };
 
 class RenderContext {

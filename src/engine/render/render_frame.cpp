@@ -118,6 +118,13 @@ void RenderContext::RenderFrame(Engine& engine) {
                      [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
     for (const DrawItem& item : m.worldItems) draw(item);
     m.stats.worldDrawables = static_cast<int>(m.worldItems.size());
+    m.opacity.assign(1, 1.f);
+    m.clips.clear();
+    m.ApplyClip();
+    m.worldEnd = m.commands.size();
+    m.worldHash = m.hash.value;
+  } else {
+    m.worldEnd = 0;
   }
   for (const DrawItem& item : m.screenItems) draw(item);
   m.opacity.assign(1, 1.f);
@@ -135,7 +142,7 @@ void RenderContext::RenderFrame(Engine& engine) {
   // A screenshot of an unchanged frame reads the picture the window keeps; where the output does not keep it, the
   // frame is drawn again.
   const bool mustDraw = changed || (screenshot && !m.OutputRetained());
-  if (mustDraw) m.PlayAll();
+  if (mustDraw) m.PlayFrame();
   m.DestroyRetired();
   if (screenshot) {
     m.quitScreenshotWritten = SavePng(m.quitScreenshot);

@@ -1,7 +1,8 @@
 // The inside of RenderContext, shared by the files that each do one of its jobs: the window and its event pump
 // (render_context.cpp, render_events.cpp), the frame's tree walk (render_frame.cpp), the drawing primitives and
 // their command list (render_commands.cpp), texture and glyph-page uploads (texture_upload.cpp), baked pictures
-// (baked_drawing.cpp) and reading back (read_back.cpp). Not part of the renderer's interface.
+// (baked_drawing.cpp), the kept world layer (world_layer.cpp), uniform texture parts (uniform_regions.cpp) and
+// reading back (read_back.cpp). Not part of the renderer's interface.
 //
 // During a frame the primitives do not draw at once: they append commands to the frame's list and fold them into
 // the frame's hash. Once the tree walk is done, the list is played to SDL and presented only when its hash differs
@@ -115,6 +116,8 @@ struct Baked {
   std::int64_t lastUsed = 0;
   std::int64_t usedInWalk = -1;
   render_detail::ChangeRate changes;
+  bool empty = false;  // every pixel transparent: nothing to copy
+  SDL_Rect opaque{};   // a band of fully opaque pixels inside, copied without blending (empty: none)
 };
 
 struct AtlasPageTexture {
@@ -200,6 +203,24 @@ struct RenderContext::Impl {
   // surface, which keeps it; a GPU back buffer does not).
   bool OutputRetained() const { return software; }
 
+  // The world pass kept as a picture (world_layer.cpp): commands [0, worldEnd) of the frame's list are the clear
+  // and the world drawables, and worldHash is the frame's hash once they were recorded, so it says what they draw.
+  size_t worldEnd = 0;
+  std::uint64_t worldHash = 0;
+  struct WorldLayer {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    std::uint64_t shows = 0;  // the world hash of what the texture holds
+    bool valid = false;
+    std::uint64_t lastWalkHash = 0;  // the world hash of the last walk, and which walk that was
+    std::int64_t lastWalk = -10;
+  } worldLayer;
+  // Plays the frame's list; on the software renderer a world that holds still is drawn once into the world layer
+  // and then copied from it whole (one opaque copy) instead of being drawn again under every change above it.
+  void PlayFrame();
+  bool DrawWorldLayer(int width, int height);
+  void ReleaseWorldLayer();
+
   // Scratch space reused every frame.
   std::vector<render_detail::DrawItem> worldItems, screenItems;
   std::vector<ScreenRect> frameClips;
@@ -229,9 +250,31 @@ struct RenderContext::Impl {
   // to that size, so it is copied without scaling.
   void SubmitCopy(SDL_Texture* texture, const Texture* source, std::uint64_t content, SDL_FRect src, SDL_FRect dst,
                   SDL_Color tint, SDL_RendererFlip flip, bool opaque);
+  // Cuts a copy that reaches past the output (reference units; src in texels) to what the output shows of it,
+  // keeping its scale: the software renderer scales a copy that crosses the output's edge through a temporary
+  // picture of its whole size. False: nothing of it is on the output.
+  bool CropToOutput(SDL_FRect& src, SDL_FRect& dst, float k) const;
   void Play(const Command& c);
   void PlayAll();
   void BeginList();
+
+  // --- Uniform parts of textures (uniform_regions.cpp)
+  // Whether every texel of `area` of the texture has the same value, and which: a stretched copy of such a part (the
+  // middle of a sliced panel) is a fill, far cheaper on the software renderer than a scaled copy.
+  std::optional<Rgba> UniformRegion(const Texture& t, const SDL_Rect& area);
+  struct RegionKey {
+    std::uint64_t texture, version;
+    int x, y, w, h;
+    bool operator==(const RegionKey&) const = default;
+  };
+  struct RegionKeyHash {
+    size_t operator()(const RegionKey& k) const {
+      std::uint64_t h = k.texture * 0x9e3779b97f4a7c15ull ^ k.version;
+      for (int v : {k.x, k.y, k.w, k.h}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ull;
+      return static_cast<size_t>(h);
+    }
+  };
+  std::unordered_map<RegionKey, std::optional<Rgba>, RegionKeyHash> uniformRegions;
 
   // --- Uploads (texture_upload.cpp)
   SDL_Texture* Upload(const Texture& t);

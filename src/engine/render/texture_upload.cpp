@@ -169,6 +169,7 @@ void RenderContext::Impl::SweepTextures() {
 
 void RenderContext::Impl::ReleaseAll() {
   DestroyRetired();
+  ReleaseWorldLayer();
   for (auto& [id, g] : textures)
     if (g.texture) SDL_DestroyTexture(g.texture);
   textures.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/render/texture.hpp"
 #include "engine/ui/canvas_group.hpp"
@@ -95,6 +96,41 @@ TEST_F(BakedDrawingTest, AGroupsOpacityStillAppliesToABakedPicture) {
   engine::Pixels p = Frame();
   EXPECT_EQ(context->LastFrameStats().bakedDraws, 1);
   EXPECT_TRUE(ui_test::Near(ui_test::AtScreen(p, 540, 960), {128, 128, 128, 255}));
+}
+
+TEST_F(BakedDrawingTest, ASoftEdgedPictureAndAnInvisibleOneLookTheSameBaked) {
+  // Over a coloured background: transparent corners, half-transparent edges, an opaque middle.
+  engine::ui::CreateImage(canvas, "ground", {0.1f, 0.4f, 0.8f, 1}, {0, 0}, {1080, 1920});
+  engine::Pixels sheet{32, 32, std::vector<std::uint8_t>(32 * 32 * 4)};
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      uint8_t* p = &sheet.rgba[(y * 32 + x) * 4];
+      const bool edgeX = x < 8 || x >= 24, edgeY = y < 8 || y >= 24;
+      p[0] = 230, p[1] = static_cast<uint8_t>(x * 8), p[2] = 40;
+      p[3] = edgeX && edgeY ? 0 : edgeX || edgeY ? 128 : 255;
+    }
+  auto sprite = std::make_shared<engine::Sprite>(*engine::MakeSprite(engine::MakeTexture(sheet)));
+  sprite->border = {8, 8, 8, 8};
+  engine::Image* panel = engine::ui::CreateImage(canvas, "panel", {1, 1, 1, 1}, {0, 200}, {800, 1000});
+  panel->sprite = sprite;
+  panel->type = engine::Image::Type::Sliced;
+  engine::Image* veil = engine::ui::CreateImage(canvas, "veil", {1, 1, 1, 0}, {0, -600}, {600, 300});
+  veil->sprite = sprite;
+  veil->type = engine::Image::Type::Sliced;
+  const engine::Pixels ordinary = Frame();
+  for (int i = 0; i < 6; ++i) Frame();  // large pictures are baked a few a frame
+  const engine::Pixels baked = Frame();
+  EXPECT_GE(context->LastFrameStats().bakedDraws, 2);  // the ground and the panel at least
+  EXPECT_EQ(context->LastFrameStats().baked, 0);
+  EXPECT_LT(Differing(ordinary, baked, 24), 0.002);
+  EXPECT_LT(Differing(ordinary, baked, 60), 0.0005);
+  // The corner shows the ground, the edge a blend of both, the middle the picture alone.
+  EXPECT_TRUE(ui_test::Near(ui_test::AtScreen(baked, 540 - 398, 960 + 698), ui_test::AtScreen(baked, 20, 20)));
+  EXPECT_EQ(ui_test::AtScreen(baked, 540, 1160).r, 230);
+  // The invisible veil drew nothing; once it shows, it shows in that frame.
+  EXPECT_EQ(ui_test::AtScreen(baked, 540, 360), ui_test::AtScreen(baked, 20, 20));
+  veil->color = {1, 1, 1, 1};
+  EXPECT_EQ(ui_test::AtScreen(Frame(), 540, 360).r, 230);
 }
 
 }  // namespace

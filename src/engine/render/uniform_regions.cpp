@@ -1,0 +1,42 @@
+// Uniform parts of textures, remembered by texture, version and area: looked at once, then known.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/render_context.hpp"
+#include "engine/render/render_internal.hpp"
+
+namespace engine {
+
+std::optional<Rgba> RenderContext::Impl::UniformRegion(const Texture& t, const SDL_Rect& area) {
+  const Pixels& p = t.GetPixels();
+  if (area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x + area.w > p.width || area.y + area.h > p.height)
+    return std::nullopt;
+  const RegionKey key{t.Id(), t.Version(), area.x, area.y, area.w, area.h};
+  if (auto it = uniformRegions.find(key); it != uniformRegions.end()) return it->second;
+  if (uniformRegions.size() > 4096) uniformRegions.clear();  // old versions and textures long gone
+  std::uint32_t first;
+  std::memcpy(&first, &p.rgba[(static_cast<size_t>(area.y) * p.width + area.x) * 4], 4);
+  bool same = true;
+  for (int y = area.y; same && y < area.y + area.h; ++y) {
+    const std::uint8_t* row = &p.rgba[(static_cast<size_t>(y) * p.width + area.x) * 4];
+    for (int x = 0; x < area.w; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+      if (v != first) {
+        same = false;
+        break;
+      }
+    }
+  }
+  std::optional<Rgba> result;
+  if (same) {
+    const std::uint8_t* c = &p.rgba[(static_cast<size_t>(area.y) * p.width + area.x) * 4];
+    result = Rgba{c[0], c[1], c[2], c[3]};
+  }
+  uniformRegions.emplace(key, result);
+  return result;
+}
+
+}  // namespace engine
