@@ -222,7 +222,8 @@ TEST_F(MenuSceneTest, AFlagChosenInTheInventoryStandsOnTheHomePage) {
   TapNode("chchoiceButton");
   ASSERT_TRUE(h.RunUntil(
       [&] {
-        for (const auto& item : server->Service().Players().GetInventory(userId)["flag"])
+        auto inventory = server->Service().Players().GetInventory(userId);
+        for (const auto& item : inventory["flag"])
           if (item.ProductID == "flag_2") return item.Selected;
         return false;
       },

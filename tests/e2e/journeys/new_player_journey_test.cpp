@@ -68,7 +68,10 @@ TEST_F(Journey, ANewPlayerSkipsTheTutorialPlaysAWholeMatchAgainstABotAndComesBac
   std::printf("resident memory at the end: %.1f MB\n", static_cast<double>(rss) / 1024);
   // A guard against gross growth, not a budget: the client, its backend and the test share the process (about
   // 115 MB in the menu, 180-190 MB after a match on this machine).
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // Sanitizer builds keep shadow memory and freed blocks in quarantine: their figure says nothing about the client.
   EXPECT_LE(rss, 256 * 1024) << "the client (with the backend in the same process) stays within 256 MB";
+#endif
   ReportFrames();
 }
 
