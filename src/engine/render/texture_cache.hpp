@@ -29,7 +29,7 @@ class TextureCache {
   std::filesystem::path Resolve(const std::filesystem::path& path) const;
 
  private:
-  static constexpr std::int64_t kUnusedByteCap = 4 << 20;
+  static constexpr std::int64_t kUnusedByteCap = 1 << 20;
   KeptPictures<TexturePtr> entries{kUnusedByteCap};  // null texture: remembered as missing
 };
 

@@ -14,7 +14,7 @@ namespace Tarkamon::art {
 namespace {
 
 // Rasters nothing else holds are dropped after a scene change, but for the most recently used few.
-constexpr std::int64_t kUnusedByteCap = 4 << 20;
+constexpr std::int64_t kUnusedByteCap = 2 << 20;
 
 engine::KeptPictures<engine::SpritePtr>& Cache() {
   static engine::KeptPictures<engine::SpritePtr> cache{kUnusedByteCap};

@@ -98,7 +98,7 @@ TEST(UnusedReleasers, RunAgainWhileAPassFreedSomethingAnotherCacheHeld) {
 
 TEST(TextureCache, AFinishedScenesFilePictureIsDroppedAfterTheSceneChangeAndOneStillShownStays) {
   testing_support::TempDir dir;
-  // Pictures larger than the cache's cap for unheld pictures (4 MB), so that none of them is kept once unheld.
+  // Pictures larger than the cache's cap for unheld pictures (1 MB), so that none of them is kept once unheld.
   const auto write = [&](const std::string& name) {
     std::ofstream(dir.File(name)) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="1100" height="1100">)"
                                   << R"(<rect width="1100" height="1100" fill="#2060c0"/></svg>)";

@@ -21,7 +21,7 @@ std::string Square(int side, const char* colour) {
 }
 
 TEST(ArtCache, RastersOfAFinishedSceneGoAfterTheChangeWhileShownAndSmallRecentOnesStay) {
-  // Larger than the cap for unheld rasters (4 MB): such a raster is never kept once nothing shows it.
+  // Larger than the cap for unheld rasters (2 MB): such a raster is never kept once nothing shows it.
   const std::string large = Square(1100, "#c03030"), shownLarge = Square(1100, "#30c030");
   const std::string small = Square(64, "#3030c0");
   engine::SpritePtr finished = art::FromSvg(large, "finished");
