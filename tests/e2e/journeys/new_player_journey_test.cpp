@@ -66,9 +66,9 @@ TEST_F(Journey, ANewPlayerSkipsTheTutorialPlaysAWholeMatchAgainstABotAndComesBac
   ASSERT_GT(rss, 0) << "VmRSS is readable";
   RecordProperty("resident_kilobytes_at_the_end", std::to_string(rss));
   std::printf("resident memory at the end: %.1f MB\n", static_cast<double>(rss) / 1024);
-  // A guard against gross growth, not a budget: the client, its backend and the test share the process (about
-  // 115 MB in the menu, 180-190 MB after a match on this machine).
-  EXPECT_LE(rss, 256 * 1024) << "the client (with the backend in the same process) stays within 256 MB";
+  // The client, its backend (a few MB) and the test share the process: about 110 MB in the menu, 133-136 MB after
+  // a match on this machine, more when a reward package was opened just before.
+  EXPECT_LE(rss, 150 * 1024) << "the client (with the backend in the same process) stays within 150 MB";
   ReportFrames();
 }
 
