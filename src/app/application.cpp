@@ -30,6 +30,7 @@
 #include "engine/store/paths.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/time/time.hpp"
+#include "flow/scene_names.hpp"
 #include "menu/auth/auth_scene.hpp"
 #include "menu/auth/code_file_hint.hpp"
 #include "menu/menu_scene.hpp"
@@ -171,10 +172,14 @@ int Application::Start() {
   engine->OnSceneLoaded.Add([this](engine::Scene& scene) { sceneAwaitingFrame = scene.Name(); });
   engine->AddStageCallback(engine::Stage::Render, [this] {
     if (sceneAwaitingFrame.empty()) return;
-    // The scene before is gone and this one is built and drawn: what only the last one used can go now, and the
-    // memory it freed goes back to the system.
-    const size_t released = engine::ReleaseUnusedCached();
-    render->ReleaseUnusedCopies();
+    // The scene before is gone and this one is built and drawn: the memory it freed goes back to the system. The
+    // menu is where the tutorial and every match end: arriving there, the pictures only they used go too. Scenes on
+    // the way (the match, the loading screens) keep the menu's pictures, so the menu opens again as fast.
+    size_t released = 0;
+    if (sceneAwaitingFrame == flow::kMenuScene) {
+      released = engine::ReleaseUnusedCached();
+      render->ReleaseUnusedCopies();
+    }
     engine::ReturnFreeMemoryToSystem();
     const engine::ProcessMemory memory = engine::ReadProcessMemory();
     const engine::TextureMemory textures = engine::LiveTextureMemory();
