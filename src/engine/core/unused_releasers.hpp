@@ -1,6 +1,7 @@
-// Caches that keep what scenes use (pictures, clips) register a releaser here. After a scene change, once the new
-// scene is built and drawn, ReleaseUnusedCached asks each to drop what nothing outside it holds any more, so a
-// finished scene's pictures do not stay for the rest of the run. Main loop only.
+// Caches that keep what scenes use (pictures) register a releaser here. ReleaseUnusedCached, called when a scene
+// that ends an excursion (the menu, after the tutorial or a match) is built and drawn, asks each to drop what
+// nothing outside it holds any more, so a finished scene's pictures do not stay for the rest of the run.
+// Main loop only.
 #pragma once
 
 #include <cstddef>

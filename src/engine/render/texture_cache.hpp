@@ -1,7 +1,7 @@
 // Textures and sprites loaded from files, once per (path, size). A relative path is looked up under the game's
 // assets directory. A file that cannot be read logs one error, the first time it is asked for, and is remembered
 // as missing: later requests give nullptr (or a missing sprite, which draws nothing) without trying again.
-// Textures nothing else holds any more are dropped after a scene change (see KeptPictures), but for the most
+// Textures nothing else holds any more are dropped when the caches release (see KeptPictures), but for the most
 // recently used few. Main loop only.
 #pragma once
 

@@ -13,7 +13,7 @@
 namespace Tarkamon::art {
 namespace {
 
-// Rasters nothing else holds are dropped after a scene change, but for the most recently used few.
+// Rasters nothing else holds are dropped when the caches release, but for the most recently used few.
 constexpr std::int64_t kUnusedByteCap = 2 << 20;
 
 engine::KeptPictures<engine::SpritePtr>& Cache() {
