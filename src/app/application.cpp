@@ -20,7 +20,9 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_stats.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/process_memory.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/unused_releasers.hpp"
 #include "engine/input/input.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/render_context.hpp"
@@ -28,6 +30,7 @@
 #include "engine/store/paths.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/time/time.hpp"
+#include "flow/scene_names.hpp"
 #include "menu/auth/auth_scene.hpp"
 #include "menu/auth/code_file_hint.hpp"
 #include "menu/menu_scene.hpp"
@@ -169,7 +172,23 @@ int Application::Start() {
   engine->OnSceneLoaded.Add([this](engine::Scene& scene) { sceneAwaitingFrame = scene.Name(); });
   engine->AddStageCallback(engine::Stage::Render, [this] {
     if (sceneAwaitingFrame.empty()) return;
-    engine::log::Info("First frame of scene '{}' drawn", sceneAwaitingFrame);
+    // The scene before is gone and this one is built and drawn: the memory it freed goes back to the system. The
+    // menu is where the tutorial and every match end: arriving there, the pictures only they used go too. Scenes on
+    // the way (the match, the loading screens) keep the menu's pictures, so the menu opens again as fast.
+    size_t released = 0;
+    if (sceneAwaitingFrame == flow::kMenuScene) {
+      released = engine::ReleaseUnusedCached();
+      render->ReleaseUnusedCopies();
+    }
+    engine::ReturnFreeMemoryToSystem();
+    const engine::ProcessMemory memory = engine::ReadProcessMemory();
+    const engine::TextureMemory textures = engine::LiveTextureMemory();
+    engine::log::Info(
+        "First frame of scene '{}' drawn; {} cached pictures released; resident {:.1f} MB, heap in use {:.1f} MB, heap "
+        "free {:.1f} MB, {} textures {:.1f} MB, renderer copies {:.1f} MB",
+        sceneAwaitingFrame, released, memory.residentKilobytes / 1024.0, memory.heapInUseBytes / 1048576.0,
+        memory.heapFreeBytes / 1048576.0, textures.count, textures.bytes / 1048576.0,
+        render->KeptCopyBytes() / 1048576.0);
     sceneAwaitingFrame.clear();
   });
   engine->PersistentScene().CreateRoot("Application")->AddComponent<AppLifecycle>();

@@ -170,6 +170,25 @@ void RenderContext::RemovePreDrawCallback(int id) {
 }
 
 const RenderStats& RenderContext::LastFrameStats() const { return impl->stats; }
+
+void RenderContext::ReleaseUnusedCopies() {
+  // Copies this frame's list still draws are never among them: their textures are alive and were just used.
+  impl->SweepTextures();
+}
+
+std::int64_t RenderContext::KeptCopyBytes() const {
+  const auto bytes = [](int width, int height) { return static_cast<std::int64_t>(width) * height * 4; };
+  std::int64_t total = impl->worldLayer.texture ? bytes(impl->worldLayer.width, impl->worldLayer.height) : 0;
+  for (const auto& [id, g] : impl->textures) total += bytes(g.width, g.height);
+  for (const auto& [key, s] : impl->scaled)
+    if (s.texture) total += bytes(key.width, key.height);
+  for (const auto& [owner, b] : impl->baked)
+    if (b.texture) total += bytes(b.width, b.height);
+  for (const auto& [atlas, pages] : impl->atlasPages)
+    for (const auto& p : pages)
+      if (p.texture) total += bytes(p.width, p.height);
+  return total;
+}
 std::int64_t RenderContext::PresentedFrames() const { return impl->presentedFrames; }
 std::int64_t RenderContext::UnchangedFrames() const { return impl->skippedFrames; }
 void RenderContext::RequestRedraw() { impl->redrawNeeded = true; }

@@ -158,6 +158,12 @@ class RenderContext {
   int AddPreDrawCallback(std::function<void()> callback);
   void RemovePreDrawCallback(int id);
   const RenderStats& LastFrameStats() const;
+  // Bytes of the pixel copies the context keeps (textures as uploaded, resampled copies, bakes, glyph pages, the
+  // world layer), counted at 4 bytes a pixel.
+  std::int64_t KeptCopyBytes() const;
+  // Releases now (not at the next periodic sweep) the copies of textures that are gone and the resampled copies and
+  // bakes not drawn for a while.
+  void ReleaseUnusedCopies();
   // Frames drawn and presented, and frames found unchanged (neither drawn nor presented), since the context began.
   std::int64_t PresentedFrames() const;
   std::int64_t UnchangedFrames() const;

@@ -10,7 +10,11 @@
 namespace engine {
 namespace {
 std::atomic<std::uint64_t> nextTextureId{1};
+// Textures alive and their pixels' bytes (textures may be made off the main loop, by the content loader).
+std::atomic<std::int64_t> liveTextures{0}, liveTextureBytes{0};
 }  // namespace
+
+TextureMemory LiveTextureMemory() { return {liveTextures.load(), liveTextureBytes.load()}; }
 
 Texture::Texture(Pixels p, std::string n) : pixels(std::move(p)), name(std::move(n)), id(nextTextureId++) {
   if (pixels.rgba.size() != static_cast<size_t>(std::max(pixels.width, 0)) * std::max(pixels.height, 0) * 4) {
@@ -18,6 +22,13 @@ Texture::Texture(Pixels p, std::string n) : pixels(std::move(p)), name(std::move
                pixels.height);
     pixels = Pixels{};
   }
+  ++liveTextures;
+  liveTextureBytes += static_cast<std::int64_t>(pixels.rgba.size());
+}
+
+Texture::~Texture() {
+  --liveTextures;
+  liveTextureBytes -= static_cast<std::int64_t>(pixels.rgba.size());
 }
 
 void Texture::SetPixels(Pixels value) {
@@ -26,6 +37,7 @@ void Texture::SetPixels(Pixels value) {
                value.height);
     return;
   }
+  liveTextureBytes += static_cast<std::int64_t>(value.rgba.size()) - static_cast<std::int64_t>(pixels.rgba.size());
   pixels = std::move(value);
   ++version;
 }

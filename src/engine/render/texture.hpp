@@ -18,6 +18,7 @@ namespace engine {
 class Texture {
  public:
   explicit Texture(Pixels pixels, std::string name = {});
+  ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
@@ -43,6 +44,12 @@ class Texture {
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
+
+// The textures alive in the process and the bytes of their pixels (not counting copies a renderer keeps).
+struct TextureMemory {
+  std::int64_t count = 0, bytes = 0;
+};
+TextureMemory LiveTextureMemory();
 
 TexturePtr MakeTexture(Pixels pixels, std::string name = {});
 // A size × size texture of one colour: stands in for a sprite where only a tinted shape is needed.

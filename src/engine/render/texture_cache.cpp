@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/unused_releasers.hpp"
 #include "engine/store/paths.hpp"
 
 namespace engine {
 
 TextureCache& TextureCache::Shared() {
   static TextureCache cache;
+  static const bool registered = (AddUnusedReleaser([] { return cache.ReleaseUnused(); }), true);
+  (void)registered;
   return cache;
 }
 
@@ -19,11 +22,10 @@ TexturePtr TextureCache::Load(const std::filesystem::path& path, const ImageLoad
   const std::filesystem::path file = Resolve(path);
   const std::string key =
       fmt::format("{}|{}|{}|{}", file.string(), options.svgScale, options.svgWidth, options.svgHeight);
-  if (auto it = entries.find(key); it != entries.end()) return it->second;
+  if (const TexturePtr* kept = entries.Find(key)) return *kept;
   TexturePtr texture;
   if (auto pixels = LoadImageFile(file, options)) texture = MakeTexture(std::move(*pixels), path.string());
-  entries.emplace(key, texture);
-  return texture;
+  return entries.Put(key, std::move(texture));
 }
 
 SpritePtr TextureCache::LoadSprite(const std::filesystem::path& path, const ImageLoadOptions& options, Vec2 pivot,
@@ -33,7 +35,8 @@ SpritePtr TextureCache::LoadSprite(const std::filesystem::path& path, const Imag
   return MakeSprite(std::move(texture), {}, pivot, pixelsPerUnit, path.string());
 }
 
-void TextureCache::Clear() { entries.clear(); }
-size_t TextureCache::Size() const { return entries.size(); }
+size_t TextureCache::ReleaseUnused() { return entries.ReleaseUnused(); }
+void TextureCache::Clear() { entries.Clear(); }
+size_t TextureCache::Size() const { return entries.Size(); }
 
 }  // namespace engine

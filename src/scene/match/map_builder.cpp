@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/unused_releasers.hpp"
 #include "engine/input/collider_2d.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/camera.hpp"
@@ -52,8 +53,26 @@ engine::SpriteRenderer* AddPicture(engine::Node* parent, const char* name, engin
 
 std::filesystem::path MapsDirectory() { return engine::paths::AssetsDirectory() / "maps"; }
 
+namespace {
+
+// Whether no map built from this art is left (only the cache holds its pictures).
+bool Unused(const MapArt& art) {
+  for (const engine::SpritePtr* sprite : {&art.neutral, &art.fogged, &art.player, &art.opponent, &art.attackable,
+                                          &art.fog, &art.chest, &art.castlePoint, &art.fight, &art.backdrop})
+    if (sprite->use_count() > 1) return false;
+  return true;
+}
+
+}  // namespace
+
 const MapArt& LoadMapArt(double tileWidth) {
   static std::map<double, MapArt> cache;
+  // After the match the map's pictures go (the texture cache then keeps or drops the files' rasters).
+  static const bool registered = (engine::AddUnusedReleaser([] {
+                                    return std::erase_if(cache, [](const auto& entry) { return Unused(entry.second); });
+                                  }),
+                                  true);
+  (void)registered;
   auto it = cache.find(tileWidth);
   if (it != cache.end()) return it->second;
   const float w = static_cast<float>(tileWidth);

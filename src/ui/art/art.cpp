@@ -4,15 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
 
+#include "engine/core/unused_releasers.hpp"
 #include "engine/render/image_file.hpp"
+#include "engine/render/kept_pictures.hpp"
 
 namespace Tarkamon::art {
 namespace {
 
-std::map<std::string, engine::SpritePtr>& Cache() {
-  static std::map<std::string, engine::SpritePtr> cache;
+// Rasters nothing else holds are dropped when the caches release, but for the most recently used few.
+constexpr std::int64_t kUnusedByteCap = 2 << 20;
+
+engine::KeptPictures<engine::SpritePtr>& Cache() {
+  static engine::KeptPictures<engine::SpritePtr> cache{kUnusedByteCap};
+  static const bool registered = (engine::AddUnusedReleaser([] { return cache.ReleaseUnused(); }), true);
+  (void)registered;
   return cache;
 }
 
@@ -30,7 +37,7 @@ std::string Hex(engine::Color c) {
 
 engine::SpritePtr FromSvg(std::string_view svg, const std::string& name, float scale) {
   const std::string key = name + "|" + std::to_string(scale) + "|" + std::string(svg);
-  if (auto it = Cache().find(key); it != Cache().end()) return it->second;
+  if (const engine::SpritePtr* kept = Cache().Find(key)) return *kept;
   engine::ImageLoadOptions options;
   options.svgScale = scale;
   engine::SpritePtr sprite;
@@ -38,8 +45,7 @@ engine::SpritePtr FromSvg(std::string_view svg, const std::string& name, float s
     sprite = engine::MakeSprite(engine::MakeTexture(std::move(*pixels), name));
   else
     sprite = engine::MissingSprite(name);
-  Cache().emplace(key, sprite);
-  return sprite;
+  return Cache().Put(key, std::move(sprite));
 }
 
 engine::SpritePtr RoundedRect(int width, int height, int radius, engine::Color fill, engine::Color stroke,

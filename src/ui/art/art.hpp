@@ -1,6 +1,7 @@
 // Interface art drawn from SVG text at run time (librsvg), for the kit's own looks (the error card, the gallery):
 // rounded panels that slice (their corners keep their size when stretched), circles, and any SVG document. Each
-// distinct request is rasterised once and shared. Main loop only.
+// distinct request is rasterised once and shared while something shows it; when the caches release (on arriving at the
+// menu) the rasters nothing holds are dropped, but for the most recently used few. Main loop only.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/unused_releasers.hpp"
 #include "ui/art/art.hpp"
 #include "ui/theme/theme.hpp"
 
@@ -112,9 +113,15 @@ engine::SpritePtr PackFrame(std::string_view background) {
   svg += R"(<path d="M4 40 A36 36 0 0 1 40 4 L80 4 L4 80 Z" fill="#ffffff" opacity="0.18"/></svg>)";
   engine::SpritePtr base = FromSvg(svg, name);
   if (!base || base->Missing()) return base;
+  // The sliced copies go with the scenes that showed them (then the raster they share can go too).
   static std::map<std::string, engine::SpritePtr> sliced;
+  static const bool registered =
+      (engine::AddUnusedReleaser(
+           [] { return std::erase_if(sliced, [](const auto& e) { return e.second.use_count() == 1; }); }),
+       true);
+  (void)registered;
   auto& slot = sliced[name];
-  if (!slot) {
+  if (!slot || slot->texture != base->texture) {
     auto copy = std::make_shared<engine::Sprite>(*base);
     copy->border = {44, 44, 44, 44};
     slot = copy;

@@ -66,11 +66,12 @@ TEST_F(Journey, ANewPlayerSkipsTheTutorialPlaysAWholeMatchAgainstABotAndComesBac
   ASSERT_GT(rss, 0) << "VmRSS is readable";
   RecordProperty("resident_kilobytes_at_the_end", std::to_string(rss));
   std::printf("resident memory at the end: %.1f MB\n", static_cast<double>(rss) / 1024);
-  // A guard against gross growth, not a budget: the client, its backend and the test share the process (about
-  // 115 MB in the menu, 180-190 MB after a match on this machine).
+  // A guard against growth, set above the budget of 150 MB with room for what varies between runs (a reward package
+  // opened just before adds 10-20 MB): the client, its backend (a few MB) and the test share the process, about
+  // 110 MB in the menu and 133-136 MB after a match on this machine. The figure itself is recorded above.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // Sanitizer builds keep shadow memory and freed blocks in quarantine: their figure says nothing about the client.
-  EXPECT_LE(rss, 256 * 1024) << "the client (with the backend in the same process) stays within 256 MB";
+  EXPECT_LE(rss, 180 * 1024) << "the client (with the backend in the same process) stays within 180 MB";
 #endif
   ReportFrames();
 }
