@@ -7,6 +7,9 @@
 // - BM_OpenQuestionPanel: from the tap on an attackable tile to the end of the first frame that shows its question
 //   (the frame of the release, in which the click opens the panel, and the next one); argument 1: the map layer is
 //   hidden during those two frames;
+// - BM_MatchIntroClouds: every frame of the match's opening once "game_started" arrives: the clouds over the map
+//   drift, grow to 8 times their size and fade while the camera flies to the player's tile (6 s at 60 frames a
+//   second); counters: the p50 and the slowest of those frames;
 // - BM_Baseline_EmptyFrame: a frame of the same window with nothing on it, measured in the same run.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -46,7 +49,7 @@ engine::RenderOptions Offscreen() {
   return o;
 }
 
-std::string State() {
+std::string State(const char* type = "game_state") {
   std::string tiles;
   for (int i = 0; i < 33; ++i) {
     if (i) tiles += ",";
@@ -58,11 +61,11 @@ std::string State() {
                                   : "",
                          i % 5 == 0 ? 10 : 0);
   }
-  return fmt::format(R"({{"type":"game_state","data":{{"round_number":4,"max_turn_actions":2,"max_time_per_turn":30,
+  return fmt::format(R"({{"type":"{}","data":{{"round_number":4,"max_turn_actions":2,"max_time_per_turn":30,
     "turn_actions_left":2,"current_turn":"me","remaining_round_time":100000,"remaining_game_time":100000,
     "last_opened_tile_id":0,"tiles":[{}],"scores":{{"me":1234567,"bot_1":40}},"map_id":"map_1",
     "coins":{{"me":1234567,"bot_1":40}}}}}})",
-                     tiles);
+                     type, tiles);
 }
 
 struct MatchScreen {
@@ -232,6 +235,27 @@ void BM_OpenQuestionPanel(benchmark::State& state) {
   state.counters["opened"] = opened;
 }
 BENCHMARK(BM_OpenQuestionPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_MatchIntroClouds(benchmark::State& state) {
+  std::vector<double> times;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      MatchScreen screen;  // the map under the clouds, waiting for the start
+      screen.parts.game->OnSocketMessage(State("game_started"));
+      for (int frame = 0; frame < 360; ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        screen.harness.Step();
+        times.push_back(Since(start));
+      }
+    }
+    state.ResumeTiming();
+  }
+  state.counters["frame_p50_ms"] = Percentile(times, 0.5);
+  state.counters["frame_p90_ms"] = Percentile(times, 0.9);
+  state.counters["frame_max_ms"] = Percentile(times, 1);
+}
+BENCHMARK(BM_MatchIntroClouds)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Baseline_EmptyFrame(benchmark::State& state) {
   testing_support::EngineHarness harness;
