@@ -39,10 +39,9 @@ Tap MapPixel(int i, int n, int m) {
   return {index, index + 1, static_cast<int>((fp >> (16 - kWeightBits)) & (kOne - 1))};
 }
 
-// x / 255 rounded, for x up to 255 * 255.
-inline std::uint32_t Div255(std::uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
+// x / 255 cut to a whole number (as SDL's blending cuts it), for x up to 255 × 255.
+inline std::uint16_t Div255(std::uint16_t x) {
+  return static_cast<std::uint16_t>((x + 1 + (x >> 8)) >> 8);
 }
 
 // One source row scaled across: texels p and q of each pixel (gathered), mixed by the per-byte weights of q, then
@@ -53,7 +52,7 @@ inline std::uint32_t Div255(std::uint32_t x) {
   if (modulated)
     for (int i = 0; i < bytes; ++i) {
       const std::uint16_t v = static_cast<std::uint16_t>((p[i] * (kOne - weight[i]) + q[i] * weight[i]) >> kWeightBits);
-      out[i] = static_cast<std::uint8_t>(Div255(static_cast<std::uint32_t>(v * mod[i])));
+      out[i] = static_cast<std::uint8_t>(Div255(static_cast<std::uint16_t>(v * mod[i])));
     }
   else
     for (int i = 0; i < bytes; ++i)
@@ -85,8 +84,7 @@ inline std::uint32_t Div255(std::uint32_t x) {
   const auto* k = reinterpret_cast<const std::uint8_t*>(cover);
   for (int i = 0; i < bytes; ++i) {
     const std::uint16_t c = k[i];
-    const std::uint16_t x = static_cast<std::uint16_t>(m[i] * c + d[i] * (255 - c) + 128);
-    d[i] = static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
+    d[i] = static_cast<std::uint8_t>(Div255(static_cast<std::uint16_t>(m[i] * c + d[i] * (255 - c))));
   }
 }
 
@@ -129,13 +127,13 @@ bool RenderContext::Impl::PlayScaledBlend(const Command& c) {
   int x0 = std::max(dx, 0), x1 = std::min(dx + dw, width);
   int y0 = std::max(dy, 0), y1 = std::min(dy + dh, height);
   if (SDL_RenderIsClipEnabled(renderer)) {
-    // The clip in output pixels, rounded outward as SDL rounds it.
+    // The clip in output pixels, rounded as SDL rounds it (the corner down, the size cut).
     SDL_Rect clip;
     SDL_RenderGetClipRect(renderer, &clip);
     const int cx = static_cast<int>(std::floor(clip.x * static_cast<double>(sx)));
     const int cy = static_cast<int>(std::floor(clip.y * static_cast<double>(sy)));
-    x0 = std::max(x0, cx), x1 = std::min(x1, cx + static_cast<int>(std::ceil(clip.w * static_cast<double>(sx))));
-    y0 = std::max(y0, cy), y1 = std::min(y1, cy + static_cast<int>(std::ceil(clip.h * static_cast<double>(sy))));
+    x0 = std::max(x0, cx), x1 = std::min(x1, cx + static_cast<int>(clip.w * static_cast<double>(sx)));
+    y0 = std::max(y0, cy), y1 = std::min(y1, cy + static_cast<int>(clip.h * static_cast<double>(sy)));
   }
   if (x0 >= x1 || y0 >= y1) return true;
 
