@@ -84,7 +84,9 @@ inline std::uint16_t Div255(std::uint16_t x) {
   const auto* k = reinterpret_cast<const std::uint8_t*>(cover);
   for (int i = 0; i < bytes; ++i) {
     const std::uint16_t c = k[i];
-    d[i] = static_cast<std::uint8_t>(Div255(static_cast<std::uint16_t>(m[i] * c + d[i] * (255 - c))));
+    // Two cut divisions, as SDL's blend has them: the source premultiplied, then what shows through of the output.
+    d[i] = static_cast<std::uint8_t>(Div255(static_cast<std::uint16_t>(m[i] * c)) +
+                                     Div255(static_cast<std::uint16_t>(d[i] * (255 - c))));
   }
 }
 
