@@ -21,6 +21,13 @@
 namespace engine {
 namespace {
 
+// On x86-64 the row loops are also built for AVX2 (twice the bytes a step), picked when the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+#define TARKAMON_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TARKAMON_VECTOR_CLONES
+#endif
+
 constexpr int kWeightBits = 7, kOne = 1 << kWeightBits;
 
 // Where destination pixel i of n takes its source texels (of m), and the weight of the second.
@@ -40,15 +47,14 @@ Tap MapPixel(int i, int n, int m) {
 }
 
 // x / 255 cut to a whole number (as SDL's blending cuts it), for x up to 255 × 255.
-inline std::uint16_t Div255(std::uint16_t x) {
-  return static_cast<std::uint16_t>((x + 1 + (x >> 8)) >> 8);
-}
+inline std::uint16_t Div255(std::uint16_t x) { return static_cast<std::uint16_t>((x + 1 + (x >> 8)) >> 8); }
 
 // One source row scaled across: texels p and q of each pixel (gathered), mixed by the per-byte weights of q, then
 // each byte modulated (mod: the multiplier of each byte, repeated per pixel).
-[[gnu::noinline]] void ScaleRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict p,
-                                const std::uint8_t* __restrict q, const std::uint8_t* __restrict weight,
-                                const std::uint8_t* __restrict mod, int bytes, bool modulated) {
+[[gnu::noinline]] TARKAMON_VECTOR_CLONES void ScaleRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict p,
+                                                       const std::uint8_t* __restrict q,
+                                                       const std::uint8_t* __restrict weight,
+                                                       const std::uint8_t* __restrict mod, int bytes, bool modulated) {
   if (modulated)
     for (int i = 0; i < bytes; ++i) {
       const std::uint16_t v = static_cast<std::uint16_t>((p[i] * (kOne - weight[i]) + q[i] * weight[i]) >> kWeightBits);
@@ -61,9 +67,10 @@ inline std::uint16_t Div255(std::uint16_t x) {
 
 // One destination row: the scaled rows a and b (pixels, alpha in the top byte) mixed by weight w of b, then blended
 // over dst. Plain loops the compiler turns into vector code.
-[[gnu::noinline]] void BlendRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict a,
-                                const std::uint32_t* __restrict b, int w, int pixels, std::uint32_t* __restrict mixed,
-                                std::uint32_t* __restrict cover) {
+[[gnu::noinline]] TARKAMON_VECTOR_CLONES void BlendRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict a,
+                                                       const std::uint32_t* __restrict b, int w, int pixels,
+                                                       std::uint32_t* __restrict mixed,
+                                                       std::uint32_t* __restrict cover) {
   const int bytes = pixels * 4;
   const std::uint16_t wa = static_cast<std::uint16_t>(kOne - w), wb = static_cast<std::uint16_t>(w);
   {
