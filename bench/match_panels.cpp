@@ -7,6 +7,10 @@
 // - BM_OpenQuestionPanel: from the tap on an attackable tile to the end of the first frame that shows its question
 //   (the frame of the release, in which the click opens the panel, and the next one); argument 1: the map layer is
 //   hidden during those two frames;
+// - BM_MatchIntroClouds: every frame of the match's opening once "game_started" arrives: the clouds over the map
+//   drift, grow to 8 times their size and fade while the camera flies to the player's tile (6 s at 60 frames a
+//   second); counters: the p50 and the slowest of those frames; argument 1: the software renderer draws scaled,
+//   blended copies with its own loop, 0: through SDL;
 // - BM_Baseline_EmptyFrame: a frame of the same window with nothing on it, measured in the same run.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "content/catalogue/game_data.hpp"
+#include "engine/content/content_loader.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/input/input.hpp"
@@ -26,12 +31,14 @@
 #include "engine/render/render_context.hpp"
 #include "match/dispatch/game.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "scene/match/game_manager.hpp"
 #include "scene/match/game_question_panel.hpp"
 #include "scene/match/game_scene.hpp"
 #include "scene/match/sticker_spawner.hpp"
 #include "scene/match/tile.hpp"
 #include "scene/match/tile_manager.hpp"
 #include "support/engine_harness.hpp"
+#include "ui/motion/cloud_anim.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
 namespace {
@@ -39,14 +46,15 @@ namespace {
 using namespace Tarkamon;
 using namespace Tarkamon::scene;
 
-engine::RenderOptions Offscreen() {
+engine::RenderOptions Offscreen(bool ownScaledBlend = true) {
   engine::RenderOptions o;
+  o.ownScaledBlend = ownScaledBlend;
   o.headless = true;
   o.title = "bench";
   return o;
 }
 
-std::string State() {
+std::string State(const char* type = "game_state") {
   std::string tiles;
   for (int i = 0; i < 33; ++i) {
     if (i) tiles += ",";
@@ -58,20 +66,21 @@ std::string State() {
                                   : "",
                          i % 5 == 0 ? 10 : 0);
   }
-  return fmt::format(R"({{"type":"game_state","data":{{"round_number":4,"max_turn_actions":2,"max_time_per_turn":30,
+  return fmt::format(R"({{"type":"{}","data":{{"round_number":4,"max_turn_actions":2,"max_time_per_turn":30,
     "turn_actions_left":2,"current_turn":"me","remaining_round_time":100000,"remaining_game_time":100000,
     "last_opened_tile_id":0,"tiles":[{}],"scores":{{"me":1234567,"bot_1":40}},"map_id":"map_1",
     "coins":{{"me":1234567,"bot_1":40}}}}}})",
-                     tiles);
+                     type, tiles);
 }
 
 struct MatchScreen {
   testing_support::EngineHarness harness;
-  std::unique_ptr<engine::RenderContext> context = std::make_unique<engine::RenderContext>(Offscreen());
+  std::unique_ptr<engine::RenderContext> context;
   GameSceneParts parts;
   std::shared_ptr<StickerSO> sticker;
 
-  MatchScreen() {
+  explicit MatchScreen(bool ownScaledBlend = true)
+      : context(std::make_unique<engine::RenderContext>(Offscreen(ownScaledBlend))) {
     engine::Input::Reset();
     context->Attach(harness.Engine());
     auto user = std::make_shared<User>();
@@ -232,6 +241,36 @@ void BM_OpenQuestionPanel(benchmark::State& state) {
   state.counters["opened"] = opened;
 }
 BENCHMARK(BM_OpenQuestionPanel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_MatchIntroClouds(benchmark::State& state) {
+  engine::content::InstallLoader(nullptr);  // the game's own content: the cloud picture among it
+  std::vector<double> times;
+  bool shown = false;
+  double own = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      MatchScreen screen(state.range(0) == 1);  // the map under the clouds, waiting for the start
+      auto* clouds = screen.parts.gameManager->cloudParent;
+      shown = clouds && clouds->GetNode()->ActiveInHierarchy();
+      screen.parts.game->OnSocketMessage(State("game_started"));
+      for (int frame = 0; frame < 360; ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        screen.harness.Step();
+        times.push_back(Since(start));
+        own += screen.context->LastFrameStats().ownScaledBlends;
+      }
+    }
+    state.ResumeTiming();
+  }
+  state.counters["frame_p50_ms"] = Percentile(times, 0.5);
+  state.counters["frame_p90_ms"] = Percentile(times, 0.9);
+  state.counters["frame_max_ms"] = Percentile(times, 1);
+  state.counters["clouds_shown"] = shown;
+  state.counters["own_blends"] = times.empty() ? 0 : own / static_cast<double>(times.size());
+}
+// 1: scaled, blended copies drawn by the renderer's own loop; 0: through SDL.
+BENCHMARK(BM_MatchIntroClouds)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Baseline_EmptyFrame(benchmark::State& state) {
   testing_support::EngineHarness harness;

@@ -159,6 +159,9 @@ void RenderContext::Impl::Play(const Command& c) {
       SDL_RenderFillRectF(renderer, &c.dst);
       break;
     case Command::Kind::Copy:
+      if (software && options.ownScaledBlend && c.blend == SDL_BLENDMODE_BLEND && c.flip == SDL_FLIP_NONE &&
+          PlayScaledBlend(c))
+        break;
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
       SDL_SetTextureAlphaMod(c.texture, c.color.a);
       SDL_SetTextureBlendMode(c.texture, c.blend);
@@ -190,6 +193,7 @@ void RenderContext::Impl::PlayAll() {
 void RenderContext::Impl::SubmitCopy(SDL_Texture* texture, const Texture* source, std::uint64_t content, SDL_FRect src,
                                      SDL_FRect dst, SDL_Color tint, SDL_RendererFlip flip, bool opaque) {
   if (!texture || !(src.w > 0) || !(src.h > 0)) return;
+  if (tint.a == 0) return;  // faded out: blended at alpha 0, it changes nothing
   Command c;
   c.kind = Command::Kind::Copy;
   c.texture = texture;

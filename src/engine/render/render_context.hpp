@@ -64,6 +64,9 @@ struct RenderOptions {
   bool resizable = true;
   bool headless = false;
   Color clearColor{0, 0, 0, 1};  // also fills the letterbox bars
+  // Software renderer: scaled, blended copies are drawn by the renderer's own loop straight into the output (off:
+  // through SDL, which stretches each into a picture of its size first; for comparisons and benchmarks).
+  bool ownScaledBlend = true;
 };
 
 // What the world pass sees: the view centre and half the view height, in world units.
@@ -83,6 +86,7 @@ struct RenderStats {
   int textureCreates = 0;        // GPU textures created (new images, resampled copies, bakes of a new size, pages)
   int uploadedPixels = 0;        // pixels sent to GPU textures
   int commands = 0;              // drawing commands the frame recorded
+  int ownScaledBlends = 0;       // scaled, blended copies drawn by the renderer's own loop (see ownScaledBlend)
   bool presented = false;        // false: nothing visible changed, so the frame was neither drawn nor presented
   bool worldLayerDrawn = false;  // the world pass was drawn into the kept world layer this frame
   bool worldFromLayer = false;   // the world pass was copied from the kept world layer

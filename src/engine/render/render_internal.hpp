@@ -255,6 +255,11 @@ struct RenderContext::Impl {
   // picture of its whole size. False: nothing of it is on the output.
   bool CropToOutput(SDL_FRect& src, SDL_FRect& dst, float k) const;
   void Play(const Command& c);
+  // A scaled, blended copy drawn by our own loop into the window's surface (scaled_blend.cpp); false where it does
+  // not apply (another target, letterbox bars, a texture it cannot read), and SDL draws it.
+  bool PlayScaledBlend(const Command& c);
+  std::vector<std::uint32_t> blendScratch;
+  std::vector<std::int32_t> blendColumns;
   void PlayAll();
   void BeginList();
 

@@ -25,7 +25,10 @@ bool Opaque(const Pixels& p) {
 }  // namespace
 
 SDL_Texture* RenderContext::Impl::CreateTexture(int width, int height) {
-  SDL_Texture* t = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+  // Streaming on the software renderer, where it costs nothing more: its texels can then be read in place by the
+  // renderer's own scaled copies (scaled_blend.cpp).
+  SDL_Texture* t = SDL_CreateTexture(renderer, textureFormat,
+                                     software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   ++textureCreates;

@@ -1,10 +1,10 @@
 // The world layer: on the software renderer the world pass (the clear and every world drawable: the map, its tiles,
 // the clouds) is the costliest part of a frame, and it rarely changes while the interface above it does (a clock
 // ticking, a pop-up opening, a sticker flying). Once the world's part of the frame's record is the same in two walks
-// running, it is drawn into a texture of the output's size, and while it stays the same each drawn frame copies that
-// texture (one opaque copy) instead of drawing the world again. The world's part of the record is the frame hash
-// taken once the world pass was recorded, so anything that changes what the world draws (a camera move, a tile's
-// colour, a texture's pixels, an animation) draws it the ordinary way again in that same frame.
+// running, it is drawn (into the output, then read back into a texture of the output's size), and while it stays the
+// same each drawn frame copies that texture (one opaque copy) instead of drawing the world again. The world's part of
+// the record is the frame hash taken once the world pass was recorded, so anything that changes what the world draws (a
+// camera move, a tile's colour, a texture's pixels, an animation) draws it the ordinary way again in that same frame.
 #include <SDL2/SDL.h>
 
 #include <cmath>
@@ -22,20 +22,23 @@ void RenderContext::Impl::ReleaseWorldLayer() {
 bool RenderContext::Impl::DrawWorldLayer(int width, int height) {
   if (!worldLayer.texture || worldLayer.width != width || worldLayer.height != height) {
     if (worldLayer.texture) SDL_DestroyTexture(worldLayer.texture);
-    worldLayer.texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+    worldLayer.texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
     worldLayer.valid = false;
     if (!worldLayer.texture) return false;
     ++textureCreates;
     worldLayer.width = width;
     worldLayer.height = height;
   }
-  if (SDL_SetRenderTarget(renderer, worldLayer.texture) != 0) return false;
-  // A target is drawn at scale 1 from its corner: the same scale as the window gives the same pixels.
-  const float k = Scale();
-  SDL_RenderSetScale(renderer, k, k);
+  // The world is drawn into the output as usual (where the renderer's own scaled copies apply) and the output is then
+  // read into the layer, so the frame needs no copy of the layer.
   for (size_t i = 0; i < worldEnd; ++i) Play(commands[i]);
   SDL_RenderSetClipRect(renderer, nullptr);
-  SDL_SetRenderTarget(renderer, nullptr);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(worldLayer.texture, nullptr, &pixels, &pitch) != 0) return false;
+  const bool read = SDL_RenderReadPixels(renderer, nullptr, textureFormat, pixels, pitch) == 0;
+  SDL_UnlockTexture(worldLayer.texture);
+  if (!read) return false;
   worldLayer.shows = worldHash;
   worldLayer.valid = true;
   stats.worldLayerDrawn = true;
@@ -58,9 +61,15 @@ void RenderContext::Impl::PlayFrame() {
   }
   bool ready =
       worldLayer.valid && worldLayer.shows == worldHash && worldLayer.width == width && worldLayer.height == height;
-  if (!ready && still) ready = DrawWorldLayer(width, height);
+  bool drawnHere = false;  // the world was just drawn into the output to fill the layer
+  if (!ready && still) ready = drawnHere = DrawWorldLayer(width, height);
   if (!ready) {
     PlayAll();
+    return;
+  }
+  if (drawnHere) {
+    for (size_t i = worldEnd; i < commands.size(); ++i) Play(commands[i]);
+    SDL_RenderSetClipRect(renderer, nullptr);
     return;
   }
   SDL_SetTextureBlendMode(worldLayer.texture, SDL_BLENDMODE_NONE);

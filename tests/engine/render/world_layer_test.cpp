@@ -86,7 +86,7 @@ TEST_F(WorldLayerTest, AStillWorldIsKeptAndCopiedWithTheSamePixels) {
     kept = Frame();
   }
   ASSERT_TRUE(context.LastFrameStats().worldLayerDrawn);
-  EXPECT_TRUE(context.LastFrameStats().worldFromLayer);
+  EXPECT_FALSE(context.LastFrameStats().worldFromLayer);  // drawn into the output, which was read into the layer
   const engine::Pixels copied = Frame();
   EXPECT_FALSE(context.LastFrameStats().worldLayerDrawn);
   EXPECT_TRUE(context.LastFrameStats().worldFromLayer);
