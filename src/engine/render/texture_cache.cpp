@@ -9,8 +9,8 @@ namespace engine {
 
 TextureCache& TextureCache::Shared() {
   static TextureCache cache;
-  static const bool registered = (AddUnusedReleaser([] { return cache.ReleaseUnused(); }), true);
-  (void)registered;
+  static const bool kRegistered = (AddUnusedReleaser([] { return cache.ReleaseUnused(); }), true);
+  (void)kRegistered;
   return cache;
 }
 
