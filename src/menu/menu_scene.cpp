@@ -44,7 +44,7 @@ void Effects(EffectSystem* fx, Node* canvas, View_Main* main) {
     e.soundName = sound;
     return e;
   };
-  fx->effectsList = {effect("coin", menu_art::Coin(), main->coinTopButton->GetNode(), "SFX_Coin"),
+  fx->effectsList = {effect("coin", menu_art::Coin(), main->coinTopButton->GetNode(), "SFX_Gold_4"),
                      effect("ruby", menu_art::Ruby(), main->rubyTopButton->GetNode(), "SFX_Ruby"),
                      effect("news", menu_art::News(), main->newsButton->GetNode(), "")};
 }

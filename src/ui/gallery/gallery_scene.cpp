@@ -285,7 +285,7 @@ void Build(engine::Scene&) {
   // Icons are made under the spawn point's parent: a point outside the button row keeps them out of its layout.
   coins.spawnPoint = Place(canvas, "CoinSpawn", 540, 600, {10, 10});
   coins.point = coinIcon->GetNode();
-  coins.soundName = "SFX_Coin";
+  coins.soundName = "SFX_Gold_4";
   fx->effectsList = {stars, coins};
   fxNode->SetActive(true);
 
