@@ -21,8 +21,11 @@
 namespace engine {
 namespace {
 
-// On x86-64 the row loops are also built for AVX2 (twice the bytes a step), picked when the processor has it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+// On x86-64 the row loops are also built for AVX2 (twice the bytes a step), picked when the processor has it. The
+// pick is an ifunc resolved while the program is being loaded, before a sanitizer's runtime is up; the thread
+// sanitizer's instrumented resolver crashes there, so sanitizer builds keep the one default version.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define TARKAMON_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TARKAMON_VECTOR_CLONES
