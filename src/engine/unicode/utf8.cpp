@@ -98,4 +98,10 @@ bool IsWhiteSpace(char32_t c) {
   }
 }
 
+bool IsBlank(std::string_view text) noexcept {
+  for (const Sequence& s : CodePoints(text))
+    if (!IsWhiteSpace(s.CodePoint)) return false;
+  return true;
+}
+
 }  // namespace engine::utf8

@@ -111,5 +111,7 @@ std::size_t Length(std::string_view text) noexcept;
 
 // White space as the Unicode White_Space property defines it (the set the platform's trimming uses).
 bool IsWhiteSpace(char32_t c);
+// Nothing but white space (empty text included): a name of no-break or ideographic spaces is no name either.
+bool IsBlank(std::string_view text) noexcept;
 
 }  // namespace engine::utf8

@@ -22,12 +22,6 @@
 namespace Tarkamon {
 namespace {
 
-bool IsBlank(const std::string& s) {
-  for (char32_t c : engine::utf8::Decode(s))
-    if (!engine::utf8::IsWhiteSpace(c)) return false;
-  return true;
-}
-
 void ReopenNewVerify() {
   if (auto* c = UiController::Instance()) c->OpenView<View_NewVerify>();
 }
@@ -56,7 +50,7 @@ engine::Task<void> View_NewVerify::ValidateAuth() {
   const std::string name = displayNameInput ? displayNameInput->GetText() : std::string();
   ErrorPanel* panel = ErrorPanel::Instance();
   // Names the backend would refuse anyway are stopped here, with a message that says why; nothing is sent.
-  const bool blank = !name.empty() && IsBlank(name);
+  const bool blank = !name.empty() && engine::utf8::IsBlank(name);
   const bool tooLong = engine::utf8::Length(name) > kMaxNameCharacters;
   if (blank || tooLong) {
     if (panel) panel->ShowError(blank ? kEmptyNameText : kLongNameText, ReopenNewVerify);

@@ -147,3 +147,15 @@ TEST(Utf8, WhiteSpaceIsTheUnicodeSet) {
   for (char32_t c : {U' ', U'\t', U'\u00A0', U'\u2003', U'\u3000'}) EXPECT_TRUE(utf8::IsWhiteSpace(c)) << int(c);
   for (char32_t c : {U'a', U'\u200C', U'\u06F1', U'\uFEFF'}) EXPECT_FALSE(utf8::IsWhiteSpace(c)) << int(c);
 }
+
+TEST(Utf8, IsBlankWhenNothingButWhiteSpace) {
+  struct Case {
+    const char* text;
+    bool blank;
+  } cases[] = {
+      {"", true},        {" \t\n", true},     {"\xC2\xA0\xE3\x80\x80", true},  // no-break and ideographic spaces
+      {" a ", false},    {"\xD8\xB9", false}, {"\xE2\x80\x8C", false},         // a letter; ZWNJ is no white space
+      {" \xC0 ", false},                                                       // a malformed byte is not blank
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::utf8::IsBlank(c.text), c.blank) << testing::PrintToString(c.text);
+}

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "engine/unicode/utf8.hpp"
 #include "engine/analytics/primary_service.hpp"
+#include "engine/unicode/utf8.hpp"
 #include "net/rest/core/error_code_manager.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/rest/core/web_request_base.hpp"
@@ -13,13 +13,6 @@ namespace Tarkamon {
 namespace {
 
 void Design(const std::string& name) { engine::analytics::PrimaryService::Instance().DesignEvent(name); }
-
-// Blank as the platform's white-space test has it: a name of no-break or ideographic spaces is no name either.
-bool IsBlank(const std::string& s) {
-  for (char32_t c : engine::utf8::Decode(s))
-    if (!engine::utf8::IsWhiteSpace(c)) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -55,7 +48,7 @@ engine::Task<std::string> AuthEventAPI::ValidateAuthEvent(std::string identifier
     std::string token = co_await WebRequestBase::PostAsync<std::string>("/auth/validate", "token", body, std::nullopt);
     TarkamonClient::SetToken(token);
     if (displayName) Design("SignUpFlow:RenameAndApproveCode:Success");
-    if (previousName && displayName && !IsBlank(*previousName) && !IsBlank(*displayName) &&
+    if (previousName && displayName && !engine::utf8::IsBlank(*previousName) && !engine::utf8::IsBlank(*displayName) &&
         *previousName != *displayName)
       Design("Profile:NameChanged");
     TarkamonClient::IsConvertingGuest(false);
