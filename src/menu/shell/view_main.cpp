@@ -125,10 +125,8 @@ void View_Main::UpdateProfile(int coin, int ruby, int xp, const std::string& nam
   Show(scoreText, RTLNumberFormatter::Format(score));
   const int next = LevelCalculator::GetXpForNextLevel(xp);
   // At the top level there is no next threshold: the bar shows the xp alone.
-  // Right-to-left marks around the slash keep the two numbers in reading order (the threshold on the right, the xp
-  // on the left); without them the pair reads as one left-to-right number run, "1000/0".
-  Show(xpText, PersianTextUtility::ToPersianNumbers(
-                   next < 0 ? std::to_string(xp) : std::to_string(next) + "\u200F/\u200F" + std::to_string(xp)));
+  Show(xpText, PersianTextUtility::ToPersianNumbers(next < 0 ? std::to_string(xp)
+                                                             : std::to_string(next) + "/" + std::to_string(xp)));
   Show(nameText, name);
   fillProgressBar(xp);
 }

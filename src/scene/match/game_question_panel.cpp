@@ -23,7 +23,6 @@
 #include "scene/match/panel_visuals.hpp"
 #include "scene/match/tile.hpp"
 #include "scene/match/tile_manager.hpp"
-#include "ui/numbers/rtl_number_formatter.hpp"
 #include "ui/theme/widgets.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -134,10 +133,9 @@ void Game_QuestionPanel::UpdateDifficultyDisplay(std::int32_t difficulty) {
     default:
       return;
   }
-  // In Persian digits, as every number the player reads. The loss has no strong letter to set its direction: a
-  // right-to-left mark puts its minus sign before the number, where the reader expects it ("- ۱۰", not "۱۰ -").
-  if (winPointText) winPointText->SetText(RTLNumberFormatter::ToPersianDigits(win));
-  if (losePointText) losePointText->SetText("\u200F" + RTLNumberFormatter::ToPersianDigits(lose));
+  // Written as they stand, Latin digits and the loss's sign after its number included.
+  if (winPointText) winPointText->SetText(win);
+  if (losePointText) losePointText->SetText(lose);
 }
 
 void Game_QuestionPanel::SetupAnswerButtons(const Tarkamon::Question& question) {

@@ -77,7 +77,7 @@ TEST_F(ViewMainTest, TheLevelBarFillsByTheXpOfTheLevelAndIsFullAtTheTop) {
     const char* text;
   };
   for (const Case c :
-       {Case{0, 0, "۱۰۰۰\u200F/\u200F۰"}, Case{2000, 0.5f, "۳۰۰۰\u200F/\u200F۲۰۰۰"}, Case{25000, 1, "۲۵۰۰۰"}}) {
+       {Case{0, 0, "۱۰۰۰/۰"}, Case{2000, 0.5f, "۳۰۰۰/۲۰۰۰"}, Case{25000, 1, "۲۵۰۰۰"}}) {
     SCOPED_TRACE(c.xp);
     TarkamonClient::SetUser(menu_test::MakeUser(100, 1, c.xp, "a"));
     OpenMenu();

@@ -37,8 +37,8 @@ class QuestionPanelTest : public PanelTest {
 TEST_F(QuestionPanelTest, TappedOptionIsSentAndTheVerdictMarksRightAndWrongWithIconsThenClosesAfterThreeSeconds) {
   OpenTile();
   EXPECT_EQ(question->questionText->GetText(), "پرسش 1");
-  EXPECT_EQ(question->winPointText->GetText(), "+ ۲۰");
-  EXPECT_EQ(question->losePointText->GetText(), "\u200F۱۰ -");  // shown as "- ۱۰"
+  EXPECT_EQ(question->winPointText->GetText(), "+ 20");
+  EXPECT_EQ(question->losePointText->GetText(), "10 -");
   EXPECT_EQ(Count("play SFX_UIopen"), 1);
   const size_t mark = Mark();
   TapNode(OptionNode(2));
@@ -201,12 +201,12 @@ TEST_F(QuestionPanelTest, DifficultyOutsideOneToThreeHidesEveryLevelAndKeepsTheP
   question->UpdateDifficultyDisplay(3);
   EXPECT_TRUE(question->difficultyPanel->GetChild(2)->ActiveSelf());
   EXPECT_FALSE(question->difficultyPanel->GetChild(0)->ActiveSelf());
-  EXPECT_EQ(question->winPointText->GetText(), "+ ۳۰");
+  EXPECT_EQ(question->winPointText->GetText(), "+ 30");
   for (int d : {0, 4}) {
     question->UpdateDifficultyDisplay(d);
     for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(question->difficultyPanel->GetChild(i)->ActiveSelf());
-    EXPECT_EQ(question->winPointText->GetText(), "+ ۳۰");
-    EXPECT_EQ(question->losePointText->GetText(), "\u200F۱۵ -");
+    EXPECT_EQ(question->winPointText->GetText(), "+ 30");
+    EXPECT_EQ(question->losePointText->GetText(), "15 -");
   }
 }
 
