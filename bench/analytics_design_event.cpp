@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "analytics/match_analytics.hpp"
 #include "engine/analytics/file_sink.hpp"
 #include "engine/analytics/primary_service.hpp"
 #include "engine/analytics/sink.hpp"
 #include "engine/log/log.hpp"
+#include "services/analytics/match_analytics.hpp"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "engine/log/log.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/time.hpp"
-#include "match/dispatch/game.hpp"
+#include "game/dispatch/game.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
-#include "net/rest/records/player_records.hpp"
+#include "protocol/records/player_records.hpp"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "engine/store/config.hpp"
 #include "engine/time/clock.hpp"
 #include "engine/time/time.hpp"
-#include "match/actions/game_server_action.hpp"
-#include "match/wire/action_requests.hpp"
-#include "match/wire/game_message.hpp"
+#include "game/actions/game_server_action.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
-#include "net/rest/records/player_records.hpp"
 #include "net/socket/socket_connection.hpp"
+#include "protocol/records/player_records.hpp"
+#include "protocol/wire/action_requests.hpp"
+#include "protocol/wire/game_message.hpp"
 #include "support/ws_script_server.hpp"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "engine/core/node.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/render_context.hpp"
-#include "flow/scene_names.hpp"
-#include "menu/menu_scene.hpp"
-#include "menu/pager/menu_slider.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "screens/menu/menu_scene.hpp"
+#include "screens/menu/pager/menu_slider.hpp"
+#include "services/flow/scene_names.hpp"
 #include "support/engine_harness.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -39,7 +39,8 @@ struct Menu {
     auto user = std::make_shared<Tarkamon::User>();
     user->Account.UserId = "bench-player";
     user->Profile.DisplayName =
-        "بازیکنی با نامی بسیار بلند که در نوار بالا جا نمی‌شود و کوتاه "
+        "بازیکنی با نامی بسیار بلند که در نوار بالا جا نمی‌شود و "
+        "کوتاه "
         "می‌شود";
     user->Wallet.Gold = 1234567;
     user->Wallet.Ruby = 98765;

@@ -12,7 +12,7 @@
 #include "engine/log/log.hpp"
 #include "engine/net/http/http_types.hpp"
 #include "net/rest/core/web_request_base.hpp"
-#include "net/rest/records/player_records.hpp"
+#include "protocol/records/player_records.hpp"
 
 namespace {
 

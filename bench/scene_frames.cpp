@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "devtools/gallery/gallery_scene.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_stats.hpp"
 #include "engine/core/node.hpp"
@@ -19,7 +20,6 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "support/engine_harness.hpp"
-#include "ui/gallery/gallery_scene.hpp"
 
 namespace {
 

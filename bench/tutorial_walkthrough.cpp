@@ -8,8 +8,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/render_context.hpp"
-#include "menu/tutorial/tuturial_manager.hpp"
-#include "menu/tutorial/walkthrough_scene.hpp"
+#include "screens/tutorial/tuturial_manager.hpp"
+#include "screens/tutorial/walkthrough_scene.hpp"
 #include "support/engine_harness.hpp"
 
 namespace {

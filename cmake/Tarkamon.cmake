@@ -12,11 +12,16 @@ function(tarkamon_warnings target)
   endif()
 endfunction()
 
-# tarkamon_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
-# Builds every .cpp in the current directory into a static library.
+# tarkamon_library(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [PARTS <subdirectories...>])
+# Builds every .cpp in the current directory (and in the PARTS subdirectories, folders of one library whose classes
+# reach each other both ways) into a static library.
 function(tarkamon_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;PARTS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(part ${ARG_PARTS})
+    file(GLOB part_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${part}/*.cpp)
+    list(APPEND sources ${part_sources})
+  endforeach()
   if(NOT sources)
     # A directory whose sources are not written yet must not break everyone's configure.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)

@@ -12,7 +12,7 @@
 #include "engine/time/time.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
-#include "net/rest/records/player_records.hpp"
+#include "protocol/records/player_records.hpp"
 
 namespace fuzzing {
 

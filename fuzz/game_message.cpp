@@ -15,11 +15,11 @@
 #include "engine/json/record_io.hpp"
 #include "engine/json/text.hpp"
 #include "fuzz_world.hpp"
-#include "match/dispatch/game.hpp"
-#include "match/dispatch/state_reader.hpp"
-#include "match/session/game_session.hpp"
-#include "match/session/match_hooks.hpp"
-#include "match/wire/json_deserializer.hpp"
+#include "game/dispatch/game.hpp"
+#include "game/dispatch/state_reader.hpp"
+#include "game/session/game_session.hpp"
+#include "game/session/match_hooks.hpp"
+#include "protocol/wire/json_deserializer.hpp"
 
 namespace {
 

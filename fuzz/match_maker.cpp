@@ -4,7 +4,7 @@
 // The content loader knows one flag, flag base and castle and fails every other key, completing in the next frame
 // as the real one does. An input whose first byte is below 0x10 is wrapped as {"type":"matched_player" or
 // "status", "data": <the rest>}.
-#include "match/session/match_maker.hpp"
+#include "game/session/match_maker.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/scene.hpp"
 #include "fuzz_world.hpp"
-#include "match/session/game_session.hpp"
+#include "game/session/game_session.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // POST "/auth/initiate", "/auth/validate", "/auth/guest": no session needed.
-#include "net/rest/records/auth_records.hpp"
+#include "protocol/records/auth_records.hpp"
 #include "server/api/routes.hpp"
 #include "server/auth/auth_service.hpp"
 

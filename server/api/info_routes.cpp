@@ -1,5 +1,5 @@
 // GET "/version", "/ping", "/faq" (no session) and "/game/active".
-#include "match/wire/matched_player.hpp"
+#include "protocol/wire/matched_player.hpp"
 #include "server/api/routes.hpp"
 
 namespace tarkamon::server::api {

@@ -2,8 +2,8 @@
 // "/reward"; POST "/inventory/select", "/inventory/reset", "/report". Each reaches only the caller's account.
 #include <nlohmann/json.hpp>
 
-#include "net/rest/records/player_records.hpp"
-#include "net/rest/records/report_records.hpp"
+#include "protocol/records/player_records.hpp"
+#include "protocol/records/report_records.hpp"
 #include "server/api/routes.hpp"
 #include "server/player/player_store.hpp"
 

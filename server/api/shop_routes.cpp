@@ -1,5 +1,5 @@
 // GET "/shop" (the catalogue with the caller's "bought" flags) and POST "/shop/validate" (a purchase).
-#include "net/rest/records/shop_records.hpp"
+#include "protocol/records/shop_records.hpp"
 #include "server/api/routes.hpp"
 #include "server/shop/shop_service.hpp"
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/rest/records/auth_records.hpp"
+#include "protocol/records/auth_records.hpp"
 #include "server/auth/code_sink.hpp"
 #include "server/catalogue/catalogue.hpp"
 #include "server/common/environment.hpp"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/json/field.hpp"
-#include "net/rest/records/shop_records.hpp"
+#include "protocol/records/shop_records.hpp"
 
 namespace tarkamon::server {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/time/clock.hpp"
-#include "match/wire/matched_player.hpp"
+#include "protocol/wire/matched_player.hpp"
 #include "server/common/environment.hpp"
 #include "server/match/match_settings.hpp"
 #include "server/ws/ws_endpoint.hpp"

@@ -1,8 +1,8 @@
-// The match maps as the server sees them: the client's own map reader (match/map/game_map.hpp), so both sides read
+// The match maps as the server sees them: the client's own map reader (protocol/map/game_map.hpp), so both sides read
 // assets/maps/<id>.json the same way and agree on every tile's reach.
 #pragma once
 
-#include "match/map/game_map.hpp"
+#include "protocol/map/game_map.hpp"
 
 namespace tarkamon::server::maps {
 

@@ -9,9 +9,9 @@
 
 #include "engine/json/record_io.hpp"
 #include "engine/log/log.hpp"
-#include "match/wire/action_requests.hpp"
-#include "match/wire/protocol.hpp"
-#include "match/wire/wire_text.hpp"
+#include "protocol/wire/action_requests.hpp"
+#include "protocol/wire/protocol.hpp"
+#include "protocol/wire/wire_text.hpp"
 #include "server/match/messages.hpp"
 #include "server/match/text_for_log.hpp"
 

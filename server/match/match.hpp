@@ -43,9 +43,9 @@
 
 #include "engine/json/raw.hpp"
 #include "engine/time/clock.hpp"
-#include "match/wire/game_state.hpp"
-#include "match/wire/match_results.hpp"
-#include "match/wire/matched_player.hpp"
+#include "protocol/wire/game_state.hpp"
+#include "protocol/wire/match_results.hpp"
+#include "protocol/wire/matched_player.hpp"
 #include "server/catalogue/catalogue.hpp"
 #include "server/common/environment.hpp"
 #include "server/maps/game_map.hpp"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/log/log.hpp"
-#include "match/wire/protocol.hpp"
+#include "protocol/wire/protocol.hpp"
 #include "server/match/messages.hpp"
 #include "server/match/text_for_log.hpp"
 

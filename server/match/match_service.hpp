@@ -28,8 +28,8 @@
 #include <unordered_map>
 
 #include "engine/time/clock.hpp"
-#include "match/wire/game_message.hpp"
-#include "match/wire/matched_player.hpp"
+#include "protocol/wire/game_message.hpp"
+#include "protocol/wire/matched_player.hpp"
 #include "server/catalogue/catalogue.hpp"
 #include "server/common/environment.hpp"
 #include "server/maps/game_map.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "match/wire/matched_player.hpp"
+#include "protocol/wire/matched_player.hpp"
 #include "server/catalogue/catalogue.hpp"
 #include "server/common/environment.hpp"
 #include "server/player/player_store.hpp"

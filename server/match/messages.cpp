@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/json/record_io.hpp"
-#include "match/wire/action_requests.hpp"
-#include "match/wire/protocol.hpp"
+#include "protocol/wire/action_requests.hpp"
+#include "protocol/wire/protocol.hpp"
 
 namespace tarkamon::server::match::messages {
 namespace {

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "match/wire/game_state.hpp"
-#include "match/wire/match_results.hpp"
-#include "match/wire/matched_player.hpp"
-#include "match/wire/protocol.hpp"
-#include "match/wire/wire_text.hpp"
+#include "protocol/wire/game_state.hpp"
+#include "protocol/wire/match_results.hpp"
+#include "protocol/wire/matched_player.hpp"
+#include "protocol/wire/protocol.hpp"
+#include "protocol/wire/wire_text.hpp"
 #include "server/match/outbox.hpp"
 
 namespace tarkamon::server::match::messages {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "net/rest/records/report_records.hpp"
+#include "protocol/records/report_records.hpp"
 #include "server/common/api_failure.hpp"
 #include "server/player/steps.hpp"
 

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "net/rest/records/leaderboard_records.hpp"
-#include "net/rest/records/player_records.hpp"
-#include "net/rest/records/reward_records.hpp"
+#include "protocol/records/leaderboard_records.hpp"
+#include "protocol/records/player_records.hpp"
+#include "protocol/records/reward_records.hpp"
 #include "server/catalogue/catalogue.hpp"
 #include "server/common/environment.hpp"
 #include "server/common/rate_limiter.hpp"

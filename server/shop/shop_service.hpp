@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "net/rest/records/shop_records.hpp"
+#include "protocol/records/shop_records.hpp"
 #include "server/catalogue/catalogue.hpp"
 #include "server/common/environment.hpp"
 #include "server/storage/database.hpp"

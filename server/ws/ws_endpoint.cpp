@@ -18,7 +18,7 @@
 #include "engine/json/record_io.hpp"
 #include "engine/json/text.hpp"
 #include "engine/log/log.hpp"
-#include "match/wire/protocol.hpp"
+#include "protocol/wire/protocol.hpp"
 #include "server/http/upgrade_handler.hpp"
 #include "server/match/messages.hpp"
 #include "server/match/text_for_log.hpp"

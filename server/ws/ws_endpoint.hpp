@@ -27,7 +27,7 @@
 #include <string_view>
 
 #include "engine/time/clock.hpp"
-#include "match/wire/game_message.hpp"
+#include "protocol/wire/game_message.hpp"
 
 namespace tarkamon::server::http {
 class UpgradeHandler;

@@ -24,8 +24,8 @@
 #include <thread>
 
 #include "engine/store/paths.hpp"
-#include "match/wire/protocol.hpp"
-#include "match/wire/wire_text.hpp"
+#include "protocol/wire/protocol.hpp"
+#include "protocol/wire/wire_text.hpp"
 #include "server/maps/game_map.hpp"
 
 namespace tarkamon::tools::load {

@@ -7,10 +7,10 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
-#include "scene/hex/hex_grid_generator.hpp"
-#include "scene/hex/hex_grid_manager.hpp"
-#include "scene/hex/hex_tile.hpp"
-#include "scene/match/tile.hpp"
+#include "mapmaker/hex/hex_grid_generator.hpp"
+#include "mapmaker/hex/hex_grid_manager.hpp"
+#include "mapmaker/hex/hex_tile.hpp"
+#include "screens/match/map/tile.hpp"
 
 namespace Tarkamon::mapmaker {
 namespace {

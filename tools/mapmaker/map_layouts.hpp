@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "match/map/game_map.hpp"
+#include "protocol/map/game_map.hpp"
 
 namespace Tarkamon::mapmaker {
 

@@ -6,7 +6,6 @@
 #include <random>
 #include <utility>
 
-#include "analytics/reconnection_analytics.hpp"
 #include "engine/analytics/attribution_service.hpp"
 #include "engine/async/waits.hpp"
 #include "engine/async/when.hpp"
@@ -19,12 +18,13 @@
 #include "engine/store/config.hpp"
 #include "engine/time/time.hpp"
 #include "engine/unicode/utf8.hpp"
-#include "flow/scene_names.hpp"
-#include "match/wire/game_message.hpp"
-#include "match/wire/protocol.hpp"
-#include "match/wire/wire_text.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/network_monitor.hpp"
+#include "protocol/wire/game_message.hpp"
+#include "protocol/wire/protocol.hpp"
+#include "protocol/wire/wire_text.hpp"
+#include "services/analytics/reconnection_analytics.hpp"
+#include "services/flow/scene_names.hpp"
 
 namespace Tarkamon {
 namespace {

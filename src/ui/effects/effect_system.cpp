@@ -14,7 +14,7 @@
 #include "engine/tween/ui_shortcuts.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
-#include "ui/services/game_services.hpp"
+#include "services/feedback/game_services.hpp"
 
 namespace Tarkamon {
 

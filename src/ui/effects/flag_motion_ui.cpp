@@ -6,7 +6,7 @@
 #include "engine/core/node.hpp"
 #include "engine/time/time.hpp"
 #include "engine/ui/image.hpp"
-#include "ui/services/game_services.hpp"
+#include "services/feedback/game_services.hpp"
 
 namespace Tarkamon {
 

@@ -12,9 +12,9 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
+#include "services/feedback/game_services.hpp"
 #include "ui/effects/effect_system.hpp"
 #include "ui/numbers/persian_text_utility.hpp"
-#include "ui/services/game_services.hpp"
 
 namespace Tarkamon {
 

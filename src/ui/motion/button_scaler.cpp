@@ -1,7 +1,7 @@
 #include "ui/motion/button_scaler.hpp"
 
 #include "engine/tween/shortcuts.hpp"
-#include "ui/services/game_services.hpp"
+#include "services/feedback/game_services.hpp"
 
 namespace Tarkamon {
 

@@ -1,6 +1,6 @@
 #include "ui/motion/vibration_manager.hpp"
 
-#include "ui/services/game_services.hpp"
+#include "services/feedback/game_services.hpp"
 
 namespace Tarkamon {
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "flow/scene_names.hpp"
 #include "journey_backend.hpp"
 #include "journey_fixture.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "server/player/player_store.hpp"
+#include "services/flow/scene_names.hpp"
 #include "support/ws_fault_proxy.hpp"
 #include "ui/numbers/rtl_number_formatter.hpp"
 

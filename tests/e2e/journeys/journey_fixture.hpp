@@ -23,7 +23,7 @@
 #include "engine/store/settings.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/text.hpp"
-#include "flow/scene_names.hpp"
+#include "services/flow/scene_names.hpp"
 #include "support/scripted_player.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/theme/theme.hpp"

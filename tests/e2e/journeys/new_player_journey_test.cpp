@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/ui/text.hpp"
-#include "flow/scene_names.hpp"
 #include "journey_fixture.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "services/flow/scene_names.hpp"
 #include "ui/numbers/rtl_number_formatter.hpp"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/ui/text.hpp"
-#include "flow/scene_names.hpp"
 #include "journey_fixture.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "services/flow/scene_names.hpp"
 
 namespace {
 

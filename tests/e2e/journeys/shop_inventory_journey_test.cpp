@@ -6,13 +6,13 @@
 
 #include "engine/input/input.hpp"
 #include "engine/ui/image.hpp"
-#include "flow/scene_names.hpp"
 #include "journey_backend.hpp"
 #include "journey_fixture.hpp"
-#include "menu/inventory/inventory_item.hpp"
-#include "menu/shop/shop_item.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "screens/menu/inventory/inventory_item.hpp"
+#include "screens/menu/shop/shop_item.hpp"
 #include "server/player/player_store.hpp"
+#include "services/flow/scene_names.hpp"
 #include "ui/numbers/rtl_number_formatter.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/store/settings.hpp"
-#include "net/rest/records/auth_records.hpp"
+#include "protocol/records/auth_records.hpp"
 #include "server/app/server.hpp"
 #include "support/client_process.hpp"
 #include "support/temp_dir.hpp"

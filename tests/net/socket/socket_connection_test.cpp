@@ -4,9 +4,9 @@
 
 #include "engine/async/task.hpp"
 #include "engine/json/raw.hpp"
-#include "match/wire/game_message.hpp"
 #include "net/socket/network_monitor.hpp"
 #include "net/socket/socket_fixture.hpp"
+#include "protocol/wire/game_message.hpp"
 
 namespace Tarkamon::testing_socket {
 namespace {

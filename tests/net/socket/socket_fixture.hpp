@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "analytics/reconnection_analytics.hpp"
 #include "engine/analytics/capture_sink.hpp"
 #include "engine/analytics/primary_service.hpp"
 #include "engine/analytics/sink.hpp"
@@ -22,7 +21,8 @@
 #include "engine/time/time.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
-#include "session/session_state.hpp"
+#include "services/analytics/reconnection_analytics.hpp"
+#include "services/session/session_state.hpp"
 #include "support/engine_harness.hpp"
 #include "support/ws_script_server.hpp"
 #include "ui/error_panel/error_panel.hpp"

@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "net/rest/records/records.hpp"
+#include "protocol/records/records.hpp"
 #include "server/common/secrets.hpp"
 #include "server/player/player_store.hpp"
 #include "server/storage/database.hpp"

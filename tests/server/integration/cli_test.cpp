@@ -3,8 +3,8 @@
 
 #include <regex>
 
-#include "net/rest/records/records.hpp"
 #include "program.hpp"
+#include "protocol/records/records.hpp"
 #include "server_fixture.hpp"
 
 namespace tarkamon::server::testing {

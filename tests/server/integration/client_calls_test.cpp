@@ -9,7 +9,7 @@
 #include "engine/json/record_io.hpp"
 #include "engine/store/config.hpp"
 #include "engine/store/settings.hpp"
-#include "match/api/game_api.hpp"
+#include "game/api/game_api.hpp"
 #include "net/rest/api/auth_event_api.hpp"
 #include "net/rest/api/inventory_api.hpp"
 #include "net/rest/api/leaderboard_api.hpp"

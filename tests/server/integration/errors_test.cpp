@@ -1,6 +1,6 @@
 // The envelope of refusals: missing sessions, unknown paths, bad input of every kind, oversized bodies, deleted
 // accounts. Each refusal changes nothing.
-#include "net/rest/records/records.hpp"
+#include "protocol/records/records.hpp"
 #include "server/player/player_store.hpp"
 #include "server_fixture.hpp"
 

@@ -1,6 +1,6 @@
 // The player's own data over HTTP, read back through the shared records: starter data, selection, reset, the
 // leaderboard, rewards, reports, and the wall between players.
-#include "net/rest/records/records.hpp"
+#include "protocol/records/records.hpp"
 #include "server/catalogue/catalogue.hpp"
 #include "server/player/player_store.hpp"
 #include "server/storage/database.hpp"

@@ -1,8 +1,8 @@
 // The service as a whole: what survives a restart, the information paths, the embedded mode.
 #include <thread>
 
-#include "match/wire/matched_player.hpp"
-#include "net/rest/records/records.hpp"
+#include "protocol/records/records.hpp"
+#include "protocol/wire/matched_player.hpp"
 #include "server/api/api.hpp"
 #include "server/storage/database.hpp"
 #include "server/storage/migrations.hpp"

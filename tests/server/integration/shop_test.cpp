@@ -8,7 +8,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "net/rest/records/records.hpp"
+#include "protocol/records/records.hpp"
 #include "server/shop/shop_service.hpp"
 #include "server/storage/database.hpp"
 #include "server_fixture.hpp"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "net/rest/records/records.hpp"
+#include "protocol/records/records.hpp"
 #include "server/http/upgrade_handler.hpp"
 #include "server/shop/shop_service.hpp"
 #include "server_fixture.hpp"

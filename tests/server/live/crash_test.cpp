@@ -10,7 +10,7 @@
 
 #include "engine/json/record_io.hpp"
 #include "live_fixture.hpp"
-#include "match/wire/matched_player.hpp"
+#include "protocol/wire/matched_player.hpp"
 #include "server/integration/program.hpp"
 
 namespace tarkamon::server::testing {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/log/log.hpp"
-#include "match/wire/game_state.hpp"
+#include "protocol/wire/game_state.hpp"
 #include "server/app/server.hpp"
 #include "server/match/test_world.hpp"
 #include "support/temp_dir.hpp"

@@ -2,9 +2,9 @@
 #include "engine/json/text.hpp"
 #include "engine/store/paths.hpp"
 #include "live_fixture.hpp"
-#include "match/wire/match_results.hpp"
-#include "match/wire/matched_player.hpp"
-#include "net/rest/records/player_records.hpp"
+#include "protocol/records/player_records.hpp"
+#include "protocol/wire/match_results.hpp"
+#include "protocol/wire/matched_player.hpp"
 #include "server/maps/game_map.hpp"
 
 namespace tarkamon::server::testing {
@@ -289,9 +289,8 @@ class StrandTest : public LiveTest {};
 TEST_F(StrandTest, WorkAskedForFromTheMatchThreadItselfRunsAtOnceInsteadOfWaitingForItself) {
   StartServer();
   bool inner = false;
-  Service().Live()->OnStrand([&](match::MatchService&) {
-    Service().Live()->OnStrand([&](match::MatchService&) { inner = true; });
-  });
+  Service().Live()->OnStrand(
+      [&](match::MatchService&) { Service().Live()->OnStrand([&](match::MatchService&) { inner = true; }); });
   EXPECT_TRUE(inner);
 }
 

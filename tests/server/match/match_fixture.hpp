@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/log/log.hpp"
-#include "match/wire/game_state.hpp"
+#include "protocol/wire/game_state.hpp"
 #include "server/auth/auth_service.hpp"
 #include "server/catalogue/catalogue.hpp"
 #include "server/maps/game_map.hpp"

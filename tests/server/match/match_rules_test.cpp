@@ -1,6 +1,6 @@
 #include "engine/json/record_io.hpp"
-#include "match/wire/protocol.hpp"
 #include "match_fixture.hpp"
+#include "protocol/wire/protocol.hpp"
 #include "server/match/messages.hpp"
 
 namespace tarkamon::server::testing {

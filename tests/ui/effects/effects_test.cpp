@@ -11,11 +11,11 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
+#include "services/feedback/game_services.hpp"
 #include "support/engine_harness.hpp"
 #include "ui/effects/effect_system.hpp"
 #include "ui/effects/flag_motion_ui.hpp"
 #include "ui/effects/number_counter.hpp"
-#include "ui/services/game_services.hpp"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "engine/ui/raw_image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
+#include "services/feedback/game_services.hpp"
 #include "support/engine_harness.hpp"
 #include "ui/motion/background_scroller.hpp"
 #include "ui/motion/ball.hpp"
@@ -31,7 +32,6 @@
 #include "ui/motion/sprite_sheet_player.hpp"
 #include "ui/motion/ui_animator.hpp"
 #include "ui/motion/vibration_manager.hpp"
-#include "ui/services/game_services.hpp"
 
 namespace {
 

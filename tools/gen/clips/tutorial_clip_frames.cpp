@@ -22,7 +22,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
-#include "menu/tutorial/mock_match.hpp"
+#include "screens/tutorial/mock_match.hpp"
 #include "ui/numbers/persian_text_utility.hpp"
 #include "ui/theme/theme.hpp"
 #include "ui/theme/widgets.hpp"

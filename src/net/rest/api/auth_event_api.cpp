@@ -7,7 +7,7 @@
 #include "net/rest/core/error_code_manager.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/rest/core/web_request_base.hpp"
-#include "net/rest/records/auth_records.hpp"
+#include "protocol/records/auth_records.hpp"
 
 namespace Tarkamon {
 namespace {

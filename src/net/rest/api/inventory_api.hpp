@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/async/task.hpp"
-#include "net/rest/records/player_records.hpp"
+#include "protocol/records/player_records.hpp"
 
 namespace Tarkamon {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/async/task.hpp"
-#include "net/rest/records/leaderboard_records.hpp"
+#include "protocol/records/leaderboard_records.hpp"
 
 namespace Tarkamon {
 

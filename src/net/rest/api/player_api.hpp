@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/async/task.hpp"
-#include "net/rest/records/player_records.hpp"
+#include "protocol/records/player_records.hpp"
 
 namespace Tarkamon {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/async/task.hpp"
-#include "net/rest/records/report_records.hpp"
+#include "protocol/records/report_records.hpp"
 
 namespace Tarkamon {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/async/task.hpp"
-#include "net/rest/records/reward_records.hpp"
+#include "protocol/records/reward_records.hpp"
 
 namespace Tarkamon {
 

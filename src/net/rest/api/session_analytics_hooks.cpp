@@ -1,7 +1,7 @@
 #include "net/rest/api/session_analytics_hooks.hpp"
 
-#include "analytics/analytics_context.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "services/analytics/analytics_context.hpp"
 
 namespace Tarkamon {
 

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "analytics/resource_event.hpp"
 #include "engine/analytics/primary_service.hpp"
 #include "engine/device/device_id.hpp"
 #include "net/rest/api/token_headers.hpp"
 #include "net/rest/cache/cache_manager.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/rest/core/web_request_base.hpp"
+#include "services/analytics/resource_event.hpp"
 
 namespace Tarkamon {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/async/task.hpp"
-#include "net/rest/records/shop_records.hpp"
+#include "protocol/records/shop_records.hpp"
 
 namespace Tarkamon {
 

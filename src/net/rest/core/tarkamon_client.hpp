@@ -9,7 +9,7 @@
 // SetAccount, SetProfile, SetStats, SetWallet and SetInventory write parts of the current User.
 //
 // The state lives for the process; Reset() puts it back to its initial values, and session::ResetAll()
-// (src/session) calls it with the other resets of the session state.
+// (src/services/session) calls it with the other resets of the session state.
 //
 // User is shared: the store and its readers hold the same object. Account, Profile, Stats, Wallet and Leaderboard
 // are values copied in. Shop and Rewards are lists of shared records; nullopt until first fetched.
@@ -19,10 +19,10 @@
 #include <optional>
 #include <string>
 
-#include "net/rest/records/leaderboard_records.hpp"
-#include "net/rest/records/player_records.hpp"
-#include "net/rest/records/reward_records.hpp"
-#include "net/rest/records/shop_records.hpp"
+#include "protocol/records/leaderboard_records.hpp"
+#include "protocol/records/player_records.hpp"
+#include "protocol/records/reward_records.hpp"
+#include "protocol/records/shop_records.hpp"
 
 namespace Tarkamon {
 

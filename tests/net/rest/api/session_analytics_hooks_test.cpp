@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "analytics/analytics_context.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "services/analytics/analytics_context.hpp"
 
 namespace {
 

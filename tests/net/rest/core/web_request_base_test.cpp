@@ -7,7 +7,7 @@
 #include "engine/net/http/http_types.hpp"
 #include "net/rest/core/error_code_manager.hpp"
 #include "net/rest/core/rest_fixture.hpp"
-#include "net/rest/records/player_records.hpp"
+#include "protocol/records/player_records.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "net/rest/core/api_exception.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/rest/core/web_request_base.hpp"
-#include "net/rest/records/player_records.hpp"
+#include "protocol/records/player_records.hpp"
 #include "support/http_script_server.hpp"
 
 namespace {

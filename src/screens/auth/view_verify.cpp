@@ -1,0 +1,78 @@
+#include "screens/auth/view_verify.hpp"
+
+#include <exception>
+#include <optional>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/node.hpp"
+#include "engine/tween/shortcuts.hpp"
+#include "engine/tween/tween.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/input_field.hpp"
+#include "net/rest/api/auth_event_api.hpp"
+#include "net/rest/core/error_code_manager.hpp"
+#include "screens/auth/auth_failures.hpp"
+#include "screens/auth/view_phone_number.hpp"
+#include "screens/auth/view_wait.hpp"
+#include "services/flow/scene_flow.hpp"
+#include "ui/error_panel/error_panel.hpp"
+#include "ui/view_stack/ui_controller.hpp"
+
+namespace Tarkamon {
+
+void View_Verify::Initialize() {
+  UiView::Initialize();
+  WireButtons();
+}
+
+void View_Verify::OpenReturnView() {
+  if (auto* controller = UiController::Instance()) controller->OpenView<View_PhoneNumber>();
+}
+
+void View_Verify::ShowReturnButton() {
+  if (!returnButton) return;
+  engine::tween::Scale(returnButton->GetNode(), 1.f, 0.2f).SetEase(engine::tween::Ease::InOutBack);
+}
+
+engine::Task<void> View_Verify::ValidateAuth() {
+  UiController* controller = UiController::Instance();
+  View_PhoneNumber* phone = PhoneView();
+  if (!controller || !phone || validating) co_return;
+  const auto life = alive;
+  validating = true;
+  controller->OpenView<View_Wait>();
+  std::exception_ptr error;
+  try {
+    std::string number = phone->GetPhoneNumber();
+    std::string code = Code();
+    engine::Task<std::string> validating = AuthEventAPI::ValidateAuthEvent(number, std::nullopt, code);
+    co_await validating;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!*life) co_return;
+  validating = false;
+  controller->CloseView<View_Wait>();
+  if (!error) {
+    ValidateComplete();
+    co_return;
+  }
+  const auth::Failure failure = auth::Examine(error);
+  if (!failure.api) co_return;
+  ErrorPanel* panel = ErrorPanel::Instance();
+  if (!panel) co_return;
+  const bool emptyCode = !verificationCodeInput || verificationCodeInput->GetText().empty();
+  panel->ShowError(emptyCode ? kEmptyCodeText : ErrorCodeManager::GetMessage(failure.code), [] {
+    if (auto* c = UiController::Instance()) c->OpenView<View_Verify>();
+  });
+}
+
+void View_Verify::ValidateComplete() {
+  auto load = [] {
+    if (auto* e = engine::Engine::TryCurrent()) e->LoadSceneAsync(flow::AfterSignIn(), true);
+  };
+  if (!continueButton) return load();
+  engine::tween::Scale(continueButton->GetNode(), 0.9f, 0.2f).SetEase(engine::tween::Ease::InBack).OnComplete(load);
+}
+
+}  // namespace Tarkamon

@@ -1,0 +1,106 @@
+#include "screens/match/game_scene.hpp"
+
+#include "content/catalogue/icon_manager.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/input/event_system.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/texture_cache.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/ui_factory.hpp"
+#include "game/dispatch/game.hpp"
+#include "game/session/game_session.hpp"
+#include "screens/match/camera/camera_controller.hpp"
+#include "screens/match/game_manager.hpp"
+#include "screens/match/map/map_builder.hpp"
+#include "screens/match/map/map_framing.hpp"
+#include "screens/match/map/tile_manager.hpp"
+#include "screens/match/match_services.hpp"
+#include "screens/match/panels/match_panels.hpp"
+#include "services/flow/scene_names.hpp"
+#include "ui/motion/cloud_anim.hpp"
+#include "ui/theme/theme.hpp"
+#include "ui/theme/widgets.hpp"
+#include "ui/view_stack/ui_controller.hpp"
+
+namespace Tarkamon::scene {
+namespace {
+
+engine::SpritePtr RewardPicture(const char* rarity) {
+  return engine::TextureCache::Shared().LoadSprite(std::string("Assets/Art/Rewards/") + rarity + ".svg");
+}
+
+// The group that tells the player to wait for the opponent: faded in by the intro's end, out at the start.
+engine::CanvasGroup* BuildWaitOverlay(engine::Node* canvas) {
+  engine::Node* root = engine::ui::CreateRect(canvas, "waitOtherPlayer", {0, -560}, {760, 150});
+  auto* group = root->AddComponent<engine::CanvasGroup>();
+  group->alpha = 0;
+  group->blocksRaycasts = false;
+  theme::MakeCard(root, "Card", {0, 0}, {760, 150});
+  theme::MakeFittedLabel(root, "Text", "منتظر حریف…", theme::HeadingSize, {0, 0}, {680, 110}, theme::Ink,
+                         engine::TextAnchor::MiddleCenter);
+  return group;
+}
+
+}  // namespace
+
+GameSceneParts BuildGameScene(engine::Scene&) {
+  GameSceneParts parts;
+  EnsureMatchServices();
+
+  if (!engine::Engine::Current().FindObjectOfType<engine::EventSystem>(true))
+    engine::CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
+
+  parts.game = engine::CreateNode("Game")->AddComponent<Game>();
+
+  // The map layer: a backdrop, the map's parent and the fight marker, seen through the camera.
+  parts.mapLayer = engine::CreateNode("MapLayer");
+  engine::Node* mapParent = parts.mapLayer->AddChild("MapParent");
+  BuildBackdrop(parts.mapLayer);
+  engine::Node* fight = BuildFightEffect(parts.mapLayer);
+  engine::Node* clouds = BuildCloudLayer(parts.mapLayer);
+
+  engine::Node* cameraNode = engine::CreateNode("MainCamera");
+  cameraNode->transform.localPosition = {2.5f, 2.5f, -10};
+  parts.camera = cameraNode->AddComponent<engine::Camera>();
+  parts.camera->orthographicSize = 6;
+  parts.cameraController = cameraNode->AddComponent<CameraController>();
+  // Off until the match controller hands the map to the player.
+  parts.cameraController->SetEnabled(false);
+  parts.framing = cameraNode->AddComponent<MapFraming>();
+
+  // The interface layer.
+  parts.canvas = engine::ui::CreateCanvas("MatchCanvas");
+  BuildMatchPanels(parts.canvas);
+  engine::CanvasGroup* wait = BuildWaitOverlay(parts.canvas);
+
+  engine::Node* managerNode = engine::CreateNode("GameManager");
+  auto* icons = managerNode->AddComponent<IconManager>();
+  parts.tileManager = managerNode->AddComponent<TileManager>();
+  parts.tileManager->Maps = GameMapTemplates();
+  parts.tileManager->mapParent = mapParent;
+  parts.tileManager->fightEffect = fight;
+  parts.tileManager->iconManager = icons;
+  LoadIconsInto(icons);
+  parts.framing->tileManager = parts.tileManager;
+  parts.gameManager = managerNode->AddComponent<GameManager>();
+  parts.gameManager->tileManager = parts.tileManager;
+  parts.gameManager->waitOtherPlayer = wait;
+  parts.gameManager->cloudParent = clouds->GetComponent<CloudAnim>();
+  parts.gameManager->baseRewardSprite = RewardPicture("base");
+  parts.gameManager->goodRewardSprite = RewardPicture("good");
+  parts.gameManager->rareRewardSprite = RewardPicture("rare");
+
+  // The view stack comes last: it finds the views the panels made.
+  auto* controller = engine::CreateNode("UiController")->AddComponent<UiController>();
+  controller->UiCanvas = parts.canvas;
+  return parts;
+}
+
+void RegisterGameScene(engine::Engine& engine) {
+  engine.RegisterScene(flow::kGameScene, [](engine::Scene& scene) { BuildGameScene(scene); });
+  RegisterGameDemoScene(engine);
+}
+
+}  // namespace Tarkamon::scene

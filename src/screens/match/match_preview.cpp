@@ -1,0 +1,159 @@
+#include "screens/match/match_preview.hpp"
+
+#include <memory>
+
+#include "content/catalogue/game_data.hpp"
+#include "content/catalogue/player_visual_cache.hpp"
+#include "engine/async/routine.hpp"
+#include "engine/async/waits.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/node.hpp"
+#include "engine/log/log.hpp"
+#include "game/dispatch/game.hpp"
+#include "game/session/game_session.hpp"
+#include "net/rest/core/tarkamon_client.hpp"
+#include "screens/match/game_manager.hpp"
+#include "screens/match/map/tile.hpp"
+#include "screens/match/panels/game_emoji_panel.hpp"
+#include "screens/match/panels/game_end_panel.hpp"
+#include "screens/match/panels/game_intro_panel.hpp"
+#include "screens/match/panels/game_profiles_panel.hpp"
+#include "screens/match/panels/game_question_panel.hpp"
+#include "screens/match/panels/game_result_panels.hpp"
+#include "screens/match/panels/sticker_spawner.hpp"
+#include "services/flow/scene_names.hpp"
+#include "ui/view_stack/ui_controller.hpp"
+
+namespace Tarkamon::scene {
+namespace {
+
+constexpr const char* kState = R"({"type":"game_state","data":{"round_number":12,"max_turn_actions":2,
+  "max_time_per_turn":30,"turn_actions_left":1,"current_turn":"preview_me","remaining_round_time":11,
+  "remaining_game_time":185,"last_opened_tile_id":0,"tiles":[],"scores":{"preview_me":1234567,"bot_7":987654},
+  "map_id":"map_1","coins":{"preview_me":1234567,"bot_7":40}}})";
+
+Tarkamon::Question CannedQuestion() {
+  Tarkamon::Question q;
+  q.Id = 4021;
+  q.Text = "کدام شهر پایتخت فرهنگی ایران در دورهٔ صفویه بود و میدان نقش جهان در آن ساخته شد؟";
+  q.Topic = "تاریخ و جغرافیا";
+  q.DifficultyLevel = 2;
+  q.Options = {"اصفهان", "تبریز", "قزوین", "شیراز، شهر شعر و ادب و باغ‌های بزرگ"};
+  return q;
+}
+
+}  // namespace
+
+void MatchPreview::Start() {
+  engine::StartRoutine(this, [this]() -> engine::Task<void> {
+    // The preview decides what shows: the match controller's own start (intro or rejoin), which it schedules
+    // when it starts, stays out of it.
+    co_await engine::NextFrame();
+    if (GameManager* manager = GameManager::Instance()) engine::StopAllRoutines(manager);
+    if (!TarkamonClient::User()) {
+      auto user = std::make_shared<User>();
+      user->Account.UserId = "preview_me";
+      user->Profile.DisplayName = "محمدرضا شهریاری‌نژاد اصفهانی بزرگ";
+      user->Stats.Score = 1234567;
+      InventoryItem sticker;
+      sticker.Category = "sticker";
+      sticker.Selected = true;
+      for (const char* id : {"sticker_1", "sticker_2", "sticker_3"}) {
+        sticker.ProductID = id;
+        user->Inventory["sticker"].push_back(sticker);
+        PlayerVisualCache::Stickers[id] = co_await GameData::Get<StickerSO>(id);
+      }
+      TarkamonClient::SetUser(user);
+      // The sticker panel sets its slots up when the scene starts: start again now that the stickers are known.
+      if (what == "stickers" || what == "sticker_sent") {
+        engine::Engine::Current().LoadScene(flow::kGameScene);
+        co_return;
+      }
+    }
+    PlayerVisualCache::Flag = co_await GameData::Get<FlagSO>("flag_2");
+    PlayerVisualCache::FlagBase = co_await GameData::Get<FlagBaseSO>("flagbase_2");
+    GameSession* session = GameSession::Instance();
+    if (!session) session = engine::CreateNode("GameSession")->AddComponent<GameSession>();
+    MatchedPlayer opponent;
+    opponent.UserID = "bot_7";
+    opponent.DisplayName = "امیرحسین قاسمی‌پور تبریزی از شهر زیبای تبریز";
+    opponent.Score = 987654;
+    opponent.IsBot = true;
+    opponent.Appearance = {{"flag", "flag_5"}, {"flag_base", "flagbase_3"}, {"castle", "castle_2"}};
+    co_await session->SetMatchedPlayer(opponent);
+    Game* game = Game::Instance();
+    if (!game) game = engine::CreateNode("Game")->AddComponent<Game>();
+    co_await engine::NextFrame();
+    game->OnSocketMessage(kState);
+
+    UiController* controller = UiController::Instance();
+    if (!controller) co_return;
+    engine::log::Info("[MatchPreview] Showing '{}'", what);
+    if (what == "intro") {
+      if (auto* intro = controller->GetPanel<Game_IntroPanel>()) intro->Intro();
+      co_return;
+    }
+    if (what == "end_win" || what == "end_lose" || what == "end_draw") {
+      controller->OpenView<Game_EndPanel>();
+      EndGameReward reward;
+      reward.RewardRarity = what == "end_lose" ? "" : "rare";
+      reward.Xp = 1234567;
+      reward.Score = what == "end_lose" ? 10 : 30;
+      if (auto* end = controller->GetPanel<Game_EndPanel>()) end->Play(what.substr(4), reward);
+      co_return;
+    }
+    if (what == "draw" || what == "lose") {
+      EndGameReward reward;
+      reward.RewardRarity = "good";
+      reward.Xp = 45;
+      reward.Score = 12;
+      if (what == "draw") {
+        controller->OpenView<Game_DrawPanel>();
+        if (auto* p = controller->GetPanel<Game_DrawPanel>()) p->RewardReceived(reward);
+      } else {
+        controller->OpenView<Game_LosePanel>();
+        if (auto* p = controller->GetPanel<Game_LosePanel>()) p->RewardReceived(reward);
+      }
+      co_return;
+    }
+    controller->OpenView<Game_ProfilesPanel>();
+    if (what == "bar") co_return;
+    if (what == "stickers" || what == "sticker_sent") {
+      if (auto* stickers = StickerSpawner::Instance()) stickers->OnStickerReceived("text_sticker_2", true);
+      if (auto* emoji = controller->GetPanel<Game_EmojiPanel>()) {
+        emoji->ShowStickerPanel();
+        if (what == "stickers") co_return;
+        co_await engine::WaitSeconds(0.5);
+        if (emoji->SlotIds().size() > 0 && emoji->GetNode()->ActiveInHierarchy())
+          emoji->OnStickerClicked(emoji->SlotIds().front(),
+                                  PlayerVisualCache::Stickers[emoji->SlotIds().front()]
+                                      ? PlayerVisualCache::Stickers[emoji->SlotIds().front()]->StickerTemplate
+                                      : nullptr);
+        co_await engine::WaitSeconds(0.3);
+        emoji->ShowStickerPanel();
+      }
+      co_return;
+    }
+    auto* tile = engine::CreateNode("PreviewTile")->AddComponent<Tile>();
+    tile->ID = 3;
+    tile->Question = CannedQuestion();
+    controller->OpenView<Game_QuestionPanel>();
+    auto* question = controller->GetPanel<Game_QuestionPanel>();
+    if (!question) co_return;
+    question->LoadQuestion(tile);
+    if (what == "verdict") {
+      question->OnOptionClicked("تبریز", 1);
+      AnswerResult result;
+      result.Correct = false;
+      result.CorrectAnswer = "اصفهان";
+      question->OnAnswerReceived(result);
+    } else if (what == "hint") {
+      question->HandleHintClick();
+      question->OnShowHint(
+          "این شهر را «نصف جهان» می‌نامند و زاینده‌رود از میان آن "
+          "می‌گذرد.");
+    }
+  });
+}
+
+}  // namespace Tarkamon::scene

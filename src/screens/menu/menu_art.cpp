@@ -1,0 +1,212 @@
+#include "screens/menu/menu_art.hpp"
+
+#include <string>
+
+#include "ui/art/art.hpp"
+#include "ui/theme/theme.hpp"
+
+namespace Tarkamon::menu::menu_art {
+namespace {
+
+std::string Svg(int w, int h, const std::string& body) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+         "\">" + body + "</svg>";
+}
+
+const std::string kInk = art::Hex(theme::Ink);
+const std::string kPaper = art::Hex(theme::Surface);
+const std::string kGold = art::Hex(theme::Gold);
+const std::string kRuby = art::Hex(theme::Ruby);
+
+}  // namespace
+
+engine::SpritePtr ShopIcon() {
+  return art::FromSvg(Svg(128, 128,
+                          "<path d='M28 48 H100 L92 112 H36 Z' fill='" + kPaper + "' stroke='" + kInk +
+                              "' stroke-width='6' stroke-linejoin='round'/>"
+                              "<path d='M46 50 V38 a18 18 0 0 1 36 0 V50' fill='none' stroke='" +
+                              kInk + "' stroke-width='6'/><circle cx='64' cy='80' r='12' fill='" + kGold + "'/>"),
+                      "menu shop icon");
+}
+
+engine::SpritePtr AssetsIcon() {
+  return art::FromSvg(Svg(128, 128,
+                          "<path d='M40 20 V108' stroke='" + kInk +
+                              "' stroke-width='8' stroke-linecap='round'/>"
+                              "<path d='M44 24 H104 L90 46 L104 68 H44 Z' fill='" +
+                              art::Hex(theme::PlayerSide) + "' stroke='" + kInk +
+                              "' stroke-width='5' stroke-linejoin='round'/>"
+                              "<rect x='22' y='104' width='40' height='12' rx='5' fill='" +
+                              kInk + "'/>"),
+                      "menu assets icon");
+}
+
+engine::SpritePtr HomeIcon() {
+  return art::FromSvg(Svg(128, 128,
+                          "<path d='M64 16 L112 56 H100 V110 H28 V56 H16 Z' fill='" + kPaper + "' stroke='" + kInk +
+                              "' stroke-width='6' stroke-linejoin='round'/>"
+                              "<rect x='52' y='74' width='24' height='36' fill='" +
+                              art::Hex(theme::Primary) + "'/>"),
+                      "menu home icon");
+}
+
+engine::SpritePtr LeagueIcon() {
+  return art::FromSvg(Svg(128, 128,
+                          "<path d='M36 18 H92 V50 a28 28 0 0 1 -56 0 Z' fill='" + kGold + "' stroke='" + kInk +
+                              "' stroke-width='6' stroke-linejoin='round'/>"
+                              "<path d='M36 28 H18 a18 18 0 0 0 20 26 M92 28 H110 a18 18 0 0 1 -20 26' fill='none' "
+                              "stroke='" +
+                              kInk + "' stroke-width='6'/><rect x='56' y='78' width='16' height='18' fill='" + kInk +
+                              "'/><rect x='38' y='96' width='52' height='14' rx='5' fill='" + kInk + "'/>"),
+                      "menu league icon");
+}
+
+engine::SpritePtr Coin() {
+  return art::FromSvg(Svg(96, 96,
+                          "<circle cx='48' cy='48' r='44' fill='" + kGold +
+                              "' stroke='#b9801a' stroke-width='6'/><circle cx='48' cy='48' r='27' fill='none' "
+                              "stroke='#fbe08a' stroke-width='6'/>"),
+                      "menu coin");
+}
+
+engine::SpritePtr Ruby() {
+  return art::FromSvg(Svg(96, 96,
+                          "<path d='M24 14 H72 L90 38 L48 88 L6 38 Z' fill='" + kRuby +
+                              "' stroke='#7a0f36' stroke-width='5' stroke-linejoin='round'/>"
+                              "<path d='M6 38 H90 M30 14 L40 38 L48 88 L56 38 L66 14' fill='none' stroke='#f4a3c0' "
+                              "stroke-width='4'/>"),
+                      "menu ruby");
+}
+
+engine::SpritePtr Hamburger() {
+  return art::FromSvg(Svg(96, 96,
+                          "<g stroke='" + kPaper +
+                              "' stroke-width='10' stroke-linecap='round'><path d='M20 28 H76'/><path d='M20 48 H76'/>"
+                              "<path d='M20 68 H76'/></g>"),
+                      "menu hamburger");
+}
+
+engine::SpritePtr News() {
+  return art::FromSvg(Svg(96, 96,
+                          "<path d='M16 40 H34 L70 18 V78 L34 56 H16 Z' fill='" + kPaper + "' stroke='" + kPaper +
+                              "' stroke-width='4' stroke-linejoin='round'/><path d='M78 36 a14 14 0 0 1 0 24' "
+                              "fill='none' stroke='" +
+                              kPaper + "' stroke-width='6' stroke-linecap='round'/>"),
+                      "menu news");
+}
+
+engine::SpritePtr Profile() {
+  return art::FromSvg(Svg(96, 96,
+                          "<circle cx='48' cy='34' r='18' fill='" + kPaper +
+                              "'/><path d='M14 86 a34 30 0 0 1 68 0 Z' "
+                              "fill='" +
+                              kPaper + "'/>"),
+                      "menu profile");
+}
+
+engine::SpritePtr SwitchOn() {
+  return art::FromSvg(Svg(160, 88,
+                          "<rect x='4' y='4' width='152' height='80' rx='40' fill='" + art::Hex(theme::Right) +
+                              "'/><circle cx='116' cy='44' r='32' fill='#ffffff'/><path d='M30 44 L42 56 L62 32' "
+                              "fill='none' stroke='#ffffff' stroke-width='8' stroke-linecap='round'/>"),
+                      "menu switch on");
+}
+
+engine::SpritePtr SwitchOff() {
+  return art::FromSvg(Svg(160, 88,
+                          "<rect x='4' y='4' width='152' height='80' rx='40' fill='" + art::Hex(theme::Disabled) +
+                              "'/><circle cx='44' cy='44' r='32' fill='#ffffff'/><path d='M104 32 L128 56 M128 32 "
+                              "L104 56' stroke='#ffffff' stroke-width='8' stroke-linecap='round'/>"),
+                      "menu switch off");
+}
+
+engine::SpritePtr Castle() {
+  return art::FromSvg(Svg(200, 200,
+                          "<path d='M30 180 V70 H54 V90 H78 V70 H122 V90 H146 V70 H170 V180 Z' fill='#c9b89a' "
+                          "stroke='" +
+                              kInk +
+                              "' stroke-width='6' stroke-linejoin='round'/><path d='M84 180 V140 a16 16 "
+                              "0 0 1 32 0 V180 Z' fill='" +
+                              kInk + "'/><path d='M100 70 V20 L130 32 L100 44' fill='" + art::Hex(theme::Primary) +
+                              "' stroke='" + kInk + "' stroke-width='4'/>"),
+                      "menu castle");
+}
+
+engine::SpritePtr MissingItem() {
+  // A question mark drawn as a path: SVG text would go through the system's font machinery.
+  const std::string muted = art::Hex(theme::InkMuted);
+  return art::FromSvg(
+      Svg(160, 160,
+          "<rect x='8' y='8' width='144' height='144' rx='28' fill='" + art::Hex(theme::SurfaceSunken) + "' stroke='" +
+              muted +
+              "' stroke-width='6' stroke-dasharray='14 10'/>"
+              "<path d='M56 62 a24 24 0 1 1 34 22 c-8 5 -10 9 -10 18' fill='none' stroke='" +
+              muted + "' stroke-width='14' stroke-linecap='round'/><circle cx='80' cy='122' r='9' fill='" + muted +
+              "'/>"),
+      "menu missing item");
+}
+
+engine::SpritePtr Burst() {
+  std::string rays;
+  for (int i = 0; i < 12; ++i)
+    rays += "<path d='M200 200 L186 10 L214 10 Z' fill='#fff4c2' opacity='0.7' transform='rotate(" +
+            std::to_string(i * 30) + " 200 200)'/>";
+  return art::FromSvg(Svg(400, 400, rays + "<circle cx='200' cy='200' r='70' fill='#fff8dc' opacity='0.8'/>"),
+                      "menu burst");
+}
+
+engine::SpritePtr LightStreak() {
+  return art::FromSvg(Svg(40, 240,
+                          "<defs><linearGradient id='g' x1='0' y1='0' x2='0' y2='1'><stop offset='0' "
+                          "stop-color='#fff' stop-opacity='0'/><stop offset='0.5' stop-color='#fff6c8'/><stop "
+                          "offset='1' stop-color='#fff' stop-opacity='0'/></linearGradient></defs><rect x='10' "
+                          "width='20' height='240' rx='10' fill='url(#g)'/>"),
+                      "menu light streak");
+}
+
+engine::SpritePtr Flash() {
+  return art::FromSvg(Svg(120, 120,
+                          "<defs><radialGradient id='f'><stop offset='0' stop-color='#ffffff'/><stop offset='1' "
+                          "stop-color='#ffffff' stop-opacity='0'/></radialGradient></defs><circle cx='60' cy='60' "
+                          "r='60' fill='url(#f)'/>"),
+                      "menu flash");
+}
+
+engine::Color RarityColor(std::string_view rarity) {
+  if (rarity == "good") return theme::Secondary;
+  if (rarity == "rare") return theme::PlayerSide;
+  if (rarity == "epic") return {0.56f, 0.32f, 0.78f, 1};
+  if (rarity == "base") return {0.62f, 0.45f, 0.28f, 1};
+  return {0.55f, 0.52f, 0.48f, 1};
+}
+
+std::vector<engine::SpritePtr> PackageStages(std::string_view rarity) {
+  const std::string body = art::Hex(RarityColor(rarity));
+  const std::string name = "menu package " + std::string(rarity);
+  auto chest = [&](int lidLift, int lidTurn, bool glow, int cracks) {
+    std::string s;
+    if (glow) s += "<ellipse cx='200' cy='170' rx='150' ry='90' fill='#fff3b0' opacity='0.55'/>";
+    s += "<rect x='70' y='170' width='260' height='170' rx='22' fill='" + body + "' stroke='" + kInk +
+         "' stroke-width='10'/>"
+         "<rect x='70' y='230' width='260' height='26' fill='" +
+         kGold + "' stroke='" + kInk +
+         "' stroke-width='6'/>"
+         "<rect x='180' y='210' width='40' height='64' rx='10' fill='" +
+         kGold + "' stroke='" + kInk + "' stroke-width='6'/>";
+    for (int i = 0; i < cracks; ++i)
+      s += "<path d='M" + std::to_string(110 + i * 80) +
+           " 270 l18 30 l-14 22 l20 30' fill='none' stroke='#fff6c8' "
+           "stroke-width='7' stroke-linecap='round'/>";
+    s += "<g transform='translate(0 " + std::to_string(-lidLift) + ") rotate(" + std::to_string(-lidTurn) +
+         " 70 170)'><path d='M62 176 V130 a40 40 0 0 1 40 -40 H298 a40 40 0 0 1 40 40 V176 Z' fill='" + body +
+         "' stroke='" + kInk +
+         "' stroke-width='10' stroke-linejoin='round'/><rect x='186' y='90' width='28' "
+         "height='86' fill='" +
+         kGold + "' stroke='" + kInk + "' stroke-width='6'/></g>";
+    return Svg(400, 360, s);
+  };
+  return {art::FromSvg(chest(0, 0, false, 0), name + " closed"), art::FromSvg(chest(10, 4, true, 1), name + " opening"),
+          art::FromSvg(chest(26, 12, true, 3), name + " bursting")};
+}
+
+}  // namespace Tarkamon::menu::menu_art

@@ -1,0 +1,172 @@
+#include <string>
+
+#include "engine/core/node.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/rect_mask_2d.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/scroll_rect.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_factory.hpp"
+#include "screens/menu/info/info_pages.hpp"
+#include "screens/menu/menu_art.hpp"
+#include "screens/menu/menu_build.hpp"
+#include "screens/menu/menu_texts.hpp"
+#include "screens/menu/search/menu_searching_panel.hpp"
+#include "screens/menu/shell/menu_home_panel.hpp"
+#include "screens/menu/shell/menu_profile_panel.hpp"
+#include "screens/menu/shell/view_main.hpp"
+#include "ui/theme/theme.hpp"
+#include "ui/theme/widgets.hpp"
+#include "ui/view_stack/ui_controller.hpp"
+
+namespace Tarkamon::menu::build {
+namespace {
+
+using engine::Node;
+using engine::Vec2;
+namespace ui = engine::ui;
+
+// A pop-up view: the theme's pop-up frame whose × goes through the view stack instead of closing the frame itself.
+template <class V>
+V* PopUpView(Node* canvas, std::string name, std::string_view title, Vec2 size, theme::Popup& frame) {
+  frame = theme::MakePopup(canvas, std::move(name), title, size);
+  frame.close->onClick.RemoveAllListeners();
+  auto* view = frame.root->AddComponent<V>();
+  view->IsPopUp = true;
+  return view;
+}
+
+// A scrolling page of text inside a pop-up card.
+void TextPage(Node* card, std::string_view text, Vec2 size) {
+  Node* viewport = ui::CreateRect(card, "Scroll", {0, -30}, size);
+  viewport->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+  viewport->AddComponent<engine::RectMask2D>();
+  Node* content = ui::CreateRect(viewport, "Content");
+  auto* rect = ui::RectOf(content);
+  rect->Place({0.5f, 1}, {0.5f, 1}, {0, 0}, {size.x, 1900});
+  engine::Text* label = theme::MakeLabel(content, "Text", text, theme::CaptionSize + 4, {0, 0}, {size.x - 40, 1900},
+                                         theme::Ink, engine::TextAnchor::UpperRight);
+  ui::RectOf(label->GetNode())->Stretch({20, 0}, {-20, 0});
+  label->GetNode()->SetActive(true);
+  // The box follows the text so the list scrolls exactly as far as it reaches.
+  const float height = std::max(size.y, label->PreferredHeight() + 40);
+  rect->SetSizeDelta({size.x, height});
+  auto* scroll = viewport->AddComponent<engine::ScrollRect>();
+  scroll->content = rect;
+  scroll->vertical = true;
+  scroll->horizontal = false;
+}
+
+engine::Button* Row(Node* parent, std::string name, std::string_view label, float y,
+                    theme::ButtonKind kind = theme::ButtonKind::Secondary) {
+  return theme::MakeButton(parent, std::move(name), label, kind, {0, y}, {720, 130});
+}
+
+}  // namespace
+
+void PopUps(Node* canvas, Menu_HomePanel* home, View_Main* main) {
+  theme::Popup f;
+
+  // --- Match search
+  auto* search = PopUpView<Menu_SearchingPanel>(canvas, "Menu_SearchingPanel", "در جستجوی حریف…", {860, 1100}, f);
+  Node* castlePoint = ui::CreateRect(f.card, "castleAttachPointSearch", {0, 160}, {400, 400});
+  engine::Image* castle = ui::CreateImage(castlePoint, "Castle", {1, 1, 1, 1}, {0, 0}, {400, 400});
+  castle->sprite = menu_art::Castle();
+  castle->preserveAspect = true;
+  castle->raycastTarget = false;
+  home->castleAttachPointSearch = castlePoint;
+  search->TimerText = theme::MakeFittedLabel(f.card, "TimerText", "۱", theme::TitleSize + 24, {0, -140}, {300, 140},
+                                             theme::Primary, engine::TextAnchor::MiddleCenter);
+  Caption(f.card, "Hint", "ثانیه", theme::CaptionSize, {0, -230}, {300, 50}, theme::InkMuted);
+  search->disconnectButton =
+      theme::MakeButton(f.card, "disconnectButton", "لغو", theme::ButtonKind::Secondary, {0, -400}, {420, 136});
+  f.close->GetNode()->SetActive(false);  // only the cancel button withdraws the search
+
+  // --- Hamburger menu
+  auto* hamburger = PopUpView<Menu_SettingPanel>(canvas, "Menu_SettingPanel", "منو", {820, 640}, f);
+  hamburger->OptionButton = Row(f.card, "OptionButton", "تنظیمات", 60);
+  hamburger->LeaderboardButton = Row(f.card, "LeaderboardButton", "جدول رده‌بندی", -110);
+  main->settingCloseButton = f.close;
+
+  // --- Settings page
+  auto* options = PopUpView<Menu_SettingOptionPanel>(canvas, "Menu_SettingOptionPanel", "تنظیمات", {900, 1500}, f);
+  options->exitButton = f.close;
+  options->onSprite = menu_art::SwitchOn();
+  options->offSprite = menu_art::SwitchOff();
+  auto toggle = [&](std::string rowName, std::string_view text, float y, std::string buttonName,
+                    engine::Image*& image) {
+    engine::Image* row = theme::MakeListRow(f.card, std::move(rowName), {0, y}, {760, 140});
+    theme::MakeLabel(row->GetNode(), "Label", text, theme::BodySize, {110, 0}, {480, 100});
+    engine::Button* b = ui::CreateButton(row->GetNode(), std::move(buttonName), {1, 1, 1, 1}, {-250, 0}, {180, 100});
+    image = b->GetComponent<engine::Image>();
+    image->preserveAspect = true;
+    return b;
+  };
+  options->musicButton = toggle("MusicRow", "موسیقی", 500, "musicButton", options->musicImage);
+  options->effectButton = toggle("EffectRow", "صداها", 340, "effectButton", options->effectImage);
+  Node* account = ui::CreateRect(f.card, "accountPanel", {0, 160}, {760, 160});
+  Caption(account, "Text", "حساب شما با شماره‌ی تلفن ثبت شده است.",
+          theme::CaptionSize + 4, {0, 0}, {740, 140}, theme::InkMuted);
+  options->accountPanel = account;
+  Node* guest = ui::CreateRect(f.card, "guestConvertPanel", {0, 160}, {760, 180});
+  options->convertGuestToAccountButton =
+      theme::MakeButton(guest, "convertGuestToAccountButton", "ثبت‌نام با شماره‌ی تلفن",
+                        theme::ButtonKind::Primary, {0, 0}, {720, 136});
+  options->guestConvertPanel = guest;
+  options->callSupportButton =
+      Row(f.card, "callSupportButton", "پشتیبانی و پرسش‌های پرتکرار", -20);
+  options->rulesButton = Row(f.card, "rulesButton", "قوانین بازی", -180);
+  options->creatorButton = Row(f.card, "creatorButton", "سازندگان", -340);
+  options->questionsButton = Row(f.card, "questionsButton", "پرسش‌ها", -500);
+  options->questionsButton->GetNode()->SetActive(false);  // nothing behind it yet, so it is not offered
+  options->returnButton = Row(f.card, "returnButton", "بازگشت", -560, theme::ButtonKind::Quiet);
+
+  // --- Rules and credits
+  auto* rules = PopUpView<Menu_RulePage>(canvas, "Menu_RulePage", "قوانین بازی", {940, 1640}, f);
+  TextPage(f.card, texts::kRules, {860, 1180});
+  rules->closeButton = f.close;
+  rules->closePanel = Row(f.card, "closePanel", "متوجه شدم", -700, theme::ButtonKind::Primary);
+  auto* credits = PopUpView<Menu_CreatorPage>(canvas, "Menu_CreatorPage", "سازندگان", {940, 1640}, f);
+  TextPage(f.card, texts::kCredits, {860, 1180});
+  credits->closeButton = f.close;
+  credits->closePanel = Row(f.card, "closePanel", "بستن", -700, theme::ButtonKind::Primary);
+
+  // --- News
+  auto* news = PopUpView<Menu_News>(canvas, "Menu_News", "تازه‌ها", {900, 1100}, f);
+  TextPage(f.card, texts::kNews, {820, 700});
+  news->exitButton = f.close;
+  news->returnButton = Row(f.card, "returnButton", "بازگشت", -450, theme::ButtonKind::Quiet);
+
+  // --- Profile card
+  auto* profile = PopUpView<Menu_ProfilePanel>(canvas, "Menu_ProfilePanel", "نمایه", {900, 1300}, f);
+  profile->exitButton = f.close;
+  Node* look = ui::CreateRect(f.card, "Look", {0, 330}, {400, 360});
+  profile->playerFlagBaseAttachPoint = ui::CreateRect(look, "playerFlagBaseAttachPoint", {0, -90}, {180, 180});
+  profile->playerFlagAttachPoint = ui::CreateRect(look, "playerFlagAttachPoint", {0, 60}, {200, 220});
+  profile->displayNameText = theme::MakeFittedLabel(f.card, "displayNameText", "", theme::HeadingSize, {0, 90},
+                                                    {780, 90}, theme::Ink, engine::TextAnchor::MiddleCenter);
+  auto stat = [&](std::string name, std::string_view label, float y) {
+    engine::Image* row = theme::MakeListRow(f.card, name + "Row", {0, y}, {760, 110});
+    theme::MakeLabel(row->GetNode(), "Label", label, theme::BodySize, {150, 0}, {420, 90});
+    return theme::MakeFittedLabel(row->GetNode(), std::move(name), "۰", theme::BodySize, {-230, 0}, {260, 90},
+                                  theme::Ink, engine::TextAnchor::MiddleLeft);
+  };
+  profile->scoreText = stat("scoreText", "امتیاز", -30);
+  profile->levelText = stat("levelText", "سطح", -160);
+  profile->winRateText = stat("winRateText", "درصد پیروزی", -290);
+  profile->gamesPlayedText = stat("gamesPlayedText", "بازی‌ها", -420);
+  profile->returnButton = Row(f.card, "returnButton", "بازگشت", -560, theme::ButtonKind::Quiet);
+
+  // --- No connection
+  auto* offline = PopUpView<NoConnectionMenu>(canvas, "NoConnectionMenu", "اتصال برقرار نیست", {860, 560}, f);
+  Caption(f.card, "Text", "ارتباط با سرور بازی برقرار نیست. در حال تلاش دوباره…", theme::BodySize, {0, -40}, {760, 220},
+          theme::Ink);
+  f.close->onClick.AddListener([] {
+    if (UiController* c = UiController::Instance()) c->CloseView<NoConnectionMenu>();
+  });
+  (void)offline;
+}
+
+}  // namespace Tarkamon::menu::build

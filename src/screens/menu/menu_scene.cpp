@@ -1,0 +1,164 @@
+#include "screens/menu/menu_scene.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/input/event_system.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_factory.hpp"
+#include "game/session/match_maker.hpp"
+#include "net/socket/socket_connection.hpp"
+#include "screens/match/camera/camera_shake.hpp"
+#include "screens/menu/menu_art.hpp"
+#include "screens/menu/menu_build.hpp"
+#include "screens/menu/pager/menu_slider.hpp"
+#include "screens/menu/shell/menu_home_panel.hpp"
+#include "screens/menu/shell/view_main.hpp"
+#include "services/floating_text/hover_text_spawner.hpp"
+#include "services/flow/scene_names.hpp"
+#include "services/media/sound_manager.hpp"
+#include "ui/art/art.hpp"
+#include "ui/effects/effect_system.hpp"
+#include "ui/motion/personalization.hpp"
+#include "ui/theme/theme.hpp"
+#include "ui/theme/widgets.hpp"
+#include "ui/view_stack/ui_controller.hpp"
+
+namespace Tarkamon::menu {
+namespace {
+
+using engine::Node;
+namespace ui = engine::ui;
+
+void Effects(EffectSystem* fx, Node* canvas, View_Main* main) {
+  Node* spawn = ui::CreateRect(canvas, "EffectSpawn", {0, 0}, {10, 10});
+  auto effect = [&](const char* id, engine::SpritePtr icon, Node* point, const char* sound) {
+    EffectData e;
+    e.id = id;
+    e.itemPrefab = build::FlyingIcon(std::move(icon), 80);
+    e.spawnPoint = spawn;
+    e.point = point;
+    e.soundName = sound;
+    return e;
+  };
+  fx->effectsList = {effect("coin", menu_art::Coin(), main->coinTopButton->GetNode(), "SFX_Gold_4"),
+                     effect("ruby", menu_art::Ruby(), main->rubyTopButton->GetNode(), "SFX_Ruby"),
+                     effect("news", menu_art::News(), main->newsButton->GetNode(), "")};
+}
+
+// A choice in the inventory redraws the chosen cosmetics through the scene's Personalization: the home page's flag
+// and flag base, and the castle of the home page and of the search screen.
+void Personalize(Menu_HomePanel* home) {
+  auto* personalization = engine::CreateNode("Personalization")->AddComponent<Personalization>();
+  personalization->flagAttachPoint = {home->flagAttachPoint};
+  personalization->flagbaseAttachPoint = {home->flagBaseAttachPoint};
+  for (Node* point : {home->castleAttachPoint, home->castleAttachPointSearch})
+    if (Node* castle = point ? point->GetChild(0) : nullptr)
+      personalization->castaleAttachPoint.push_back(castle->GetComponent<engine::Image>());
+}
+
+void PersistentServices() {
+  if (!HoverTextSpawner::Instance()) {
+    Node* hoverCanvas = ui::CreateCanvas("HoverTexts");
+    hoverCanvas->SetActive(false);
+    Node* spawn = ui::CreateRect(hoverCanvas, "SpawnPoint", {0, -200}, {10, 10});
+    spawn->AddComponent<engine::CanvasGroup>();
+    auto* spawner = hoverCanvas->AddComponent<HoverTextSpawner>();
+    spawner->spawnPoint = spawn;
+    hoverCanvas->SetActive(true);
+  }
+  // The menu's own notices join whatever the spawner already knows.
+  if (HoverTextSpawner* spawner = HoverTextSpawner::Instance()) {
+    bool known = false;
+    for (const HoverItem& item : spawner->hoverItems) known = known || item.ID == "no_gold";
+    if (!known)
+      spawner->hoverItems.push_back(
+          {"no_gold", build::FloatingText("برای بازی دست‌کم ۵۰ طلا لازم است")});
+  }
+  if (!SoundManager::Instance()) engine::CreateNode("SoundManager")->AddComponent<SoundManager>();
+}
+
+// The connection panel follows the socket: shown while it is down after having been up.
+class ConnectionWatch : public engine::Component {
+ protected:
+  void Start() override {
+    socket = SocketConnection::Instance();
+    if (!socket) return;
+    lost = socket->OnSocketDisconnected.Add([] {
+      if (UiController* c = UiController::Instance()) c->OpenView<NoConnectionMenu>();
+    });
+    back = socket->OnSocketConnected.Add([] {
+      if (UiController* c = UiController::Instance()) c->CloseView<NoConnectionMenu>();
+    });
+  }
+  void OnDestroy() override {
+    if (SocketConnection* s = socket.Get()) {
+      s->OnSocketDisconnected.Remove(lost);
+      s->OnSocketConnected.Remove(back);
+    }
+  }
+
+ private:
+  engine::Weak<SocketConnection> socket;
+  engine::EventHandle lost, back;
+};
+
+void Build(engine::Scene&) {
+  engine::CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
+  PersistentServices();
+  // Made first so that it starts before the top bar asks it for effects; its list is filled below.
+  auto* fx = engine::CreateNode("EffectSystem")->AddComponent<EffectSystem>();
+  Node* canvas = ui::CreateCanvas("MenuCanvas");
+  // Everything shakes together when a package bursts.
+  Node* shakeRoot = ui::CreateStretched(canvas, "ShakeRoot");
+  theme::MakeBackground(shakeRoot);
+  MenuSlider* pager = build::Pager(shakeRoot);
+  Menu_HomePanel* home = nullptr;
+  View_Main* main = build::TopBarAndHome(shakeRoot, pager, home);
+  build::PopUps(shakeRoot, home, main);
+  Personalize(home);
+  build::Packages(shakeRoot);
+  shakeRoot->AddComponent<CameraShake>();
+  Effects(fx, shakeRoot, main);
+
+  Node* maker = engine::CreateNode("MatchMaker");
+  maker->AddComponent<MatchMaker>()->gameScene = flow::kGameScene;
+  maker->AddComponent<ConnectionWatch>();
+
+  // The view stack comes last: it finds the views built above when it is created.
+  auto* controller = engine::CreateNode("UiController")->AddComponent<UiController>();
+  controller->UiCanvas = canvas;
+}
+
+}  // namespace
+
+void RegisterMenuScene(engine::Engine& engine) { engine.RegisterScene(flow::kMenuScene, Build); }
+
+namespace build {
+
+engine::NodeTemplate FloatingText(const std::string& text) {
+  return engine::NodeTemplate([text](Node* parent) {
+    engine::Image* pill = ui::CreateImage(parent, "FloatingText", {1, 1, 1, 1}, {0, 0}, {860, 120});
+    pill->sprite = art::RoundedRect(120, 120, 58, {0.1f, 0.12f, 0.14f, 0.9f});
+    pill->type = engine::Image::Type::Sliced;
+    pill->raycastTarget = false;
+    Caption(pill->GetNode(), "Text", text, theme::BodySize, {0, 2}, {820, 110}, theme::OnDark);
+    return pill->GetNode();
+  });
+}
+
+engine::NodeTemplate FlyingIcon(engine::SpritePtr sprite, float size) {
+  return engine::NodeTemplate([sprite, size](Node* parent) {
+    engine::Image* image = ui::CreateImage(parent, "Icon", {1, 1, 1, 1}, {0, 0}, {size, size});
+    image->sprite = sprite;
+    image->raycastTarget = false;
+    return image->GetNode();
+  });
+}
+
+}  // namespace build
+
+}  // namespace Tarkamon::menu

@@ -1,0 +1,27 @@
+#include "services/analytics/analytics_context.hpp"
+
+namespace Tarkamon {
+
+AnalyticsContext& AnalyticsContext::Current() {
+  static AnalyticsContext context;
+  return context;
+}
+
+void AnalyticsContext::Reset() { Current() = AnalyticsContext{}; }
+
+std::string AnalyticsContext::UserId() {
+  auto& c = Current();
+  return c.LocalUserId ? c.LocalUserId() : std::string();
+}
+
+std::optional<int> AnalyticsContext::UserGameCount() {
+  auto& c = Current();
+  return c.GameCount ? c.GameCount() : std::nullopt;
+}
+
+const GameState* AnalyticsContext::State() {
+  auto& c = Current();
+  return c.CurrentGameState ? c.CurrentGameState() : nullptr;
+}
+
+}  // namespace Tarkamon

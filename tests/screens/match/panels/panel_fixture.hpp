@@ -1,0 +1,209 @@
+// The whole match scene ("Game", as the application builds it) on a virtual clock with a headless renderer, the
+// local player "me" against the bot "bot_1", a live socket to a scripted server that keeps every frame it gets,
+// and the server's messages handed to the dispatcher as the socket would hand them. Sounds and vibrations are
+// recorded instead of played. Taps are injected at a node's place on the screen, as a player would tap.
+#pragma once
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/node.hpp"
+#include "engine/input/input.hpp"
+#include "engine/log/log.hpp"
+#include "engine/render/render_context.hpp"
+#include "engine/store/config.hpp"
+#include "engine/store/settings.hpp"
+#include "engine/ui/button.hpp"
+#include "game/actions/game_server_action.hpp"
+#include "game/dispatch/game.hpp"
+#include "game/session/game_session.hpp"
+#include "game/session/match_hooks.hpp"
+#include "net/rest/core/tarkamon_client.hpp"
+#include "net/socket/socket_connection.hpp"
+#include "screens/match/game_scene.hpp"
+#include "screens/match/panels/panel_services.hpp"
+#include "services/feedback/game_services.hpp"
+#include "services/session/session_state.hpp"
+#include "support/engine_harness.hpp"
+#include "support/ws_script_server.hpp"
+#include "ui/view_stack/ui_controller.hpp"
+
+namespace Tarkamon::scene::testing_panels {
+
+// A state with four tiles of map_1: 0 free, 1 free (gold 5), 2 mine, 3 the bot's; each question's options
+// "a".."d" with the right answer "a". From tile 2, tiles 1, 3, 6 and 7 are within reach (6 and 7 unfilled).
+inline std::string StateJson(const std::string& turn, int meGold = 50, int meScore = 0, int roundTime = 20,
+                             int actionsLeft = 2, const std::string& options = R"(["a","b","c","d"])") {
+  std::string tiles;
+  const char* owners[] = {"", "", "me", "bot_1"};
+  for (int i = 0; i < 4; ++i) {
+    if (i) tiles += ",";
+    tiles += fmt::format(R"({{"id":{0},"question":{{"id":{1},"text":"پرسش {0}","options":{2},"topic":"تاریخ",
+      "difficulty_level":2}},"player_id":"{3}","gold":{4}}})",
+                         i, 100 + i, options, owners[i], i == 1 ? 5 : 0);
+  }
+  return fmt::format(R"({{"type":"game_state","data":{{"round_number":3,"max_turn_actions":2,"max_time_per_turn":20,
+    "turn_actions_left":{5},"current_turn":"{0}","remaining_round_time":{3},"remaining_game_time":240,
+    "last_opened_tile_id":0,"tiles":[{4}],"scores":{{"me":{2},"bot_1":7}},"map_id":"map_1",
+    "coins":{{"me":{1},"bot_1":40}}}}}})",
+                     turn, meGold, meScore, roundTime, tiles, actionsLeft);
+}
+
+inline std::string Message(const std::string& type, const std::string& data) {
+  return R"({"type":")" + type + R"(","data":)" + data + "}";
+}
+
+class PanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The panels talk to a real loopback socket while the clock is virtual: frames take real time as a game's do.
+    h.SetRealPacing(std::chrono::microseconds(400));
+    engine::Input::Reset();
+    session::ResetAll();
+    auto user = std::make_shared<User>();
+    user->Account.UserId = "me";
+    user->Profile.DisplayName = "بازیکن آزمایشی";
+    user->Stats.Score = 120;
+    InventoryItem sticker;
+    sticker.Category = "sticker";
+    sticker.ProductID = "sticker_1";
+    sticker.Selected = true;
+    user->Inventory["sticker"].push_back(sticker);
+    TarkamonClient::SetUser(user);
+    TarkamonClient::Token("tok-panels-1");
+    engine::settings::Install(nullptr);
+    engine::settings::Current().SetInt("Tuturial", 1);
+    panels::SetSoundHandler([this](const std::string& what) { sounds.push_back(what); });
+    services::SetVibrationHandler([this](int ms) { vibrations.push_back(ms); });
+    context = std::make_unique<engine::RenderContext>(Headless());
+    context->Attach(h.Engine());
+
+    engine::config::Set("socket_url", server.Url());
+    socket = engine::CreateNode("Socket")->AddComponent<SocketConnection>();
+    engine::Spawn(socket->Connect());
+    ASSERT_TRUE(h.RunUntil([&] { return socket->IsConnectedToSocket(); }, 3000, 0.02, 1));
+  }
+
+  void TearDown() override {
+    panels::SetSoundHandler(nullptr);
+    services::SetVibrationHandler(nullptr);
+    context->Detach();
+    engine::Input::Reset();
+    engine::config::Reset();
+    session::ResetAll();
+  }
+
+  static engine::RenderOptions Headless() {
+    engine::RenderOptions o;
+    o.headless = true;
+    o.title = "panels test";
+    return o;
+  }
+
+  // The opponent (cosmetics load from the game's content), then the match scene. A rejoin skips the intro.
+  void StartMatch(bool rejoin = true, const std::string& opponentId = "bot_1", bool isBot = true) {
+    MatchedPlayer p;
+    p.UserID = opponentId;
+    p.DisplayName = "حریف";
+    p.Score = 90;
+    p.IsBot = isBot;
+    p.IsReconnect = rejoin;
+    p.Appearance = {{"flag", "flag_1"}, {"flag_base", "flagbase_1"}, {"castle", "castle_1"}};
+    GameSession* session = GameSession::Instance();
+    if (!session) session = engine::CreateNode("GameSession")->AddComponent<GameSession>();
+    auto task = session->SetMatchedPlayer(p);
+    ASSERT_TRUE(h.RunUntil([&] { return task.Done(); }, 2000, 0.02, 1));
+    parts = BuildGameScene(*h.Engine().ActiveScene());
+    // The match controller opens the players bar (a rejoin) or starts the intro 0.2 s in.
+    h.RunSeconds(0.5);
+    game = parts.game;
+    controller = UiController::Instance();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(controller, nullptr);
+  }
+
+  void Receive(const std::string& json) { game->OnSocketMessage(json); }
+
+  template <class T>
+  T* Panel() const {
+    return controller->GetPanel<T>();
+  }
+
+  // The node of that name below root, depth first.
+  static engine::Node* Find(engine::Node* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->Name() == name) return root;
+    for (const auto& child : root->Children())
+      if (engine::Node* found = Find(child.get(), name)) return found;
+    return nullptr;
+  }
+
+  void TapNode(engine::Node* node) {
+    ASSERT_NE(node, nullptr);
+    const engine::Vec3 p = node->WorldPosition();
+    engine::Input::QueueMouseButton(0, true, {p.x, p.y});
+    h.Step();
+    engine::Input::QueueMouseButton(0, false, {p.x, p.y});
+    h.Step();
+  }
+
+  // The frames the server got after `mark` frames, without keep-alive pings.
+  std::vector<std::string> SentSince(size_t mark) const {
+    std::vector<std::string> out;
+    auto all = server.Received();
+    for (size_t i = mark; i < all.size(); ++i)
+      if (all[i].find(R"("type":"ping")") == std::string::npos) out.push_back(all[i]);
+    return out;
+  }
+  // Where a test's own frames begin. What was sent just before may still be on its way; a short real-time wait
+  // without frames (the match's clocks stay where they are) lets the server's count settle first.
+  size_t Mark() const {
+    size_t count = server.Received().size();
+    for (int quiet = 0, i = 0; quiet < 10 && i < 250; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const size_t now = server.Received().size();
+      quiet = now == count ? quiet + 1 : 0;
+      count = now;
+    }
+    return count;
+  }
+  // Everything the client sent since `mark`, up to a "ready" sent now as a fence (so "nothing else" is certain).
+  std::vector<std::string> SentUntilFence(size_t mark) {
+    GameServerAction::Ready();
+    EXPECT_TRUE(h.RunUntil(
+        [&] {
+          auto sent = SentSince(mark);
+          return !sent.empty() && sent.back().find(R"("type":"ready")") != std::string::npos;
+        },
+        2000, 0.001, 1));
+    auto sent = SentSince(mark);
+    if (!sent.empty()) sent.pop_back();
+    return sent;
+  }
+
+  int Count(const std::string& sound) const {
+    int n = 0;
+    for (const auto& s : sounds) n += s == sound;
+    return n;
+  }
+
+  testing_support::WsScriptServer server;
+  testing_support::EngineHarness h{1.0 / 60};
+  std::unique_ptr<engine::RenderContext> context;
+  engine::log::CaptureSink logs;
+  SocketConnection* socket = nullptr;
+  GameSceneParts parts;
+  Game* game = nullptr;
+  UiController* controller = nullptr;
+  std::vector<std::string> sounds;
+  std::vector<int> vibrations;
+};
+
+}  // namespace Tarkamon::scene::testing_panels

@@ -1,0 +1,165 @@
+#include "screens/menu/info/info_pages.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/device/url_opener.hpp"
+#include "engine/store/config.hpp"
+#include "engine/ui/image.hpp"
+#include "screens/menu/menu_fixture.hpp"
+#include "screens/menu/pager/menu_slider.hpp"
+#include "services/media/sound_manager.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/view_stack/ui_controller.hpp"
+
+namespace Tarkamon {
+namespace {
+
+class InfoPagesTest : public menu_test::MenuFixture {
+ protected:
+  void OpenAs(bool guest) {
+    TarkamonClient::SetUser(menu_test::MakeUser(100, 1, 0, "Sara", guest));
+    OpenMenu();
+  }
+  Menu_SettingOptionPanel* Options() { return UiController::Instance()->GetPanel<Menu_SettingOptionPanel>(); }
+  // The home screen's hamburger button, then the settings row.
+  void OpenSettings() {
+    TapNode("settingButton");
+    h.RunSeconds(0.4);
+    TapNode("OptionButton");
+    h.RunSeconds(0.4);
+  }
+  engine::Node* In(const std::string& view, const std::string& name) { return menu_test::FindIn(Find(view), name); }
+};
+
+TEST_F(InfoPagesTest, TheSoundSwitchesAreStoredAndSurviveARestart) {
+  testing_support::TempDir dir;
+  const auto file = dir.Path() / "settings.db";
+  engine::settings::Install(std::make_unique<engine::SqliteKeyValueStore>(file));
+  engine::settings::Current().SetInt("Tuturial", 1);  // past the tutorial, whose starts turn sound back on
+  engine::settings::Current().SetString("music", "on");
+  engine::settings::Current().SetString("sfx", "on");
+  OpenAs(false);
+  OpenSettings();
+  EXPECT_EQ(Options()->musicImage->sprite, Options()->onSprite);
+  analytics->Clear();
+  Tap(Centre(In("Menu_SettingOptionPanel", "musicButton")));
+  EXPECT_EQ(Navigation(), std::vector<std::string>{"Navigation:SettingsPanel:SetMusicStatus:Off"});
+  EXPECT_EQ(Options()->musicImage->sprite, Options()->offSprite);
+  EXPECT_EQ(engine::settings::Current().GetString("music"), "off");
+  Tap(Centre(In("Menu_SettingOptionPanel", "effectButton")));
+  EXPECT_EQ(engine::settings::Current().GetString("sfx"), "off");
+  EXPECT_EQ(Options()->effectImage->sprite, Options()->offSprite);
+
+  // A restart: the store is opened again from its file and a new sound manager reads it.
+  engine::settings::Install(std::make_unique<engine::SqliteKeyValueStore>(file));
+  h.Engine().DestroyImmediate(SoundManager::Instance()->GetNode());
+  OpenMenu();
+  ASSERT_NE(SoundManager::Instance(), nullptr);
+  EXPECT_FALSE(SoundManager::Instance()->musicToggle);
+  EXPECT_FALSE(SoundManager::Instance()->sfxToggle);
+  OpenSettings();
+  EXPECT_EQ(Options()->musicImage->sprite, Options()->offSprite);
+  analytics->Clear();
+  Tap(Centre(In("Menu_SettingOptionPanel", "musicButton")));
+  EXPECT_EQ(Navigation(), std::vector<std::string>{"Navigation:SettingsPanel:SetMusicStatus:On"});
+  EXPECT_EQ(Options()->musicImage->sprite, Options()->onSprite);
+  EXPECT_EQ(engine::settings::Current().GetString("music"), "on");
+}
+
+TEST_F(InfoPagesTest, AGuestSeesSignUpAndAFullAccountTheAccountGroup) {
+  for (bool guest : {true, false}) {
+    SCOPED_TRACE(guest);
+    OpenAs(guest);
+    EXPECT_EQ(Options()->guestConvertPanel->ActiveSelf(), guest);
+    EXPECT_EQ(Options()->accountPanel->ActiveSelf(), !guest);
+    EXPECT_EQ(Find("guestChipButton")->ActiveSelf(), guest);
+  }
+  OpenAs(true);
+  OpenSettings();
+  analytics->Clear();
+  Tap(Centre(In("Menu_SettingOptionPanel", "convertGuestToAccountButton")));
+  h.Step();
+  EXPECT_EQ(SceneName(), flow::kAuthScene);
+  EXPECT_TRUE(TarkamonClient::IsConvertingGuest());
+  EXPECT_EQ(analytics->DesignNames(), std::vector<std::string>{"SignUpFlow:ClickOnSignUpButton"});
+}
+
+TEST_F(InfoPagesTest, TheHamburgerLeadsToTheLeaderboardAndTheSettingsRowsOpenThePages) {
+  OpenAs(false);
+  TapNode("settingButton");
+  h.RunSeconds(0.4);
+  analytics->Clear();
+  TapNode("LeaderboardButton");
+  EXPECT_EQ(Navigation(), std::vector<std::string>{"Navigation:LeaderboardPanel:EnterToPanel:ClickOnHamburgerButton"});
+  EXPECT_FALSE(Find("Menu_SettingPanel")->ActiveInHierarchy());
+  EXPECT_EQ(UiController::Instance()->GetPanel<MenuSlider>()->CurrentIndex, MenuSlider::kLeague);
+
+  OpenSettings();
+  analytics->Clear();
+  Tap(Centre(In("Menu_SettingOptionPanel", "rulesButton")));
+  h.RunSeconds(0.4);
+  EXPECT_TRUE(Find("Menu_RulePage")->ActiveInHierarchy());
+  // The rules close together with every other open pop-up.
+  Tap(Centre(In("Menu_RulePage", "closePanel")));
+  EXPECT_FALSE(Find("Menu_RulePage")->ActiveInHierarchy());
+  EXPECT_FALSE(Find("Menu_SettingOptionPanel")->ActiveInHierarchy());
+  OpenSettings();
+  Tap(Centre(In("Menu_SettingOptionPanel", "creatorButton")));
+  h.RunSeconds(0.4);
+  EXPECT_TRUE(Find("Menu_CreatorPage")->ActiveInHierarchy());
+  Tap(Centre(In("Menu_CreatorPage", "CloseButton")));
+  EXPECT_FALSE(Find("Menu_CreatorPage")->ActiveInHierarchy());
+  EXPECT_EQ(Navigation(),
+            (std::vector<std::string>{
+                "Navigation:SettingsPanel:ClickOnGameRulesButton", "Navigation:MainMenu:ClickOnHamburgerButton",
+                "Navigation:SettingsPanel:EnterToPanel", "Navigation:SettingsPanel:ClickOnDevelopersButton"}));
+}
+
+TEST_F(InfoPagesTest, TheNewsPageClosesOnlyItself) {
+  OpenAs(false);
+  TapNode("profileButton");
+  h.RunSeconds(0.4);
+  UiController::Instance()->OpenView<Menu_News>();
+  h.RunSeconds(0.4);
+  Tap(Centre(In("Menu_News", "returnButton")));
+  EXPECT_FALSE(Find("Menu_News")->ActiveInHierarchy());
+  EXPECT_TRUE(Find("Menu_ProfilePanel")->ActiveInHierarchy());
+}
+
+}  // namespace
+}  // namespace Tarkamon
+
+namespace Tarkamon {
+namespace {
+
+TEST_F(InfoPagesTest, SupportOpensTheFaqPageInTheBrowser) {
+  testing_support::TempDir dir;
+  const auto opened = dir.Path() / "opened.txt";
+  const auto opener = dir.Path() / "opener.sh";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << "'\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  engine::device::SetUrlOpenerProgram(opener.string());
+  engine::config::Set("faq_url", "http://127.0.0.1:9/faq");
+  OpenAs(false);
+  OpenSettings();
+  analytics->Clear();
+  Tap(Centre(In("Menu_SettingOptionPanel", "callSupportButton")));
+  EXPECT_EQ(Navigation(), std::vector<std::string>{"Navigation:SettingsPanel:ClickOnContactSupportButton"});
+  for (int i = 0; i < 100 && !std::filesystem::exists(opened); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::ifstream in(opened);
+  std::string url((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(url, "http://127.0.0.1:9/faq");
+  engine::device::SetUrlOpenerProgram("");
+  engine::config::Reset();
+}
+
+}  // namespace
+}  // namespace Tarkamon

@@ -1,0 +1,80 @@
+// The whole scripted walkthrough as a player meets it: the committed steps, pressed through line by line and
+// tapped at every target it shows, against the real stand-in backend on loopback.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/core/engine.hpp"
+#include "engine/store/settings.hpp"
+#include "screens/tutorial/tutorial_fixture.hpp"
+#include "screens/tutorial/tutorial_scenes.hpp"
+#include "screens/tutorial/tuturial_manager.hpp"
+#include "screens/tutorial/walkthrough_data.hpp"
+#include "server/app/server.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using Tarkamon::TuturialManager;
+
+constexpr engine::Vec2 kBubble{540, 244};
+
+class WholeWalkthroughTest : public tutorial_testing::TutorialFixture {
+ protected:
+  testing_support::TempDir dir;
+};
+
+TEST_F(WholeWalkthroughTest, PlayedThroughItEndsInLoadingWithAGuestTokenAndTheFlag) {
+  tarkamon::server::ServerOptions options;
+  options.DatabaseFile = dir.Path() / "server.db";
+  auto backend = tarkamon::server::StartEmbedded(options);
+  Tarkamon::TarkamonClient::BaseUrl(backend.BaseUrl());
+
+  const auto steps = Tarkamon::tutorial::LoadWalkthrough(Tarkamon::tutorial::DefaultWalkthroughFile());
+  int targetSteps = 0, lines = 0;
+  for (const auto& s : steps.steps) {
+    targetSteps += s.useTouch;
+    lines += static_cast<int>(s.lines.size());
+  }
+
+  Tarkamon::tutorial::RegisterTutorialScenes(harness.Engine());
+  ASSERT_TRUE(harness.Engine().LoadScene(Tarkamon::flow::kTutorialScene));
+  harness.Step();
+
+  int presses = 0, taps = 0;
+  for (int guard = 0; guard < 40000 && !InLoading(); ++guard) {
+    auto* manager = engine::Engine::Current().FindObjectOfType<TuturialManager>();
+    ASSERT_NE(manager, nullptr);
+    if (manager->Ended()) {
+      harness.RunUntil([&] { return InLoading(); }, 2000, 1.0 / 60, 2);
+      break;
+    }
+    if (engine::Node* target = manager->ActiveTarget(); target && manager->CanTouch()) {
+      Tap(target);
+      ++taps;
+    } else if (manager->IsAvatar() && manager->avatar->ActiveSelf() && manager->CanTouch()) {
+      Press(kBubble);
+      ++presses;
+    } else {
+      harness.Step();
+    }
+  }
+  ASSERT_TRUE(InLoading());
+  EXPECT_EQ(taps, targetSteps);
+  EXPECT_EQ(presses, lines) << "one press per line";
+  EXPECT_EQ(engine::settings::Current().GetInt("Tuturial"), 1);
+  EXPECT_FALSE(Tarkamon::TarkamonClient::Token().empty());
+  EXPECT_EQ(engine::settings::Current().GetString(Tarkamon::TarkamonClient::kTokenKey),
+            Tarkamon::TarkamonClient::Token());
+  EXPECT_FALSE(log.Contains(engine::log::Level::Error, "[Tutorial]"));
+
+  // One design event per step, numbered from 1, each once.
+  std::map<std::string, int> events;
+  for (const auto& name : DesignEvents()) ++events[name];
+  for (size_t i = 1; i <= steps.steps.size(); ++i)
+    EXPECT_EQ(events["Tutorial:Intro:Step_" + std::to_string(i)], 1) << i;
+  EXPECT_EQ(events.count("Tutorial:Intro:Step_" + std::to_string(steps.steps.size() + 1)), 0u);
+  backend.Stop();
+}
+
+}  // namespace
