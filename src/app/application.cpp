@@ -16,6 +16,8 @@
 #include "app/services/persistent_services.hpp"
 #include "app/shutdown_signal.hpp"
 #include "devtools/gallery/gallery_scene.hpp"
+#include "devtools/match/game_demo.hpp"
+#include "devtools/match/match_preview.hpp"
 #include "devtools/previews/preview_scenes.hpp"
 #include "engine/analytics/default_sinks.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -58,7 +60,9 @@ void RegisterScenes(engine::Engine& engine) {
   scenes::RegisterGalleryScene(engine);
   auth::RegisterAuthScene(engine);
   menu::RegisterMenuScene(engine);
-  scene::RegisterGameScene(engine);
+  // The match scene shows a panel preview when the development setting "match_preview" names one.
+  scene::RegisterGameScene(engine, scene::MatchPreviewExtension());
+  scene::RegisterGameDemoScene(engine);
   tutorial::RegisterTutorialScenes(engine);
   menu::preview::RegisterPreviewScenes(engine);
   // Content templates get their images, sprite sheets and labels from the interface kit.

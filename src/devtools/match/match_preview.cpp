@@ -1,4 +1,4 @@
-#include "screens/match/match_preview.hpp"
+#include "devtools/match/match_preview.hpp"
 
 #include <memory>
 
@@ -9,6 +9,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/log/log.hpp"
+#include "engine/store/config.hpp"
 #include "game/dispatch/game.hpp"
 #include "game/session/game_session.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
@@ -43,6 +44,13 @@ Tarkamon::Question CannedQuestion() {
 }
 
 }  // namespace
+
+MatchPanelsExtension MatchPreviewExtension() {
+  return [](engine::Node*) {
+    if (auto preview = engine::config::Get("match_preview"); preview && !preview->empty())
+      engine::CreateNode("MatchPreview")->AddComponent<MatchPreview>()->what = *preview;
+  };
+}
 
 void MatchPreview::Start() {
   engine::StartRoutine(this, [this]() -> engine::Task<void> {
