@@ -61,10 +61,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   auto& hooks = Tarkamon::MatchHooks::Current();
   hooks.PlayEffect = [](const std::string&, bool, float, bool, float, float) { ++sideEffects; };
   hooks.SendHoverText = [](const std::string&) { ++sideEffects; };
-  hooks.HandleGameStateUpdated = [](const Tarkamon::GameState& s) { sideEffects += s.Tiles.size(); };
-  hooks.IsGameEnded = [] { return false; };
   engine::CreateNode("Session")->AddComponent<Tarkamon::GameSession>();
   game = engine::CreateNode("Game")->AddComponent<Tarkamon::Game>();
+  game->OnGameStateUpdated.Add([](const Tarkamon::GameState& s) { sideEffects += s.Tiles.size(); });
   game->OnTimerTick.Add([](float a, float b) { sideEffects += a > b ? 1 : 0; });
   world->Step(0.02);
   return 0;

@@ -44,7 +44,7 @@
 #include "screens/menu/menu_scene.hpp"
 #include "screens/tutorial/tutorial_scenes.hpp"
 #include "services/flow/scene_names.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "ui/templates/template_components.hpp"
 
 namespace Tarkamon::app {
@@ -126,8 +126,8 @@ Application::~Application() {
 }
 
 int Application::Start() {
-  // The player's session begins here: nothing of an earlier one in this process may leak into it.
-  session::ResetAll();
+  // The player's session begins here, a new one: nothing of an earlier one in this process can leak into it.
+  session = std::make_unique<Session>();
   InstallShutdownSignalHandlers();
   PrepareFiles(options);
   engine::Time::SetMaximumDeltaTime(kMaximumDeltaTime);
@@ -254,6 +254,7 @@ int Application::Finish() {
   engine::audio::Close();  // before the renderer shuts SDL down
   render.reset();
   engine::analytics::StopDefaultSinks();
+  session.reset();  // after the scenes, whose last hooks still reach it
   engine::log::Info("Tarkamon stopped");
   return exitCode;
 }

@@ -65,7 +65,7 @@ engine::Task<void> Feed(engine::Component* owner) {
     user->Profile.DisplayName = "بازیکن نمونه با نامی بسیار بسیار طولانی";
     TarkamonClient::SetUser(user);
   }
-  if (!PlayerVisualCache::Castle) PlayerVisualCache::Castle = co_await GameData::Get<CastleSO>("castle_1");
+  if (!PlayerVisualCache::Castle()) PlayerVisualCache::Castle() = co_await GameData::Get<CastleSO>("castle_1");
   if (GameSession* session = GameSession::Instance()) {
     MatchedPlayer rival;
     rival.UserID = kRival;

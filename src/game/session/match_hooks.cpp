@@ -1,11 +1,10 @@
 #include "game/session/match_hooks.hpp"
 
+#include "engine/core/session_parts.hpp"
+
 namespace Tarkamon {
 
-MatchHooks& MatchHooks::Current() {
-  static MatchHooks hooks;
-  return hooks;
-}
+MatchHooks& MatchHooks::Current() { return engine::SessionParts::Current().Get<MatchHooks>(); }
 
 void MatchHooks::Reset() { Current() = MatchHooks{}; }
 
@@ -24,15 +23,6 @@ void MatchHooks::SetVolume(const std::string& soundType, float value) {
 
 void MatchHooks::ShowHoverText(const std::string& id) {
   if (auto& f = Current().SendHoverText) f(id);
-}
-
-bool MatchHooks::GameEnded() {
-  auto& f = Current().IsGameEnded;
-  return f && f();
-}
-
-void MatchHooks::HandStateToPlayersBar(const GameState& state) {
-  if (auto& f = Current().HandleGameStateUpdated) f(state);
 }
 
 }  // namespace Tarkamon

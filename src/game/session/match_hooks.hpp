@@ -1,15 +1,13 @@
-// How the match code reaches collaborators that live in other parts of the game (sound, floating texts, the match
-// controller, the players bar) without depending on them. Each hook is set by the collaborator's single instance
-// while it exists (in its creation hook, and cleared when it is destroyed), or wired once by the application; an
-// unset hook is skipped, as a call to an absent instance would be.
+// How the match code reaches collaborators that live in other parts of the game (sound, floating texts) without
+// depending on them. Each hook is set by the collaborator's single instance while it exists (in its creation hook,
+// and cleared when it is destroyed), or wired once by the application; an unset hook is skipped, as a call to an
+// absent instance would be. The hooks are a part of the current session (engine::SessionParts).
 #pragma once
 
 #include <functional>
 #include <string>
 
 namespace Tarkamon {
-
-struct GameState;
 
 struct MatchHooks {
   // SoundManager.PlayEffect(id, loop, volume, randomPitch, minPitch, maxPitch).
@@ -21,13 +19,9 @@ struct MatchHooks {
   std::function<void(const std::string& soundType, float value)> ChangeVolume;
   // HoverTextSpawner.SendHoverText(id): queue a floating text.
   std::function<void(const std::string& id)> SendHoverText;
-  // GameManager.isGameend: the match controller saw the match end.
-  std::function<bool()> IsGameEnded;
-  // The players bar's HandleGameStateUpdated(state), called directly after every state update.
-  std::function<void(const GameState& state)> HandleGameStateUpdated;
 
   static MatchHooks& Current();
-  // Unsets every hook (tests).
+  // Unsets every hook in the current session (tests).
   static void Reset();
 
   // The calls as the match code makes them: nothing happens while the hook is unset.
@@ -35,8 +29,6 @@ struct MatchHooks {
   static void StopSound(const std::string& id);
   static void SetVolume(const std::string& soundType, float value);
   static void ShowHoverText(const std::string& id);
-  static bool GameEnded();
-  static void HandStateToPlayersBar(const GameState& state);
 };
 
 }  // namespace Tarkamon

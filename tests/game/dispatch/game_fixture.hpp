@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@
 #include "services/analytics/analytics_context.hpp"
 #include "services/analytics/match_analytics.hpp"
 #include "services/analytics/resource_event.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 
 namespace Tarkamon::testing_game {
@@ -50,8 +51,9 @@ inline std::string Frame(const std::string& type, const std::string& data) {
 
 class GameTest : public ::testing::Test {
  protected:
+  std::optional<Tarkamon::Session> freshSession;  // a new one for each test
   void SetUp() override {
-    session::ResetAll();
+    freshSession.emplace();
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
     user->Stats.GameCount = 4;
@@ -69,15 +71,13 @@ class GameTest : public ::testing::Test {
       seen.push_back(fmt::format("volume {} {}", type, v));
     };
     hooks.SendHoverText = [this](const std::string& id) { seen.push_back("hover " + id); };
-    hooks.IsGameEnded = [this] { return gameEnded; };
-    hooks.HandleGameStateUpdated = [this](const GameState& s) { seen.push_back("bar " + s.CurrentTurn); };
     testing_content::InstallStandardItems();
   }
 
   void TearDown() override {
     engine::analytics::RemoveSink(sinkId);
     testing_content::UninstallItems();
-    session::ResetAll();
+    freshSession.reset();
   }
 
   // Creates the Game and runs its first frame (its start-up).
@@ -140,7 +140,6 @@ class GameTest : public ::testing::Test {
   std::shared_ptr<engine::analytics::CaptureSink> analytics = std::make_shared<engine::analytics::CaptureSink>();
   int sinkId = 0;
   Game* game = nullptr;
-  bool gameEnded = false;
   std::vector<std::string> seen;
   std::vector<std::pair<float, float>> ticks;
 };

@@ -346,8 +346,8 @@ TEST_F(MotionTest, PersonalizationReplacesTheFlagsAndShowsTheCastle) {
   flag->Template = std::make_shared<engine::content::Template>(node);
   auto keep = std::make_shared<Tarkamon::CastleSO>();
   keep->Icon = engine::MakeSprite(engine::SolidTexture(2, 2, {}));
-  Tarkamon::PlayerVisualCache::Flag = flag;
-  Tarkamon::PlayerVisualCache::Castle = keep;
+  Tarkamon::PlayerVisualCache::Flag() = flag;
+  Tarkamon::PlayerVisualCache::Castle() = keep;
   p->UpdatePersonalization();
   harness.Step();
   ASSERT_EQ(flagPoint->ChildCount(), 1u);

@@ -71,7 +71,7 @@ void Menu_SettingOptionPanel::InitListeners() {
   Wire(convertGuestToAccountButton, [] {
     Design("SignUpFlow:ClickOnSignUpButton");
     engine::Engine::Current().LoadScene(flow::kAuthScene);
-    TarkamonClient::IsConvertingGuest(true);
+    TarkamonClient::SetIsConvertingGuest(true);
   });
   Wire(musicButton, [this] { MusicToggle(); });
   Wire(effectButton, [this] { SFXToggle(); });

@@ -95,7 +95,7 @@ void View_Main::WireButtons() {
   });
   Wire(guestConvertButton, [] {
     engine::Engine::Current().LoadScene(flow::kAuthScene);
-    TarkamonClient::IsConvertingGuest(true);
+    TarkamonClient::SetIsConvertingGuest(true);
   });
   Wire(guestConvertPanelBotton, [this] {
     if (guestConvertPanel) guestConvertPanel->SetActive(false);

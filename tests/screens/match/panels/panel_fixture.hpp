@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +31,7 @@
 #include "screens/match/game_scene.hpp"
 #include "screens/match/panels/panel_services.hpp"
 #include "services/feedback/game_services.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 #include "support/ws_script_server.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -62,11 +63,12 @@ inline std::string Message(const std::string& type, const std::string& data) {
 
 class PanelTest : public ::testing::Test {
  protected:
+  std::optional<Tarkamon::Session> freshSession;  // a new one for each test
   void SetUp() override {
     // The panels talk to a real loopback socket while the clock is virtual: frames take real time as a game's do.
     h.SetRealPacing(std::chrono::microseconds(400));
     engine::Input::Reset();
-    session::ResetAll();
+    freshSession.emplace();
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
     user->Profile.DisplayName = "بازیکن آزمایشی";
@@ -77,7 +79,7 @@ class PanelTest : public ::testing::Test {
     sticker.Selected = true;
     user->Inventory["sticker"].push_back(sticker);
     TarkamonClient::SetUser(user);
-    TarkamonClient::Token("tok-panels-1");
+    TarkamonClient::SetTokenInMemory("tok-panels-1");
     engine::settings::Install(nullptr);
     engine::settings::Current().SetInt("Tuturial", 1);
     panels::SetSoundHandler([this](const std::string& what) { sounds.push_back(what); });
@@ -97,7 +99,7 @@ class PanelTest : public ::testing::Test {
     context->Detach();
     engine::Input::Reset();
     engine::config::Reset();
-    session::ResetAll();
+    freshSession.reset();
   }
 
   static engine::RenderOptions Headless() {
