@@ -75,23 +75,23 @@ const char* TurnText(const std::string& userId) { return userId == LocalUserId()
 // --- The dispatch table: one entry per message type --------------------------------------------------------------
 
 const Game::Route Game::kRoutes[] = {
-    {protocol::kGameState, &Game::OnGameState},
-    {protocol::kGameStarted, &Game::OnGameStartedMessage},
-    {protocol::kTurnChanged, &Game::OnTurnChangedMessage},
-    {protocol::kOpenedTile, &Game::OnOpenedTile},
-    {protocol::kAnswerResult, &Game::OnAnswerResult},
-    {protocol::kRemovedOptionsResult, &Game::OnRemovedOptions},
-    {protocol::kHint, &Game::OnHint},
-    {protocol::kEarnGold, &Game::OnEarnGold},
-    {protocol::kWinnerReward, &Game::OnReward},
-    {protocol::kLoserReward, &Game::OnReward},
-    {protocol::kGameEnded, &Game::OnGameEnded},
-    {protocol::kStickerSent, &Game::OnStickerSent},
-    {protocol::kNotEnoughCoin, &Game::OnNotEnoughCoin},
-    {protocol::kInvalidOptionRemove, &Game::OnInvalidOptionRemove},
-    {protocol::kNotYourTurn, &Game::OnNotYourTurn},
-    {protocol::kNoActionsLeft, &Game::OnNoActionsLeft},
-    {protocol::kActionRateLimited, &Game::OnActionRateLimited},
+    {protocol::kGameState, &Game::OnGameState, kMaxStateBytes},
+    {protocol::kGameStarted, &Game::OnGameStartedMessage, kMaxStateBytes},
+    {protocol::kTurnChanged, &Game::OnTurnChangedMessage, kMaxMessageBytes},
+    {protocol::kOpenedTile, &Game::OnOpenedTile, kMaxMessageBytes},
+    {protocol::kAnswerResult, &Game::OnAnswerResult, kMaxMessageBytes},
+    {protocol::kRemovedOptionsResult, &Game::OnRemovedOptions, kMaxMessageBytes},
+    {protocol::kHint, &Game::OnHint, kMaxHintBytes},
+    {protocol::kEarnGold, &Game::OnEarnGold, kMaxMessageBytes},
+    {protocol::kWinnerReward, &Game::OnReward, kMaxMessageBytes},
+    {protocol::kLoserReward, &Game::OnReward, kMaxMessageBytes},
+    {protocol::kGameEnded, &Game::OnGameEnded, kMaxMessageBytes},
+    {protocol::kStickerSent, &Game::OnStickerSent, kMaxMessageBytes},
+    {protocol::kNotEnoughCoin, &Game::OnNotEnoughCoin, kMaxMessageBytes},
+    {protocol::kInvalidOptionRemove, &Game::OnInvalidOptionRemove, kMaxMessageBytes},
+    {protocol::kNotYourTurn, &Game::OnNotYourTurn, kMaxMessageBytes},
+    {protocol::kNoActionsLeft, &Game::OnNoActionsLeft, kMaxMessageBytes},
+    {protocol::kActionRateLimited, &Game::OnActionRateLimited, kMaxMessageBytes},
 };
 
 // --- Lifecycle -------------------------------------------------------------------------------------------------
@@ -164,6 +164,8 @@ void Game::OnSocketMessage(const std::string& json) {
 }
 
 void Game::Dispatch(const std::string& json) {
+  if (json.size() > kMaxStateBytes)
+    throw engine::json::JsonError(fmt::format("a text of {} bytes is longer than any message", json.size()));
   if (auto fast = ReadStateMessage(json)) {
     if (fast->Type == protocol::kGameStarted) MatchHooks::PlaySound("SFX_StartWar_2", 1);
     auto state = std::make_shared<const Tarkamon::GameState>(std::move(fast->State));
@@ -183,6 +185,9 @@ void Game::Dispatch(const std::string& json) {
   }
   for (const Route& route : kRoutes) {
     if (type == route.type) {
+      if (json.size() > route.maxBytes)
+        throw engine::json::JsonError(
+            fmt::format("a '{}' message of {} bytes is over its limit of {}", type, json.size(), route.maxBytes));
       (this->*route.handler)(message, type);
       return;
     }

@@ -324,6 +324,13 @@ TEST_F(GameTest, HugeFramesAreDroppedWithoutHarm) {
   g.OnSocketMessage(nested);
   g.OnSocketMessage(garbage);
   g.OnSocketMessage(longType);
+  // Above the longest message of all they are refused before any parser reads them.
+  EXPECT_EQ(logs.Count(Level::Error, "[Socket] Error handling message: JSON: a text of "), 3);
+  // Just below it they reach the parsers, which refuse them without harm.
+  const size_t half = Game::kMaxStateBytes / 2 - 16;
+  g.OnSocketMessage(std::string(half, '[') + std::string(half, ']'));
+  g.OnSocketMessage("{\"type\":\"game_state\",\"data\":" + std::string(2 * half, '9'));
+  g.OnSocketMessage("{\"type\":\"" + std::string(2 * half, 'x') + "\"}");
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(g.GameState(), before);
   EXPECT_EQ(logs.Count(Level::Error, "[Socket] Error handling message: JSON: malformed text"), 2);
