@@ -18,6 +18,11 @@ Match::Match(const MatchContext& c, std::uint64_t matchId, const maps::GameMap& 
   if (context.Bank.Size() <= map.Size())
     throw std::logic_error("the question bank must hold more questions than the map has tiles");
   onBoard.assign(context.Bank.Size(), false);
+  lastMet.assign(context.Bank.Size(), 0);
+  for (const auto& side : sides)
+    for (const auto& [question, match] : side.Met)
+      if (auto at = context.Bank.IndexOf(question))
+        lastMet[*at] = std::max(lastMet[*at], std::min(match, kMetHere - 1));
   tiles.resize(map.Size());
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     tiles[i].Gold = map.Tiles()[i].Gold;
@@ -53,8 +58,11 @@ int Match::BotSide() const {
 std::size_t Match::DrawQuestion() {
   for (;;) {
     if (deck.empty()) {
+      deckTier = kMetHere;
       for (std::size_t i = 0; i < onBoard.size(); ++i)
-        if (!onBoard[i]) deck.push_back(i);
+        if (!onBoard[i]) deckTier = std::min(deckTier, lastMet[i]);
+      for (std::size_t i = 0; i < onBoard.size(); ++i)
+        if (!onBoard[i] && lastMet[i] == deckTier) deck.push_back(i);
       if (deck.empty()) throw std::logic_error("no question left to place");
       for (std::size_t i = deck.size() - 1; i > 0; --i)
         std::swap(deck[i], deck[context.Random.Uniform(static_cast<std::uint32_t>(i + 1))]);
@@ -76,7 +84,11 @@ void Match::PlaceQuestion(std::int32_t tile) {
 void Match::SetQuestion(std::int32_t tile, std::size_t next, const std::array<std::int32_t, 4>& order) {
   TileSlot& slot = tiles[tile];
   bool had = !slot.Wire.Options.empty();
-  if (had) onBoard[slot.Question] = false;
+  if (had) {
+    onBoard[slot.Question] = false;
+    // A question back in the pool that is fresher than the deck's: the next draw refills from the freshest.
+    if (lastMet[slot.Question] < deckTier) deck.clear();
+  }
   onBoard[next] = true;
   slot.Question = next;
   slot.Order = order;
@@ -90,6 +102,13 @@ void Match::SetQuestion(std::int32_t tile, std::size_t next, const std::array<st
   slot.WireJson = engine::json::Dump(slot.Wire);
   slot.OptionsRemoved = false;
   slot.HintShown = false;
+}
+
+void Match::MarkMet(int side, std::size_t question) {
+  lastMet[question] = kMetHere;
+  auto id = context.Bank[question].Id;
+  auto& mine = opened[side];
+  if (std::find(mine.begin(), mine.end(), id) == mine.end()) mine.push_back(id);
 }
 
 const std::string& Match::CorrectOption(std::int32_t tile) const {

@@ -119,6 +119,7 @@ void Match::OpenTile(int sender, int actor, std::int32_t tile) {
   --actionsLeft;
   openTile = tile;
   lastOpened = tile;
+  if (!sides[actor].IsBot) MarkMet(actor, tiles[tile].Question);
   Broadcast(messages::Number(protocol::kOpenedTile, tile));
 }
 

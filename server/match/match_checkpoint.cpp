@@ -33,6 +33,8 @@ std::string Match::Checkpoint() const {
   auto& cells = j["tiles"] = nlohmann::ordered_json::array();
   for (const auto& t : tiles)
     cells.push_back({{"question", t.Question}, {"order", t.Order}, {"owner", t.Owner}, {"gold", t.Gold}});
+  // Bank ids, so that the questions the players opened before a restart still count as met.
+  j["met"] = opened;
   return j.dump();
 }
 
@@ -70,6 +72,12 @@ std::unique_ptr<Match> Match::Resume(const MatchContext& context, std::uint64_t 
       m->tiles[t].Owner = owner;
       m->tiles[t].Gold = cells[t].at("gold").get<std::int32_t>();
     }
+    // Checkpoints written before the players' questions were kept have no "met".
+    if (auto met = j.find("met"); met != j.end())
+      for (int s = 0; s < 2; ++s)
+        for (const auto& question : met->at(s))
+          if (auto at = context.Bank.IndexOf(question.get<std::int64_t>()); at && !m->sides[s].IsBot)
+            m->MarkMet(s, *at);
     m->deck.clear();
     m->lastOpened = j.value("last_opened", -1);
     if (!m->ValidTile(m->lastOpened)) m->lastOpened = -1;

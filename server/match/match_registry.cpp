@@ -154,6 +154,7 @@ void MatchService::Finished(Match& m) {
     PlayerResult r;
     r.UserId = side.UserId;
     r.Coins = std::max(0, side.Coins);
+    r.Met = m.Opened(s);
     bool won = std::find(result.Winners.begin(), result.Winners.end(), side.UserId) != result.Winners.end();
     if (draw) {
       r.Result = Outcome::Draw;

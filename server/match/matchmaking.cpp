@@ -164,6 +164,7 @@ Side MatchService::HumanSide(const Entrant& e) const {
   side.Card.IsBot = false;
   side.Card.IsReconnect = false;
   side.Stickers = e.Stickers;
+  side.Met = e.Met;
   return side;
 }
 }  // namespace tarkamon::server::match
