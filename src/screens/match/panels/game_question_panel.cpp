@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/topics/question_topics.hpp"
 #include "engine/async/waits.hpp"
 #include "engine/log/log.hpp"
 #include "engine/time/time.hpp"
@@ -109,7 +110,7 @@ void Game_QuestionPanel::LoadQuestion(Tile* tile) {
   currentHint.clear();
   answerPending = questionResolved = hintPending = reduceOptionsPending = false;
   if (questionText) questionText->SetText(currentQuestiont.Text);
-  if (topicText) theme::SetLabel(topicText, currentQuestiont.Topic);
+  if (topicText) theme::SetLabel(topicText, QuestionTopics::DisplayName(currentQuestiont.Topic));
   UpdateDifficultyDisplay(currentQuestiont.DifficultyLevel);
   SetupAnswerButtons(currentQuestiont);
 }
