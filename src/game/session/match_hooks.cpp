@@ -9,23 +9,6 @@ MatchHooks& MatchHooks::Current() {
 
 void MatchHooks::Reset() { Current() = MatchHooks{}; }
 
-void MatchHooks::PlaySound(const std::string& id, float volume) {
-  // The game's fixed pitch range for effects; never looped.
-  if (auto& f = Current().PlayEffect) f(id, false, volume, false, 0.95f, 1.05f);
-}
-
-void MatchHooks::StopSound(const std::string& id) {
-  if (auto& f = Current().StopEffect) f(id);
-}
-
-void MatchHooks::SetVolume(const std::string& soundType, float value) {
-  if (auto& f = Current().ChangeVolume) f(soundType, value);
-}
-
-void MatchHooks::ShowHoverText(const std::string& id) {
-  if (auto& f = Current().SendHoverText) f(id);
-}
-
 bool MatchHooks::GameEnded() {
   auto& f = Current().IsGameEnded;
   return f && f();

@@ -23,6 +23,7 @@
 #include "screens/match/panels/game_end_panel.hpp"
 #include "screens/match/panels/game_intro_panel.hpp"
 #include "screens/match/panels/game_profiles_panel.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/motion/cloud_anim.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -149,7 +150,7 @@ engine::Task<void> GameManager::PlayIntro() {
 void GameManager::OnGameStarted(const std::string&) {
   if (CloudShown(cloudParent)) cloudParent->StartCloud();
   if (waitOtherPlayer) engine::tween::Fade(waitOtherPlayer, 0.0f, 0.5f);
-  MatchHooks::PlaySound("SFX_Cloud");
+  feedback::PlaySound("SFX_Cloud");
   engine::Camera* camera = engine::Camera::Main();
   if (!camera) return;
   StopFraming();
@@ -168,8 +169,8 @@ void GameManager::OnGameEnd(const GameEndModel& model) {
   isGameend = true;
   ShowClouds(cloudParent, false);
   SetCameraControl(false);
-  MatchHooks::StopSound("SFX_clocktick");
-  MatchHooks::StopSound("SFX_Cloud");
+  feedback::StopSound("SFX_clocktick");
+  feedback::StopSound("SFX_Cloud");
   engine::Camera* camera = engine::Camera::Main();
   engine::Weak<GameManager> self(this);
   auto finish = [self, model] {

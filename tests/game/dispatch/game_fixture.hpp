@@ -1,6 +1,6 @@
 // A match scene's Game in a fresh engine on the virtual clock, with the local player "me", captured log lines and
 // analytics events, and the collaborator hooks recorded: every raised event, floating text, sound and call of the
-// players bar lands in `seen` as a short line ("OnTurnChanged(op)", "hover player_turn", "sound SFX_StartWar_2").
+// players bar lands in `seen` as a short line ("OnTurnChanged(op)", "hover player_turn", "play SFX_StartWar_2").
 #pragma once
 
 #include <fmt/format.h>
@@ -30,6 +30,7 @@
 #include "services/analytics/resource_event.hpp"
 #include "services/session/session_state.hpp"
 #include "support/engine_harness.hpp"
+#include "support/recording_feedback.hpp"
 
 namespace Tarkamon::testing_game {
 
@@ -61,14 +62,8 @@ class GameTest : public ::testing::Test {
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(analytics);
+    feedback.onRequest = [this](const std::string& request) { seen.push_back(request); };
     auto& hooks = MatchHooks::Current();
-    hooks.PlayEffect = [this](const std::string& id, bool loop, float volume, bool, float, float) {
-      seen.push_back(fmt::format("sound {} loop={} volume={}", id, loop, volume));
-    };
-    hooks.ChangeVolume = [this](const std::string& type, float v) {
-      seen.push_back(fmt::format("volume {} {}", type, v));
-    };
-    hooks.SendHoverText = [this](const std::string& id) { seen.push_back("hover " + id); };
     hooks.IsGameEnded = [this] { return gameEnded; };
     hooks.HandleGameStateUpdated = [this](const GameState& s) { seen.push_back("bar " + s.CurrentTurn); };
     testing_content::InstallStandardItems();
@@ -142,6 +137,7 @@ class GameTest : public ::testing::Test {
   Game* game = nullptr;
   bool gameEnded = false;
   std::vector<std::string> seen;
+  testing_support::RecordingFeedback feedback;
   std::vector<std::pair<float, float>> ticks;
 };
 

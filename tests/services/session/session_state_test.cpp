@@ -103,17 +103,12 @@ TEST_F(SessionStateTest, ResetAllPutsEveryPieceOfTheSessionBackToItsInitialValue
       {"MatchHooks",
        [] {
          auto& hooks = MatchHooks::Current();
-         hooks.PlayEffect = [](const std::string&, bool, float, bool, float, float) {};
-         hooks.StopEffect = [](const std::string&) {};
-         hooks.ChangeVolume = [](const std::string&, float) {};
-         hooks.SendHoverText = [](const std::string&) {};
          hooks.IsGameEnded = [] { return true; };
          hooks.HandleGameStateUpdated = [](const GameState&) {};
        },
        [] {
          const auto& h = MatchHooks::Current();
-         return !h.PlayEffect && !h.StopEffect && !h.ChangeVolume && !h.SendHoverText && !h.IsGameEnded &&
-                !h.HandleGameStateUpdated && !MatchHooks::GameEnded();
+         return !h.IsGameEnded && !h.HandleGameStateUpdated && !MatchHooks::GameEnded();
        }},
       // No socket exists: the message is dropped, the bookkeeping stays.
       {"GameServerAction.LastCoinAction", [] { GameServerAction::SendSticker("sticker_1"); },
