@@ -37,7 +37,7 @@ void BM_SendAction(benchmark::State& state) {
     auto user = std::make_shared<Tarkamon::User>();
     user->Account.UserId = "user-7f3a";
     Tarkamon::TarkamonClient::SetUser(user);
-    Tarkamon::TarkamonClient::Token("bench-token-0001");
+    Tarkamon::TarkamonClient::SetTokenInMemory("bench-token-0001");
     engine::config::Set("socket_url", server.Url());
     auto* socket = engine::CreateNode("Socket")->AddComponent<Tarkamon::SocketConnection>();
     engine::Spawn(socket->Connect());

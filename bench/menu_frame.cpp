@@ -61,9 +61,9 @@ struct Menu {
     auto base = Tarkamon::GameData::Get<Tarkamon::FlagBaseSO>("flagbase_1");
     auto castle = Tarkamon::GameData::Get<Tarkamon::CastleSO>("castle_1");
     harness.RunUntil([&] { return flag.Done() && base.Done() && castle.Done(); }, 1000, -1, 1);
-    Tarkamon::PlayerVisualCache::Flag = flag.Result();
-    Tarkamon::PlayerVisualCache::FlagBase = base.Result();
-    Tarkamon::PlayerVisualCache::Castle = castle.Result();
+    Tarkamon::PlayerVisualCache::Flag() = flag.Result();
+    Tarkamon::PlayerVisualCache::FlagBase() = base.Result();
+    Tarkamon::PlayerVisualCache::Castle() = castle.Result();
   }
   void Open() {
     harness.Engine().LoadScene(Tarkamon::flow::kMenuScene);

@@ -1,5 +1,6 @@
-# The layering rules, checked by a test: the file written here lists every library and program of ours with the
-# directory it lives in and the targets it links directly; cmake/CheckLayers.cmake reads it and applies the rules.
+# The layering check's input: the file written here lists every library and program of ours with the directory it
+# lives in and the targets of ours it links directly; cmake/CheckLayers.cmake reads it and holds it to the order in
+# cmake/layers.cmake.
 
 function(tarkamon_collect_targets dir result)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -11,17 +12,26 @@ function(tarkamon_collect_targets dir result)
   set(${result} ${targets} PARENT_SCOPE)
 endfunction()
 
+# Lines "target|kind|directory|linked targets": kind is "library" or "program".
 function(tarkamon_write_layers file)
   tarkamon_collect_targets(${CMAKE_SOURCE_DIR} targets)
   set(text "")
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
-    if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "EXECUTABLE")
+    if(type STREQUAL "EXECUTABLE")
+      set(kind program)
+      get_target_property(links ${t} LINK_LIBRARIES)
+    elseif(type STREQUAL "INTERFACE_LIBRARY")
+      set(kind library)
+      get_target_property(links ${t} INTERFACE_LINK_LIBRARIES)
+    elseif(type MATCHES "^(STATIC|SHARED|OBJECT|MODULE)_LIBRARY$")
+      set(kind library)
+      get_target_property(links ${t} LINK_LIBRARIES)
+    else()
       continue()
     endif()
     get_target_property(dir ${t} SOURCE_DIR)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
-    get_target_property(links ${t} LINK_LIBRARIES)
     set(ours "")
     if(links)
       foreach(l ${links})
@@ -31,7 +41,7 @@ function(tarkamon_write_layers file)
       endforeach()
     endif()
     string(REPLACE ";" " " ours "${ours}")
-    string(APPEND text "${t}|${rel}|${ours}\n")
+    string(APPEND text "${t}|${kind}|${rel}|${ours}\n")
   endforeach()
   file(WRITE ${file} "${text}")
 endfunction()

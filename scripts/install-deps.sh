@@ -12,8 +12,8 @@ PACKAGES=(
   libsimdjson-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev libtomlplusplus-dev libsodium-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # content generation
-  sox libsox-fmt-mp3
+  # content generation and the question bank's checker
+  sox libsox-fmt-mp3 python3
   # video: decoding clips in the client, encoding them in tools/gen
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
 )

@@ -6,6 +6,7 @@ Prints one line per problem and exits 1 when there is any; prints a summary and
 exits 0 otherwise. Python 3 standard library only.
 """
 
+import difflib
 import json
 import os
 import re
@@ -31,9 +32,26 @@ TOPICS = (
 # Latin letter is a typo.
 LATIN_TOPICS = {"زبانانگلیسی", "فناوریوتکنولوژی", "علمی"}
 
-MIN_PER_TOPIC = 20
+MIN_PER_TOPIC = 100
 MIN_SHARE_PER_DIFFICULTY = 0.25  # "roughly a third each" with slack
-MAX_SHARE_PER_ANSWER_SLOT = 0.5
+# Each index 0-3 holds 15-35 % of a topic's right answers.
+MIN_SHARE_PER_ANSWER_SLOT = 0.15
+MAX_SHARE_PER_ANSWER_SLOT = 0.35
+# An option is "longest by far" when it is at least this much longer than every other option, in both senses.
+LONGEST_RATIO = 1.3
+LONGEST_MARGIN = 4
+# Of a topic's questions that have an option longest by far, the right answer may be that option in at most this
+# share (it would be a quarter by chance), once there are enough such questions to judge.
+MAX_LONGEST_RIGHT_SHARE = 0.4
+MIN_LONGEST_CASES = 5
+# Two questions with the same right answer ask the same thing when their texts are this similar (a ratio over
+# words), or when they share this many options and their texts are at least loosely alike. Small numbers are the
+# answers of many honest questions ("۴"), so a numeric answer counts only with all four options shared and a
+# number of three digits or more ("۱۰۲۴" with 1000, 512, 2048 is the same question however it is worded).
+NEAR_TEXT_RATIO = 0.8
+NEAR_SHARED_OPTIONS = 3
+NEAR_LOOSE_TEXT_RATIO = 0.4
+NEAR_DISTINCT_NUMBER_DIGITS = 3
 MAX_TEXT = 120
 MAX_OPTION = 40
 MAX_HINT = 120
@@ -55,6 +73,13 @@ LATIN_LETTER = re.compile(r"[A-Za-z]")
 PERSIAN_LETTER = re.compile("[\u0621-\u064a\u067e\u0686\u0698\u06a9\u06af\u06cc]")
 # "می"/"نمی" written as a separate word before a verb: Persian orthography joins it with U+200C.
 DETACHED_MI = re.compile(r"(?:^|\s)ن?می\s")
+# The plural and comparative suffixes written as words of their own ("کتاب ها", "بزرگ ترین"): joined with U+200C.
+DETACHED_SUFFIX = re.compile(r"(?<=\S)\s(ها|های|هایی|هایش|ترین|تر)(?=[\s؟?.،:!»)]|$)")
+# Options that are not answers of the question's kind.
+FORBIDDEN_OPTIONS = ("همهٔ موارد", "همه موارد", "همه‌ی موارد", "هیچ‌کدام", "هیچکدام", "هیچ کدام")
+# A question that asks for the false one must say so where the eye lands: the negative word inside « ».
+NEGATIVE_WORDS = ("نیست", "نیستند", "نمی‌باشد", "نادرست", "غلط", "نبود", "نبوده", "ندارد", "نبوده‌است")
+WORD = re.compile(r"[^\s؟?!.,،:؛«»()\[\]\"'\-]+")
 
 
 def is_letter(ch):
@@ -115,10 +140,61 @@ def text_problems(value, topic, persian_required):
                 break
     if DETACHED_MI.search(value):
         out.append('detached "می" (join it to the verb with U+200C)')
+    m = DETACHED_SUFFIX.search(value)
+    if m:
+        out.append(f'detached suffix "{m.group(1)}" (join it to its word with U+200C)')
     return out
 
 
-def check(data):
+def words(value):
+    return WORD.findall(value.replace(ZWNJ, ""))
+
+
+def unmarked_negation(text):
+    """The negative word of a question that asks for the false option, when it is not set apart in « »."""
+    if "کدام" not in text:
+        return None
+    plain = re.sub(r"«[^»]*»", " ", text)
+    for w in words(plain):
+        if w in {n.replace(ZWNJ, "") for n in NEGATIVE_WORDS}:
+            return w
+    return None
+
+
+def longest_by_far(options):
+    """Index of the option that is far longer than every other, or None."""
+    lengths = [len(o.strip()) for o in options]
+    top = max(range(len(lengths)), key=lambda i: lengths[i])
+    rest = max(l for i, l in enumerate(lengths) if i != top)
+    if lengths[top] >= LONGEST_RATIO * rest and lengths[top] - rest >= LONGEST_MARGIN:
+        return top
+    return None
+
+
+def near_duplicates(items):
+    """Pairs (a, b, why) of questions that ask the same thing: same right answer with the same options, or with
+    texts that differ by a few words."""
+    out = []
+    by_answer = {}
+    for q in items:
+        by_answer.setdefault(normalise(q["options"][q["answer"]]), []).append(q)
+    for group in by_answer.values():
+        for i, a in enumerate(group):
+            for b in group[i + 1 :]:
+                shared = len({normalise(o) for o in a["options"]} & {normalise(o) for o in b["options"]})
+                ratio = difflib.SequenceMatcher(None, words(a["text"]), words(b["text"])).ratio()
+                right = a["options"][a["answer"]].strip()
+                if ratio >= NEAR_TEXT_RATIO:
+                    out.append((a, b, f"same right answer and {ratio:.0%} the same words"))
+                elif PERSIAN_DIGIT_RUN.fullmatch(right):
+                    if shared == OPTION_COUNT and len(right) >= NEAR_DISTINCT_NUMBER_DIGITS:
+                        out.append((a, b, "the same number answers it among the same four options"))
+                elif shared >= NEAR_SHARED_OPTIONS and ratio >= NEAR_LOOSE_TEXT_RATIO:
+                    out.append((a, b, f"same right answer, {shared} shared options and alike texts"))
+    return out
+
+
+def check(data, min_per_topic=MIN_PER_TOPIC):
     """Returns (problems, questions) for the decoded JSON document."""
     problems = []
     if not isinstance(data, dict):
@@ -205,6 +281,14 @@ def check(data):
             if options is not None and len({normalise(o) for o in options}) != OPTION_COUNT:
                 # The answer travels back to the server as the option's text.
                 bad("options are not distinct")
+            if options is not None:
+                for n, option in enumerate(options):
+                    if option.strip() in FORBIDDEN_OPTIONS:
+                        bad(f'option {n}: "{option.strip()}" is not an answer of the question\'s kind')
+        if text is not None:
+            negative = unmarked_negation(text)
+            if negative:
+                bad(f'"text": asks for the false option but "{negative}" is not marked (write «{negative}»)')
 
         answer = item.get("answer")
         if not isinstance(answer, int) or isinstance(answer, bool) or not 0 <= answer < OPTION_COUNT:
@@ -236,14 +320,18 @@ def check(data):
         if len(problems) == before:
             valid.append(item)
 
+    for a, b, why in near_duplicates(valid):
+        problems.append(f"question id {b['id']}: near-duplicate of question {a['id']} ({why})")
+
     counts = {}
     for item in questions:
         if isinstance(item, dict) and item.get("topic") in TOPICS:
             counts.setdefault(item["topic"], []).append(item)
     for topic in TOPICS:
         items = counts.get(topic, [])
-        if len(items) < MIN_PER_TOPIC:
-            problems.append(f"topic {topic}: {len(items)} questions (at least {MIN_PER_TOPIC} needed)")
+        if len(items) < min_per_topic:
+            problems.append(f"topic {topic}: {len(items)} questions (at least {min_per_topic} needed)")
+        if not items:
             continue
         for level in (1, 2, 3):
             n = sum(1 for i in items if i.get("difficulty") == level)
@@ -254,11 +342,19 @@ def check(data):
                 )
         for slot in range(OPTION_COUNT):
             n = sum(1 for i in items if i.get("answer") == slot)
-            if n > MAX_SHARE_PER_ANSWER_SLOT * len(items):
+            if n > MAX_SHARE_PER_ANSWER_SLOT * len(items) or n < MIN_SHARE_PER_ANSWER_SLOT * len(items):
                 problems.append(
                     f"topic {topic}: right answer at index {slot} in {n} of {len(items)} questions "
-                    f"(at most {MAX_SHARE_PER_ANSWER_SLOT:.0%})"
+                    f"({MIN_SHARE_PER_ANSWER_SLOT:.0%} to {MAX_SHARE_PER_ANSWER_SLOT:.0%})"
                 )
+        judged = [q for q in items if q in valid]
+        cases = [q for q in judged if longest_by_far(q["options"]) is not None]
+        right = sum(1 for q in cases if longest_by_far(q["options"]) == q["answer"])
+        if len(cases) >= MIN_LONGEST_CASES and right > MAX_LONGEST_RIGHT_SHARE * len(cases):
+            problems.append(
+                f"topic {topic}: the right answer is the option longest by far in {right} of the {len(cases)} "
+                f"questions that have one (at most {MAX_LONGEST_RIGHT_SHARE:.0%}): length gives it away"
+            )
     return problems, questions
 
 

@@ -88,8 +88,51 @@ def hint_leaks_number(doc):
 
 def too_few_in_topic(doc):
     keep = [q for q in doc["questions"] if q["topic"] != "ورزشی"]
-    keep += [q for q in doc["questions"] if q["topic"] == "ورزشی"][:19]
+    keep += [q for q in doc["questions"] if q["topic"] == "ورزشی"][: cq.MIN_PER_TOPIC - 1]
     doc["questions"] = keep
+
+
+def new_id(doc):
+    return max(q["id"] for q in doc["questions"]) + 1
+
+
+def reworded_copy(doc):
+    q = copy.deepcopy(first_of(doc, "تاریخ"))
+    q["id"] = new_id(doc)
+    q["text"] = q["text"].replace("کدام", "چه", 1) if "کدام" in q["text"] else "به نظر شما " + q["text"]
+    q["options"] = q["options"][1:] + q["options"][:1]
+    q["answer"] = (q["answer"] - 1) % 4
+    doc["questions"].append(q)
+
+
+def same_number_other_words(doc):
+    q = copy.deepcopy(first_of(doc, "ریاضی"))
+    q["id"] = new_id(doc)
+    q["topic"] = "علمی"
+    q["text"] = "یک عدد سه‌رقمی دلخواه بنویسید؛ کدام گزینه همان است؟"
+    q["options"] = ["۱۰۲۴", "۵۱۲", "۲۰۴۸", "۱۰۰۰"]
+    q["answer"] = 0
+    q["hint"] = "عددی زوج است."
+    twin = copy.deepcopy(q)
+    twin["id"] = q["id"] + 1
+    twin["topic"] = "فناوریوتکنولوژی"
+    twin["text"] = "یک کیلوبایت دودویی چند بایت است؟"
+    twin["options"] = ["۵۱۲", "۱۰۰۰", "۱۰۲۴", "۲۰۴۸"]
+    twin["answer"] = 2
+    doc["questions"] += [q, twin]
+
+
+def right_answer_always_longest(doc):
+    for q in doc["questions"]:
+        if q["topic"] == "جغرافیا":
+            q["options"][q["answer"]] = (q["options"][q["answer"]] + " بزرگ و مشهور")[: cq.MAX_OPTION]
+
+
+def index_three_never(doc):
+    for q in doc["questions"]:
+        if q["topic"] == "علمی" and q["answer"] == 3:
+            q["options"][2], q["options"][3] = q["options"][3], q["options"][2]
+            q["answer"] = 2
 
 
 def all_easy(doc):
@@ -144,7 +187,16 @@ CASES = [
     ("unknown key", set_key("difficulty_level", 2), "unknown keys"),
     ("hint names the answer", hint_leaks_option, "gives the answer away"),
     ("hint names the number", hint_leaks_number, "gives the answer away"),
-    ("topic under 20", too_few_in_topic, "at least 20 needed"),
+    ("topic under the minimum", too_few_in_topic, f"at least {cq.MIN_PER_TOPIC} needed"),
+    ("reworded copy", reworded_copy, "near-duplicate of question"),
+    ("same distinct number, other words", same_number_other_words, "the same number answers it"),
+    ("right answer the longest by far", right_answer_always_longest, "length gives it away"),
+    ("an index never right", index_three_never, "right answer at index 3"),
+    ("all of the above", edit_option(lambda t: "همهٔ موارد"), "not an answer of the question's kind"),
+    ("none of them", edit_option(lambda t: "هیچ‌کدام"), "not an answer of the question's kind"),
+    ("unmarked negation", set_key("text", "کدام شهر در ایران نیست؟"), "is not marked"),
+    ("detached plural", edit_text("text", lambda t: "کتاب ها " + t), 'detached suffix "ها"'),
+    ("detached superlative", edit_text("hint", lambda t: "بزرگ ترین " + t), 'detached suffix "ترین"'),
     ("no mix of difficulty", all_easy, "at difficulty 2"),
     ("answer always first", answers_in_one_slot, "right answer at index 0"),
 ]
@@ -179,6 +231,18 @@ class CheckerTest(unittest.TestCase):
                 problems, _ = cq.check(doc)
                 self.assertTrue(any(fragment in p for p in problems), problems)
 
+    def test_honest_look_alikes_pass(self):
+        # A marked negation, a ZWNJ-joined suffix, and two different questions that share a small-number answer.
+        doc = copy.deepcopy(load_bank())
+        q = first_of(doc, "جغرافیا")
+        q["text"] = "کدام شهر در ایران «نیست»؟"
+        problems, _ = cq.check(doc)
+        self.assertFalse([p for p in problems if f"id {q['id']}:" in p], problems)
+        self.assertEqual(cq.text_problems("کتاب‌ها و بزرگ‌ترین شهرها", "تاریخ", True), [])
+        a = {"id": 1, "text": "عنکبوت چند پا دارد؟", "options": ["۶", "۴", "۱۰", "۸"], "answer": 3}
+        b = {"id": 2, "text": "هشت‌ضلعی چند ضلع دارد؟", "options": ["۶", "۴", "۱۰", "۸"], "answer": 3}
+        self.assertEqual(cq.near_duplicates([a, b]), [])
+
     def test_hint_may_repeat_what_the_question_says(self):
         doc = copy.deepcopy(load_bank())
         q = first_of(doc, "ریاضی")
@@ -187,7 +251,7 @@ class CheckerTest(unittest.TestCase):
         q["answer"] = 1
         q["hint"] = "پاسخ یکی از دو عدد ۵ و ۸ است."
         problems, _ = cq.check(doc)
-        self.assertEqual(problems, [])
+        self.assertEqual([p for p in problems if f"id {q['id']}:" in p], [])
 
 
 if __name__ == "__main__":

@@ -16,6 +16,8 @@
 #include "app/services/persistent_services.hpp"
 #include "app/shutdown_signal.hpp"
 #include "devtools/gallery/gallery_scene.hpp"
+#include "devtools/match/game_demo.hpp"
+#include "devtools/match/match_preview.hpp"
 #include "devtools/previews/preview_scenes.hpp"
 #include "engine/analytics/default_sinks.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -43,7 +45,7 @@
 #include "screens/tutorial/tutorial_scenes.hpp"
 #include "services/flow/scene_change.hpp"
 #include "services/flow/scene_names.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "ui/templates/template_components.hpp"
 
 namespace Tarkamon::app {
@@ -59,7 +61,9 @@ void RegisterScenes(engine::Engine& engine) {
   scenes::RegisterGalleryScene(engine);
   auth::RegisterAuthScene(engine);
   menu::RegisterMenuScene(engine);
-  scene::RegisterGameScene(engine);
+  // The match scene shows a panel preview when the development setting "match_preview" names one.
+  scene::RegisterGameScene(engine, scene::MatchPreviewExtension());
+  scene::RegisterGameDemoScene(engine);
   tutorial::RegisterTutorialScenes(engine);
   menu::preview::RegisterPreviewScenes(engine);
   // Content templates get their images, sprite sheets and labels from the interface kit.
@@ -123,8 +127,8 @@ Application::~Application() {
 }
 
 int Application::Start() {
-  // The player's session begins here: nothing of an earlier one in this process may leak into it.
-  session::ResetAll();
+  // The player's session begins here, a new one: nothing of an earlier one in this process can leak into it.
+  session = std::make_unique<Session>();
   InstallShutdownSignalHandlers();
   PrepareFiles(options);
   engine::Time::SetMaximumDeltaTime(kMaximumDeltaTime);
@@ -251,6 +255,7 @@ int Application::Finish() {
   engine::audio::Close();  // before the renderer shuts SDL down
   render.reset();
   engine::analytics::StopDefaultSinks();
+  session.reset();  // after the scenes, whose last hooks still reach it
   engine::log::Info("Tarkamon stopped");
   return exitCode;
 }

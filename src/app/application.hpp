@@ -15,6 +15,10 @@ class Engine;
 class RenderContext;
 }  // namespace engine
 
+namespace Tarkamon {
+class Session;
+}
+
 namespace Tarkamon::app {
 
 class EmbeddedBackend;
@@ -46,6 +50,7 @@ class Application {
 
  private:
   AppOptions options;
+  std::unique_ptr<Session> session;  // the player's session, for the run
   std::unique_ptr<EmbeddedBackend> backend;
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<engine::RenderContext> render;

@@ -114,9 +114,9 @@ int main(int argc, char** argv) {
   user->Wallet.Ruby = ruby;
   user->Stats = {.Xp = 4200, .Score = 1350, .WinCount = 7, .GameCount = 9};
   TarkamonClient::SetUser(user);
-  PlayerVisualCache::Flag = Load<FlagSO>(p, "flag_2");
-  PlayerVisualCache::FlagBase = Load<FlagBaseSO>(p, "flagbase_2");
-  PlayerVisualCache::Castle = Load<CastleSO>(p, "castle_3");
+  PlayerVisualCache::Flag() = Load<FlagSO>(p, "flag_2");
+  PlayerVisualCache::FlagBase() = Load<FlagBaseSO>(p, "flagbase_2");
+  PlayerVisualCache::Castle() = Load<CastleSO>(p, "castle_3");
 
   p.engine->LoadScene(flow::kMenuScene);
   p.Shot("home");

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/core/session_parts.hpp"
 #include "engine/json/record_io.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
@@ -43,6 +44,17 @@ GameMessage Message(const char* type, engine::json::Raw data, std::string client
 
 }  // namespace
 
+std::string& GameServerAction::lastCoinAction() {
+  struct Slot {
+    std::string value = "Unknown";
+  };
+  return engine::SessionParts::Current().Get<Slot>().value;
+}
+
+const std::string& GameServerAction::LastCoinAction() { return lastCoinAction(); }
+
+void GameServerAction::ResetLastCoinAction() { lastCoinAction() = "Unknown"; }
+
 void GameServerAction::Ready() { Send(Message(protocol::kReady, engine::json::Raw::Null(), OwnId())); }
 
 void GameServerAction::FindMatch() { Send(Message(protocol::kFindMatch, engine::json::Raw::Null(), OwnId())); }
@@ -59,7 +71,7 @@ engine::Task<void> GameServerAction::SyncState() {
 
 void GameServerAction::AnswerQuestion(std::int32_t tileID, const std::string& selectedOption,
                                       const std::string& userid) {
-  if (IsOwn(userid)) MatchAnalytics::pendingAnswer = QuestionOf(tileID);
+  if (IsOwn(userid)) MatchAnalytics::pendingAnswer() = QuestionOf(tileID);
   Send(Message(protocol::kAnswerQuestion, engine::json::ToRaw(AnswerQuestionRequest{tileID, selectedOption}),
                userid.empty() ? OwnId() : userid));
 }
@@ -70,8 +82,8 @@ void GameServerAction::SkipQuestion(std::int32_t tileID) {
 
 void GameServerAction::RemoveOptions(std::int32_t tileID, const std::string& userid) {
   if (IsOwn(userid)) {
-    lastCoinAction = "ReduceOptions_" + std::to_string(tileID);
-    MatchAnalytics::pendingReduceOptions = QuestionOf(tileID);
+    lastCoinAction() = "ReduceOptions_" + std::to_string(tileID);
+    MatchAnalytics::pendingReduceOptions() = QuestionOf(tileID);
   }
   Send(Message(protocol::kRemoveOption, engine::json::ToRaw(ActionRequest{tileID}), userid.empty() ? OwnId() : userid));
 }
@@ -81,13 +93,13 @@ void GameServerAction::OpenedQuestion(std::int32_t tileID) {
 }
 
 void GameServerAction::ShowHint(std::int32_t tileID) {
-  lastCoinAction = "GetHint_" + std::to_string(tileID);
-  MatchAnalytics::pendingHint = QuestionOf(tileID);
+  lastCoinAction() = "GetHint_" + std::to_string(tileID);
+  MatchAnalytics::pendingHint() = QuestionOf(tileID);
   Send(Message(protocol::kShowHint, engine::json::ToRaw(ActionRequest{tileID}), OwnId()));
 }
 
 void GameServerAction::SendSticker(const std::string& stickerID) {
-  lastCoinAction = "Sticker_" + stickerID;
+  lastCoinAction() = "Sticker_" + stickerID;
   Send(Message(protocol::kSticker, engine::json::ToRaw(ActionRequestString{stickerID}), OwnId()));
 }
 

@@ -21,7 +21,7 @@ namespace Tarkamon {
 class GameServerAction {
  public:
   // Initially "Unknown".
-  static const std::string& LastCoinAction() { return lastCoinAction; }
+  static const std::string& LastCoinAction();
 
   static void Ready();
   static void FindMatch();
@@ -36,11 +36,11 @@ class GameServerAction {
   static void ShowHint(std::int32_t tileID);
   static void SendSticker(const std::string& stickerID);
 
-  // Back to "Unknown" (tests).
-  static void ResetLastCoinAction() { lastCoinAction = "Unknown"; }
+  // Back to "Unknown" in the current session (tests).
+  static void ResetLastCoinAction();
 
  private:
-  static inline std::string lastCoinAction = "Unknown";
+  static std::string& lastCoinAction();  // a part of the current session
 };
 
 }  // namespace Tarkamon

@@ -19,7 +19,6 @@
 #include "game/actions/game_server_action.hpp"
 #include "game/dispatch/state_reader.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "protocol/wire/action_requests.hpp"
@@ -112,7 +111,7 @@ void Game::Start() {
       // Whatever came while the link was down is lost: after a reconnection the match asks for where it stands
       // (the state, or its end when it ended meanwhile).
       reconnected = socket->OnSocketConnected.Add([this] {
-        if (!MatchHooks::GameEnded()) GameServerAction::SyncState().Detach("sync after a reconnection");
+        if (!gameEnded) GameServerAction::SyncState().Detach("sync after a reconnection");
       });
       subscribed = true;
     }
@@ -138,7 +137,7 @@ void Game::Update() {
   const float dt = engine::Time::DeltaTime();
   remainingGameTime -= dt;
   remainingRoundTime -= dt;
-  if (MatchHooks::GameEnded()) return;
+  if (gameEnded) return;
   OnTimerTick.Raise(std::max(0.0f, remainingGameTime), std::max(0.0f, remainingRoundTime));
 }
 
@@ -194,8 +193,6 @@ void Game::Dispatch(const std::string& json) {
 void Game::UpdateGameState(std::shared_ptr<const Tarkamon::GameState> newState) {
   gameState = newState;  // the local copy keeps the state alive if a subscriber replaces it meanwhile
   OnGameStateUpdated.Raise(*newState);
-  // After the event: the match controller builds the map on the first state before the bar fills its tiles.
-  MatchHooks::HandStateToPlayersBar(*newState);
   remainingGameTime = static_cast<float>(newState->RemainingGameTime);
   remainingRoundTime = static_cast<float>(newState->RemainingRoundTime);
   isTimerRunning = newState->RemainingGameTime > 0 || newState->RemainingRoundTime > 0;
@@ -303,6 +300,8 @@ void Game::OnGameEnded(const Json& message, const std::string&) {
   else if (std::find(model.Winners.begin(), model.Winners.end(), me) != model.Winners.end())
     result = "Win";
   MatchAnalytics::Ending(result);
+  // From here on the countdown raises nothing and a reconnection asks for no state: the match is over.
+  gameEnded = true;
   OnGameEnd.Raise(model);
 }
 

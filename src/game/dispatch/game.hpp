@@ -69,6 +69,8 @@ class Game : public engine::Singleton<Game> {
   float RemainingGameTime() const { return remainingGameTime; }
   float RemainingRoundTime() const { return remainingRoundTime; }
   bool IsTimerRunning() const { return isTimerRunning; }
+  // "game_ended" was dispatched: the match is over for good.
+  bool IsGameEnded() const { return gameEnded; }
 
  protected:
   void OnAwake() override;
@@ -111,6 +113,7 @@ class Game : public engine::Singleton<Game> {
   float remainingGameTime = 0;
   float remainingRoundTime = 0;
   bool isTimerRunning = false;
+  bool gameEnded = false;
   bool startRecorded = false;
   bool rewardRecorded = false;
   bool subscribed = false;

@@ -11,6 +11,7 @@
 #include "engine/async/when.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/session_parts.hpp"
 #include "engine/device/url_opener.hpp"
 #include "engine/json/record_io.hpp"
 #include "engine/log/log.hpp"
@@ -266,11 +267,21 @@ void SocketConnection::OnReceiveMessage(const std::string& bytes) {
 
 // --- Reconnecting --------------------------------------------------------------------------------------------
 
-double SocketConnection::NextJitter() { return jitterSource ? jitterSource() : UniformJitter(); }
+std::function<double()>& SocketConnection::jitterSource() {
+  struct Slot {
+    std::function<double()> source;
+  };
+  return engine::SessionParts::Current().Get<Slot>().source;
+}
 
-void SocketConnection::SetJitter(std::function<double()> source) { jitterSource = std::move(source); }
+double SocketConnection::NextJitter() {
+  const auto& source = jitterSource();
+  return source ? source() : UniformJitter();
+}
 
-void SocketConnection::ResetJitter() { jitterSource = nullptr; }
+void SocketConnection::SetJitter(std::function<double()> source) { jitterSource() = std::move(source); }
+
+void SocketConnection::ResetJitter() { jitterSource() = nullptr; }
 
 void SocketConnection::HandleDisconnect() {
   if (intentionalDisconnect || retryScheduled || backgroundDisconnectTriggered) return;

@@ -81,7 +81,8 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
 
   // --- Seams ---------------------------------------------------------------------------------------------------
   // The jitter added to the next retry delay: uniform in [0, RETRY_JITTER] unless a test set another source.
-  // Process-wide and main thread only; ResetJitter (called by session::ResetAll) restores the uniform source.
+  // A part of the current session (a new one starts uniform), main thread only; ResetJitter restores the uniform
+  // source in the current one.
   static double NextJitter();
   static void SetJitter(std::function<double()> source);  // an empty source is the uniform one
   static void ResetJitter();
@@ -154,7 +155,7 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   engine::TaskCompletionSource<bool> gone;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
-  static inline std::function<double()> jitterSource;  // empty: uniform
+  static std::function<double()>& jitterSource();  // empty: uniform
 };
 
 }  // namespace Tarkamon

@@ -278,7 +278,7 @@ engine::Task<void> LoadingManager::PreloadPlayerVisuals() {
     engine::log::Error("[Loading] User inventory is null.");
     co_return;
   }
-  PlayerVisualCache::Stickers.clear();
+  PlayerVisualCache::Stickers().clear();
   const InventoryMap& inventory = user->Inventory;
   InventoryItem picked[3];
   bool missing = false;
@@ -304,12 +304,12 @@ engine::Task<void> LoadingManager::PreloadPlayerVisuals() {
   auto castle = GameData::Get<CastleSO>(picked[2].ProductID);
   auto all = engine::WhenAll(flag, flagBase, castle);
   co_await all;
-  PlayerVisualCache::Flag = flag.Result();
-  PlayerVisualCache::FlagBase = flagBase.Result();
-  PlayerVisualCache::Castle = castle.Result();
+  PlayerVisualCache::Flag() = flag.Result();
+  PlayerVisualCache::FlagBase() = flagBase.Result();
+  PlayerVisualCache::Castle() = castle.Result();
   for (const InventoryItem& item : stickers) {
     engine::Task<std::shared_ptr<StickerSO>> loading = GameData::Get<StickerSO>(item.ProductID);
-    PlayerVisualCache::Stickers[item.ProductID] = co_await loading;
+    PlayerVisualCache::Stickers()[item.ProductID] = co_await loading;
   }
 }
 

@@ -13,7 +13,6 @@
 #include "game/actions/game_server_action.hpp"
 #include "game/dispatch/game.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "screens/match/bot.hpp"
 #include "screens/match/camera/camera_controller.hpp"
@@ -63,27 +62,6 @@ engine::tween::Tween CameraSize(engine::Camera* camera, float size, float durati
 
 }  // namespace
 
-void GameManager::OnAwake() {
-  auto& hooks = MatchHooks::Current();
-  hooks.IsGameEnded = [] {
-    const GameManager* manager = GameManager::Instance();
-    return manager && manager->isGameend;
-  };
-  // The players bar hears every state, also while it is closed.
-  hooks.HandleGameStateUpdated = [](const GameState& state) {
-    if (UiController* controller = UiController::Instance())
-      if (auto* bar = controller->GetPanel<Game_ProfilesPanel>()) bar->HandleGameStateUpdated(state);
-  };
-  ownsHooks = true;
-}
-
-void GameManager::OnDestroy() {
-  if (!ownsHooks) return;
-  auto& hooks = MatchHooks::Current();
-  hooks.IsGameEnded = nullptr;
-  hooks.HandleGameStateUpdated = nullptr;
-}
-
 void GameManager::OnEnable() { TrySubscribe(); }
 
 void GameManager::TrySubscribe() {
@@ -91,6 +69,9 @@ void GameManager::TrySubscribe() {
   if (!game || _isSubscribed) return;
   if (!tileManager) tileManager = GetComponent<TileManager>();
   game->SubscribeToGameState(this, &GameManager::OnGameStateUpdated);
+  // After the map's own handler, so the map exists before the bar fills its tiles; only for states that arrive
+  // from now on, as the bar's own subscription covers the one held.
+  game->OnGameStateUpdated.Add(this, &GameManager::HandStateToPlayersBar);
   game->OnGameStarted.Add(this, &GameManager::OnGameStarted);
   game->OnGameEnd.Add(this, &GameManager::OnGameEnd);
   _isSubscribed = true;
@@ -100,6 +81,7 @@ void GameManager::OnDisable() {
   Game* game = Game::Instance();
   if (!game || !_isSubscribed) return;
   game->UnsubscribeFromGameState(this, &GameManager::OnGameStateUpdated);
+  game->OnGameStateUpdated.Remove(this, &GameManager::HandStateToPlayersBar);
   game->OnGameStarted.Remove(this, &GameManager::OnGameStarted);
   game->OnGameEnd.Remove(this, &GameManager::OnGameEnd);
   game->OnEndGameRewardReceived.Remove(this, &GameManager::OnEndGameRewardReceived);
@@ -123,6 +105,12 @@ void GameManager::Start() {
 
 void GameManager::OnGameStateUpdated(const GameState&) {
   if (tileManager) tileManager->LoadMapTile();
+}
+
+void GameManager::HandStateToPlayersBar(const GameState& state) {
+  // The players bar hears every state, also while it is closed.
+  if (UiController* controller = UiController::Instance())
+    if (auto* bar = controller->GetPanel<Game_ProfilesPanel>()) bar->HandleGameStateUpdated(state);
 }
 
 engine::Task<void> GameManager::PlayIntro() {

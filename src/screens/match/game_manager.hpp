@@ -1,7 +1,7 @@
 // The director of the match scene (a scene-scoped single instance, with the tile manager on the same node): it has
 // the map loaded when the first state arrives, plays the intro for a fresh match or resumes a rejoined one, flies
 // the camera onto the player's first tile when the match starts, and at the end pulls the camera back and hands
-// the result and reward to the end panel. isGameend silences the dispatcher's countdown.
+// the result and reward to the end panel, and hands every state to the players bar.
 #pragma once
 
 #include <memory>
@@ -44,22 +44,20 @@ class GameManager : public engine::Singleton<GameManager> {
   engine::SpritePtr GetRewardSprite(const std::string& rewardType) const;
 
  protected:
-  void OnAwake() override;
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   void TrySubscribe();
   void OnGameStateUpdated(const GameState& state);
+  void HandStateToPlayersBar(const GameState& state);
   void OnEndGameRewardReceived(const EndGameReward& reward, bool isWin);
   // The end of the pull-back: the end panel with the outcome and the reward held at that moment.
   void ShowResult(const GameEndModel& model);
 
   bool _isSubscribed = false;
   bool rewardSubscribed = false;
-  bool ownsHooks = false;
 };
 
 }  // namespace Tarkamon::scene

@@ -45,7 +45,7 @@ engine::CanvasGroup* BuildWaitOverlay(engine::Node* canvas) {
 
 }  // namespace
 
-GameSceneParts BuildGameScene(engine::Scene&) {
+GameSceneParts BuildGameScene(engine::Scene&, const MatchPanelsExtension& extension) {
   GameSceneParts parts;
   EnsureMatchServices();
 
@@ -73,6 +73,7 @@ GameSceneParts BuildGameScene(engine::Scene&) {
   // The interface layer.
   parts.canvas = engine::ui::CreateCanvas("MatchCanvas");
   BuildMatchPanels(parts.canvas);
+  if (extension) extension(parts.canvas);
   engine::CanvasGroup* wait = BuildWaitOverlay(parts.canvas);
 
   engine::Node* managerNode = engine::CreateNode("GameManager");
@@ -98,9 +99,9 @@ GameSceneParts BuildGameScene(engine::Scene&) {
   return parts;
 }
 
-void RegisterGameScene(engine::Engine& engine) {
-  engine.RegisterScene(flow::kGameScene, [](engine::Scene& scene) { BuildGameScene(scene); });
-  RegisterGameDemoScene(engine);
+void RegisterGameScene(engine::Engine& engine, MatchPanelsExtension extension) {
+  engine.RegisterScene(flow::kGameScene,
+                       [extension = std::move(extension)](engine::Scene& scene) { BuildGameScene(scene, extension); });
 }
 
 }  // namespace Tarkamon::scene

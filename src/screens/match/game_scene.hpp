@@ -1,7 +1,9 @@
 // The match scene "Game": the map layer under an orthographic camera, the interface layer above it (the match
 // panels) and the managers it expects. RegisterGameScene registers it under flow::kGameScene; BuildGameScene is
-// what the registered builder runs, and gives tests and the demo scene the pieces it made.
+// what the registered builder runs, and gives tests and the developer tools the pieces it made.
 #pragma once
+
+#include <functional>
 
 namespace engine {
 class Camera;
@@ -32,7 +34,11 @@ struct GameSceneParts {
   engine::Node* canvas = nullptr;
 };
 
-GameSceneParts BuildGameScene(engine::Scene& scene);
-void RegisterGameScene(engine::Engine& engine);
+// What a developer tool adds to the match's interface, run with the interface canvas right after the match panels
+// are built (before the match controller and the view stack): the panel previews. The game itself adds nothing.
+using MatchPanelsExtension = std::function<void(engine::Node* canvas)>;
+
+GameSceneParts BuildGameScene(engine::Scene& scene, const MatchPanelsExtension& extension = {});
+void RegisterGameScene(engine::Engine& engine, MatchPanelsExtension extension = {});
 
 }  // namespace Tarkamon::scene

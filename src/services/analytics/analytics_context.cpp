@@ -1,11 +1,10 @@
 #include "services/analytics/analytics_context.hpp"
 
+#include "engine/core/session_parts.hpp"
+
 namespace Tarkamon {
 
-AnalyticsContext& AnalyticsContext::Current() {
-  static AnalyticsContext context;
-  return context;
-}
+AnalyticsContext& AnalyticsContext::Current() { return engine::SessionParts::Current().Get<AnalyticsContext>(); }
 
 void AnalyticsContext::Reset() { Current() = AnalyticsContext{}; }
 

@@ -19,9 +19,9 @@ struct AnalyticsContext {
   // The current match's state; nullptr when there is none. The pointer is read at once, never kept.
   std::function<const GameState*()> CurrentGameState;
 
-  // The process-wide hooks.
+  // The hooks of the current session (a part of it, engine::SessionParts).
   static AnalyticsContext& Current();
-  // Unsets every hook.
+  // Unsets every hook in the current session (tests).
   static void Reset();
 
   // The hooks' values, with the "absent" defaults.

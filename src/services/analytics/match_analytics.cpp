@@ -6,6 +6,7 @@
 
 #include "content/topics/question_topics.hpp"
 #include "engine/analytics/primary_service.hpp"
+#include "engine/core/session_parts.hpp"
 #include "engine/time/time.hpp"
 #include "services/analytics/analytics_context.hpp"
 #include "services/analytics/resource_event.hpp"
@@ -32,6 +33,22 @@ int MyEntry(const std::optional<std::map<std::string, std::int32_t>>& perUser, c
 
 }  // namespace
 
+struct MatchAnalytics::State {
+  std::optional<Question> pendingAnswer, pendingReduceOptions, pendingHint;
+  int correct = 0, wrong = 0, rollBack = 0, reduceOptions = 0, hints = 0, turnCount = 0;
+  std::string lastTurn;
+  std::string progressionAttempt;
+  bool searching = false, matched = false, ended = false;
+  double searchStart = 0;     // seconds since start-up
+  double searchDuration = 0;  // milliseconds
+};
+
+MatchAnalytics::State& MatchAnalytics::S() { return engine::SessionParts::Current().Get<State>(); }
+
+std::optional<Question>& MatchAnalytics::pendingAnswer() { return S().pendingAnswer; }
+std::optional<Question>& MatchAnalytics::pendingReduceOptions() { return S().pendingReduceOptions; }
+std::optional<Question>& MatchAnalytics::pendingHint() { return S().pendingHint; }
+
 // --- Names -------------------------------------------------------------------------------------------------------
 
 std::string MatchAnalytics::MatchId() { return "Table_1_" + MapName() + "_1v1"; }
@@ -49,46 +66,47 @@ std::string MatchAnalytics::Q(const Question& q) {
 void MatchAnalytics::RenewProgressionAttempt() {
   auto games = AnalyticsContext::UserGameCount();
   std::int64_t attempt = games ? static_cast<std::int64_t>(*games) + 1 : 1;
-  progressionAttempt = fmt::format("Try_{}", attempt);
+  S().progressionAttempt = fmt::format("Try_{}", attempt);
 }
 
 void MatchAnalytics::BeginSearch() {
-  if (searching) return;
-  searching = true;
-  matched = false;
-  searchStart = engine::Time::RealtimeSinceStartup();
+  if (S().searching) return;
+  S().searching = true;
+  S().matched = false;
+  S().searchStart = engine::Time::RealtimeSinceStartup();
   RenewProgressionAttempt();
   PrimaryService::Instance().DesignEvent(fmt::format("Matchmaking:Start:{}", QueueId));
 }
 
 void MatchAnalytics::CancelSearch() {
-  if (!searching) return;
-  searching = false;
-  PrimaryService::Instance().DesignEvent(fmt::format("Matchmaking:Cancel:{}", QueueId), MillisecondsSince(searchStart));
+  if (!S().searching) return;
+  S().searching = false;
+  PrimaryService::Instance().DesignEvent(fmt::format("Matchmaking:Cancel:{}", QueueId),
+                                         MillisecondsSince(S().searchStart));
 }
 
 void MatchAnalytics::MatchFound() {
-  if (!searching) return;
-  searching = false;
-  matched = true;
-  searchDuration = MillisecondsSince(searchStart);
+  if (!S().searching) return;
+  S().searching = false;
+  S().matched = true;
+  S().searchDuration = MillisecondsSince(S().searchStart);
 }
 
 // --- The match ---------------------------------------------------------------------------------------------------
 
 void MatchAnalytics::Start(bool isBot) {
-  correct = wrong = rollBack = reduceOptions = hints = turnCount = 0;
-  lastTurn.clear();
-  pendingAnswer.reset();
-  pendingReduceOptions.reset();
-  pendingHint.reset();
-  ended = false;
+  S().correct = S().wrong = S().rollBack = S().reduceOptions = S().hints = S().turnCount = 0;
+  S().lastTurn.clear();
+  S().pendingAnswer.reset();
+  S().pendingReduceOptions.reset();
+  S().pendingHint.reset();
+  S().ended = false;
 
   const char* mode = isBot ? "PvBot" : "PvP";
   auto& service = PrimaryService::Instance();
-  if (matched) {
-    service.DesignEvent(fmt::format("Matchmaking:MatchMade:{}:{}", MatchId(), mode), searchDuration);
-    matched = false;
+  if (S().matched) {
+    service.DesignEvent(fmt::format("Matchmaking:MatchMade:{}:{}", MatchId(), mode), S().searchDuration);
+    S().matched = false;
   }
   Progression(ProgressionStatus::Start);
   ResourceEvent::Send(-EntryCost, "Coins", "MatchEnter", MatchId());
@@ -98,16 +116,17 @@ void MatchAnalytics::Start(bool isBot) {
 }
 
 void MatchAnalytics::Progression(ProgressionStatus status) {
-  if (progressionAttempt.empty()) RenewProgressionAttempt();
-  PrimaryService::Instance().ProgressionEvent(status, Table, progressionAttempt, MapVariation());
+  if (S().progressionAttempt.empty()) RenewProgressionAttempt();
+  PrimaryService::Instance().ProgressionEvent(status, Table, S().progressionAttempt, MapVariation());
 }
 
 void MatchAnalytics::Turn(std::string_view playerId) {
-  if (playerId.empty() || playerId == lastTurn) return;
-  lastTurn = playerId;
-  ++turnCount;
+  if (playerId.empty() || playerId == S().lastTurn) return;
+  S().lastTurn = playerId;
+  ++S().turnCount;
   const char* who = playerId == AnalyticsContext::UserId() ? "Player" : "Opponent";
-  PrimaryService::Instance().DesignEvent(fmt::format("Gameplay:Turn:{0}:TurnCount_{1}:{2}", MatchId(), turnCount, who));
+  PrimaryService::Instance().DesignEvent(
+      fmt::format("Gameplay:Turn:{0}:TurnCount_{1}:{2}", MatchId(), S().turnCount, who));
 }
 
 void MatchAnalytics::OpenQuestion(const Question& q) {
@@ -115,54 +134,54 @@ void MatchAnalytics::OpenQuestion(const Question& q) {
 }
 
 void MatchAnalytics::ReceiveAnswer(bool isCorrect) {
-  if (!pendingAnswer) return;
-  Question q = std::move(*pendingAnswer);
-  pendingAnswer.reset();
+  if (!S().pendingAnswer) return;
+  Question q = std::move(*S().pendingAnswer);
+  S().pendingAnswer.reset();
   Answer(q, isCorrect ? "Correct" : "Wrong");
 }
 
 void MatchAnalytics::Answer(const Question& q, std::string_view status) {
   if (status == "Correct")
-    ++correct;
+    ++S().correct;
   else if (status == "Wrong")
-    ++wrong;
+    ++S().wrong;
   else
-    ++rollBack;
+    ++S().rollBack;
   PrimaryService::Instance().DesignEvent(fmt::format("Gameplay:AnswerQuestion:{}:{}", Q(q), status));
 }
 
 void MatchAnalytics::ReceiveReduceOptions() {
-  if (!pendingReduceOptions) return;
-  Question q = std::move(*pendingReduceOptions);
-  pendingReduceOptions.reset();
+  if (!S().pendingReduceOptions) return;
+  Question q = std::move(*S().pendingReduceOptions);
+  S().pendingReduceOptions.reset();
   ReduceOptions(q);
 }
 
 void MatchAnalytics::ReceiveHint() {
-  if (!pendingHint) return;
-  Question q = std::move(*pendingHint);
-  pendingHint.reset();
+  if (!S().pendingHint) return;
+  Question q = std::move(*S().pendingHint);
+  S().pendingHint.reset();
   GetHint(q);
 }
 
 void MatchAnalytics::ReduceOptions(const Question& q) {
-  ++reduceOptions;
+  ++S().reduceOptions;
   PrimaryService::Instance().DesignEvent("Gameplay:UseGuide:" + Q(q) + ":ReduceOptions", ReduceOptionsCost);
 }
 
 void MatchAnalytics::GetHint(const Question& q) {
-  ++hints;
+  ++S().hints;
   PrimaryService::Instance().DesignEvent("Gameplay:UseGuide:" + Q(q) + ":GetHint", HintCost);
 }
 
 void MatchAnalytics::RejectGuides() {
-  pendingHint.reset();
-  pendingReduceOptions.reset();
+  S().pendingHint.reset();
+  S().pendingReduceOptions.reset();
 }
 
 void MatchAnalytics::Ending(std::string_view result) {
-  if (ended) return;
-  ended = true;
+  if (S().ended) return;
+  S().ended = true;
   std::string e = "Gameplay:Ending:" + MatchId();
   std::string myId = AnalyticsContext::UserId();
   const GameState* state = AnalyticsContext::State();
@@ -172,22 +191,13 @@ void MatchAnalytics::Ending(std::string_view result) {
   auto& service = PrimaryService::Instance();
   service.DesignEvent(fmt::format("{}:{}:FinalStarsCount", e, result), stars);
   service.DesignEvent(fmt::format("{}:{}:FinalCoinsCount", e, result), coins);
-  service.DesignEvent(fmt::format("{0}:Questions_Correct:{1}", e, correct), correct);
-  service.DesignEvent(fmt::format("{0}:Questions_Wrong:{1}", e, wrong), wrong);
-  service.DesignEvent(fmt::format("{0}:Questions_RollBack:{1}", e, rollBack), rollBack);
-  service.DesignEvent(fmt::format("{0}:TotalCountOf_Guide_ReduceOptions:{1}", e, reduceOptions), reduceOptions);
-  service.DesignEvent(fmt::format("{0}:TotalCountOf_Guide_GetHint:{1}", e, hints), hints);
+  service.DesignEvent(fmt::format("{0}:Questions_Correct:{1}", e, S().correct), S().correct);
+  service.DesignEvent(fmt::format("{0}:Questions_Wrong:{1}", e, S().wrong), S().wrong);
+  service.DesignEvent(fmt::format("{0}:Questions_RollBack:{1}", e, S().rollBack), S().rollBack);
+  service.DesignEvent(fmt::format("{0}:TotalCountOf_Guide_ReduceOptions:{1}", e, S().reduceOptions), S().reduceOptions);
+  service.DesignEvent(fmt::format("{0}:TotalCountOf_Guide_GetHint:{1}", e, S().hints), S().hints);
 }
 
-void MatchAnalytics::Reset() {
-  correct = wrong = rollBack = reduceOptions = hints = turnCount = 0;
-  lastTurn.clear();
-  progressionAttempt.clear();
-  searching = matched = ended = false;
-  searchStart = searchDuration = 0;
-  pendingAnswer.reset();
-  pendingReduceOptions.reset();
-  pendingHint.reset();
-}
+void MatchAnalytics::Reset() { S() = State{}; }
 
 }  // namespace Tarkamon

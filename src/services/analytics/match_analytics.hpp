@@ -1,8 +1,8 @@
 // The game's analytics vocabulary for matches: matchmaking, match start, turns, questions, help used, the end of
 // a match and the progression of the player's matches. All static, main thread only; events go to the primary
-// analytics service. The state is process-wide: per-match counters live from one Start to the next, `ended`
-// keeps a second end from reporting twice, and the progression attempt ("Try_" + games played + 1) is renewed by
-// every search and otherwise kept for the run.
+// analytics service. The state is a part of the current session (engine::SessionParts): per-match counters live
+// from one Start to the next, `ended` keeps a second end from reporting twice, and the progression attempt
+// ("Try_" + games played + 1) is renewed by every search and otherwise kept for the session.
 #pragma once
 
 #include <optional>
@@ -24,9 +24,9 @@ class MatchAnalytics {
 
   // The question a request in flight concerns; written by the match action sender, taken by the receive
   // operations. nullopt when the request concerned no known tile.
-  static inline std::optional<Question> pendingAnswer;
-  static inline std::optional<Question> pendingReduceOptions;
-  static inline std::optional<Question> pendingHint;
+  static std::optional<Question>& pendingAnswer();
+  static std::optional<Question>& pendingReduceOptions();
+  static std::optional<Question>& pendingHint();
 
   // --- Names ---------------------------------------------------------------------------------------------------
   // "Table_1_" + the state's MapID ("Unknown" without one) + "_1v1".
@@ -61,18 +61,13 @@ class MatchAnalytics {
   // result: "Win", "Lose" or "Draw".
   static void Ending(std::string_view result);
 
-  // Clears all state.
+  // Clears this vocabulary's state in the current session (tests).
   static void Reset();
 
  private:
+  struct State;
+  static State& S();
   static void RenewProgressionAttempt();
-
-  static inline int correct = 0, wrong = 0, rollBack = 0, reduceOptions = 0, hints = 0, turnCount = 0;
-  static inline std::string lastTurn;
-  static inline std::string progressionAttempt;
-  static inline bool searching = false, matched = false, ended = false;
-  static inline double searchStart = 0;     // seconds since start-up
-  static inline double searchDuration = 0;  // milliseconds
 };
 
 }  // namespace Tarkamon

@@ -14,16 +14,16 @@ class ReconnectionAnalytics {
   static void Failed();
   static void Cancel();
 
-  // Forgets a measurement in progress (a fresh session).
+  // Forgets a measurement in progress in the current session (tests).
   static void Reset();
   // A loss was seen and neither Success, Failed nor Cancel has ended it.
-  static bool Measuring() { return reconnecting; }
+  static bool Measuring();
 
  private:
   static void Finish(std::string_view outcome);
 
-  static inline bool reconnecting = false;
-  static inline double startedAt = 0;  // seconds since start-up
+  struct State;  // a part of the current session
+  static State& S();
 };
 
 }  // namespace Tarkamon

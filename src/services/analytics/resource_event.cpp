@@ -1,14 +1,29 @@
 #include "services/analytics/resource_event.hpp"
 
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 #include "engine/analytics/primary_service.hpp"
+#include "engine/core/session_parts.hpp"
 #include "services/analytics/match_analytics.hpp"
 
 namespace Tarkamon {
 
 using engine::analytics::PrimaryService;
 using engine::analytics::ResourceFlow;
+
+struct ResourceEvent::State {
+  std::set<const void*> openedChests;
+  // The reported shared chests stay alive with the session, so no later chest can take one's address.
+  std::set<std::shared_ptr<const void>> pinned;
+};
+
+ResourceEvent::State& ResourceEvent::S() { return engine::SessionParts::Current().Get<State>(); }
+
+std::size_t ResourceEvent::ReportedChestCount() { return S().openedChests.size(); }
+
+void ResourceEvent::Pin(std::shared_ptr<const void> chest) { S().pinned.insert(std::move(chest)); }
 
 std::string ResourceEvent::Currency(std::string_view c) {
   if (c == "gold") return "Coins";
@@ -32,7 +47,7 @@ void ResourceEvent::SendMatchEnd(const EndGameReward& reward, bool isWin) {
 }
 
 void ResourceEvent::SendChestOnce(const void* identity, const ChestContents& chest) {
-  if (!openedChests.insert(identity).second) return;
+  if (!S().openedChests.insert(identity).second) return;
   std::string id = std::string(chest.Rarity) + "_MatchWin";
   Send(chest.Gold, "gold", "Chest", id);
   Send(chest.Ruby, "ruby", "Chest", id);
@@ -41,9 +56,6 @@ void ResourceEvent::SendChestOnce(const void* identity, const ChestContents& che
                                            std::string(chest.ProductId) + ":Chest");
 }
 
-void ResourceEvent::Reset() {
-  openedChests.clear();
-  pinned.clear();
-}
+void ResourceEvent::Reset() { S() = State{}; }
 
 }  // namespace Tarkamon

@@ -36,13 +36,13 @@ class ResourceEvent {
   template <class Reward>
   static void SendChest(const std::shared_ptr<Reward>& chest) {
     if (!chest) return;
-    pinned.insert(std::shared_ptr<const void>(chest));
+    Pin(std::shared_ptr<const void>(chest));
     SendChest(static_cast<const Reward*>(chest.get()));
   }
 
-  // Forgets the reported chests.
+  // Forgets the reported chests of the current session (tests).
   static void Reset();
-  static std::size_t ReportedChestCount() { return openedChests.size(); }
+  static std::size_t ReportedChestCount();
 
  private:
   struct ChestContents {
@@ -52,8 +52,9 @@ class ResourceEvent {
   };
   static void SendChestOnce(const void* identity, const ChestContents& chest);
 
-  static inline std::set<const void*> openedChests;
-  static inline std::set<std::shared_ptr<const void>> pinned;
+  static void Pin(std::shared_ptr<const void> chest);
+  struct State;  // a part of the current session
+  static State& S();
 };
 
 }  // namespace Tarkamon

@@ -18,11 +18,11 @@ void Replace(const std::vector<engine::Node*>& points, const TemplatePtr& item) 
 }  // namespace
 
 void Personalization::UpdatePersonalization() {
-  Replace(flagAttachPoint, PlayerVisualCache::Flag ? PlayerVisualCache::Flag->Template : nullptr);
-  Replace(flagbaseAttachPoint, PlayerVisualCache::FlagBase ? PlayerVisualCache::FlagBase->Template : nullptr);
-  if (PlayerVisualCache::Castle)
+  Replace(flagAttachPoint, PlayerVisualCache::Flag() ? PlayerVisualCache::Flag()->Template : nullptr);
+  Replace(flagbaseAttachPoint, PlayerVisualCache::FlagBase() ? PlayerVisualCache::FlagBase()->Template : nullptr);
+  if (PlayerVisualCache::Castle())
     for (engine::Image* image : castaleAttachPoint)
-      if (image) image->sprite = PlayerVisualCache::Castle->Icon;
+      if (image) image->sprite = PlayerVisualCache::Castle()->Icon;
 }
 
 }  // namespace Tarkamon

@@ -158,7 +158,7 @@ class WholeMatchTest : public ::testing::Test {
 TEST_F(WholeMatchTest, AMatchAgainstTheBotEndsWithTheBackendsResultScoresRewardsAndWallet) {
   // Sign in as a guest and load the player, as the start-up does.
   const std::string token = server->Auth().Guest(GuestAuthRequest{"e2e-device-1"}, "127.0.0.1");
-  TarkamonClient::Token(token);
+  TarkamonClient::SetTokenInMemory(token);
   std::shared_ptr<User> user = Await(UserAPI::Get());
   ASSERT_TRUE(user);
   TarkamonClient::SetUser(user);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 #include "protocol/wire/game_state.hpp"
 #include "services/analytics/analytics_context.hpp"
 #include "services/analytics/match_analytics.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 #include "support/ws_script_server.hpp"
 
@@ -35,12 +36,13 @@ Question MakeQuestion(std::int64_t id, std::string topic) {
 // every frame it gets.
 class GameServerActionTest : public ::testing::Test {
  protected:
+  std::optional<Tarkamon::Session> freshSession;  // a new one for each test
   void SetUp() override {
-    session::ResetAll();
+    freshSession.emplace();
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
     TarkamonClient::SetUser(user);
-    TarkamonClient::Token("tok-actions-99");
+    TarkamonClient::SetTokenInMemory("tok-actions-99");
     for (int id : {3, 5, 12}) {
       Tile t;
       t.Id = id;
@@ -55,7 +57,7 @@ class GameServerActionTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::config::Reset();
-    session::ResetAll();
+    freshSession.reset();
   }
 
   // The frames the server got for the action run by `act`.
@@ -134,31 +136,31 @@ TEST_F(GameServerActionTest, TheGoldActionsOfTheLocalPlayerAreRemembered) {
 
 TEST_F(GameServerActionTest, TheQuestionOfTheTileIsNotedOnlyForTheLocalPlayer) {
   GameServerAction::AnswerQuestion(5, "x", "");
-  ASSERT_TRUE(MatchAnalytics::pendingAnswer.has_value());
-  EXPECT_EQ(MatchAnalytics::pendingAnswer->Id, 105);
-  MatchAnalytics::pendingAnswer.reset();
+  ASSERT_TRUE(MatchAnalytics::pendingAnswer().has_value());
+  EXPECT_EQ(MatchAnalytics::pendingAnswer()->Id, 105);
+  MatchAnalytics::pendingAnswer().reset();
   GameServerAction::AnswerQuestion(5, "x", "bot_1");
-  EXPECT_FALSE(MatchAnalytics::pendingAnswer.has_value());
+  EXPECT_FALSE(MatchAnalytics::pendingAnswer().has_value());
 
   GameServerAction::RemoveOptions(12);
-  ASSERT_TRUE(MatchAnalytics::pendingReduceOptions.has_value());
-  EXPECT_EQ(MatchAnalytics::pendingReduceOptions->Id, 112);
+  ASSERT_TRUE(MatchAnalytics::pendingReduceOptions().has_value());
+  EXPECT_EQ(MatchAnalytics::pendingReduceOptions()->Id, 112);
   GameServerAction::RemoveOptions(3, "bot_1");
-  EXPECT_EQ(MatchAnalytics::pendingReduceOptions->Id, 112);
+  EXPECT_EQ(MatchAnalytics::pendingReduceOptions()->Id, 112);
 
   GameServerAction::ShowHint(3);
-  ASSERT_TRUE(MatchAnalytics::pendingHint.has_value());
-  EXPECT_EQ(MatchAnalytics::pendingHint->Id, 103);
+  ASSERT_TRUE(MatchAnalytics::pendingHint().has_value());
+  EXPECT_EQ(MatchAnalytics::pendingHint()->Id, 103);
 }
 
 TEST_F(GameServerActionTest, WithoutAStateOrTileTheSlotIsEmptiedAndTheActionStillLeaves) {
   GameServerAction::ShowHint(3);
-  ASSERT_TRUE(MatchAnalytics::pendingHint.has_value());
+  ASSERT_TRUE(MatchAnalytics::pendingHint().has_value());
   GameServerAction::ShowHint(99);  // no such tile
-  EXPECT_FALSE(MatchAnalytics::pendingHint.has_value());
+  EXPECT_FALSE(MatchAnalytics::pendingHint().has_value());
   hasState = false;
   GameServerAction::AnswerQuestion(3, "a");
-  EXPECT_FALSE(MatchAnalytics::pendingAnswer.has_value());
+  EXPECT_FALSE(MatchAnalytics::pendingAnswer().has_value());
   ASSERT_TRUE(server.WaitFor([&] { return server.Received().size() == 3; }));
 }
 

@@ -15,7 +15,7 @@ class GameApiTest : public rest_testing::RestFixture {
  protected:
   void SetUp() override {
     RestFixture::SetUp();
-    TarkamonClient::Token("active-game-session-token");
+    TarkamonClient::SetTokenInMemory("active-game-session-token");
   }
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,12 @@
 #include "game/dispatch/game.hpp"
 #include "game/session/fake_content.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "services/analytics/analytics_context.hpp"
 #include "services/analytics/match_analytics.hpp"
 #include "services/analytics/resource_event.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 #include "support/recording_feedback.hpp"
 
@@ -51,8 +51,9 @@ inline std::string Frame(const std::string& type, const std::string& data) {
 
 class GameTest : public ::testing::Test {
  protected:
+  std::optional<Tarkamon::Session> freshSession;  // a new one for each test
   void SetUp() override {
-    session::ResetAll();
+    freshSession.emplace();
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
     user->Stats.GameCount = 4;
@@ -63,16 +64,13 @@ class GameTest : public ::testing::Test {
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(analytics);
     feedback.onRequest = [this](const std::string& request) { seen.push_back(request); };
-    auto& hooks = MatchHooks::Current();
-    hooks.IsGameEnded = [this] { return gameEnded; };
-    hooks.HandleGameStateUpdated = [this](const GameState& s) { seen.push_back("bar " + s.CurrentTurn); };
     testing_content::InstallStandardItems();
   }
 
   void TearDown() override {
     engine::analytics::RemoveSink(sinkId);
     testing_content::UninstallItems();
-    session::ResetAll();
+    freshSession.reset();
   }
 
   // Creates the Game and runs its first frame (its start-up).
@@ -135,7 +133,6 @@ class GameTest : public ::testing::Test {
   std::shared_ptr<engine::analytics::CaptureSink> analytics = std::make_shared<engine::analytics::CaptureSink>();
   int sinkId = 0;
   Game* game = nullptr;
-  bool gameEnded = false;
   std::vector<std::string> seen;
   testing_support::RecordingFeedback feedback;
   std::vector<std::pair<float, float>> ticks;

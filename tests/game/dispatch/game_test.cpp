@@ -287,16 +287,21 @@ TEST_F(GameTest, AStateWithNoTimeLeftStopsTheCountdownUntilOneWithTimeArrives) {
 TEST_F(GameTest, AnEndedMatchRaisesNoTicksButItsClocksRunOn) {
   Game& g = MakeGame();
   g.OnSocketMessage(Frame("game_state", R"({"remaining_game_time":50,"remaining_round_time":10})"));
-  gameEnded = true;
+  h.Step(1.0);
+  ASSERT_EQ(ticks.size(), 1u) << "a running match ticks";
+  EXPECT_FALSE(g.IsGameEnded());
+  g.OnSocketMessage(Frame("game_ended", R"({"winners":["me"],"losers":["op"]})"));
+  EXPECT_TRUE(g.IsGameEnded());
   h.Step(1.0);
   h.Step(1.0);
-  EXPECT_TRUE(ticks.empty());
-  EXPECT_FLOAT_EQ(g.RemainingGameTime(), 48.0f);
-  gameEnded = false;
+  EXPECT_EQ(ticks.size(), 1u);
+  EXPECT_FLOAT_EQ(g.RemainingGameTime(), 47.0f);
+  // A state that comes after the end (a late update) runs the clocks again but starts no ticks: the match is over.
+  g.OnSocketMessage(Frame("game_state", R"({"remaining_game_time":30,"remaining_round_time":10})"));
   h.Step(1.0);
-  ASSERT_EQ(ticks.size(), 1u);
-  EXPECT_FLOAT_EQ(ticks[0].first, 47.0f);
-  EXPECT_FLOAT_EQ(ticks[0].second, 7.0f);
+  EXPECT_EQ(ticks.size(), 1u);
+  EXPECT_TRUE(g.IsTimerRunning());
+  EXPECT_FLOAT_EQ(g.RemainingGameTime(), 29.0f);
 }
 
 // --- Failures ----------------------------------------------------------------------------------------------------
@@ -333,7 +338,7 @@ TEST_F(GameTest, HugeFramesAreDroppedWithoutHarm) {
 TEST_F(GameTest, AsksForTheStateAtStartAndFollowsTheConnection) {
   testing_support::WsScriptServer server(testing_support::WsScript{.answerPings = false});
   engine::config::Set("socket_url", server.Url());
-  TarkamonClient::Token("tok-game-test-1");
+  TarkamonClient::SetTokenInMemory("tok-game-test-1");
   auto* socket = engine::CreateNode("Socket")->AddComponent<SocketConnection>();
   engine::Spawn(socket->Connect());
   ASSERT_TRUE(h.RunUntil([&] { return socket->IsConnectedToSocket(); }, 3000, 0, 1));
@@ -358,7 +363,7 @@ TEST_F(GameTest, AsksForTheStateAtStartAndFollowsTheConnection) {
 TEST_F(GameTest, AsksForTheStateAgainEachTimeTheSocketReconnectsUntilTheMatchHasEnded) {
   testing_support::WsScriptServer server(testing_support::WsScript{.answerPings = false});
   engine::config::Set("socket_url", server.Url());
-  TarkamonClient::Token("tok-game-test-2");
+  TarkamonClient::SetTokenInMemory("tok-game-test-2");
   SocketConnection::SetJitter([] { return 0.0; });
   auto* socket = engine::CreateNode("Socket")->AddComponent<SocketConnection>();
   engine::Spawn(socket->Connect());
@@ -385,7 +390,8 @@ TEST_F(GameTest, AsksForTheStateAgainEachTimeTheSocketReconnectsUntilTheMatchHas
   cutAndReconnect();
   EXPECT_TRUE(h.RunUntil([&] { return syncs() == 3; }, 3000, 0, 1));
 
-  gameEnded = true;
+  g.OnSocketMessage(Frame("game_ended", R"({"winners":["op"],"losers":["me"]})"));
+  ASSERT_TRUE(g.IsGameEnded());
   cutAndReconnect();
   h.RunUntil([] { return false; }, 30, 0, 1);
   EXPECT_EQ(syncs(), 3) << "an ended match asks for nothing";

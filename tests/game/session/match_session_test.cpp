@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 #include "game/session/match_maker.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "services/analytics/match_analytics.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 #include "support/recording_feedback.hpp"
 
@@ -36,12 +37,13 @@ const std::string kFullLook = R"(,"appearance":{"flag":"f1","flag_base":"b1","ca
 // connected: the test raises its OnMessage as the connection's update would) and match session.
 class MatchSessionTest : public ::testing::Test {
  protected:
+  std::optional<Tarkamon::Session> freshSession;  // a new one for each test
   void SetUp() override {
     loads = testing_content::InstallStandardItems();
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(analytics);
-    session::ResetAll();
+    freshSession.emplace();
     h.Engine().RegisterScene("Menu", [this](engine::Scene& s) {
       maker = s.CreateRoot("MatchMaker")->AddComponent<MatchMaker>();
       maker->gameScene = "Match";

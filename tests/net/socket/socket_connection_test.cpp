@@ -60,7 +60,7 @@ TEST_F(SocketTest, AnAwaiterResumesAfterTheOpenHasBeenHandled) {
 }
 
 TEST_F(SocketTest, WithoutATokenNothingIsTriedAndNoRetryFollows) {
-  TarkamonClient::Token("");
+  TarkamonClient::SetTokenInMemory("");
   UseRefusedPort();
   auto attempt = socket->Connect();
   ASSERT_TRUE(attempt.Done());

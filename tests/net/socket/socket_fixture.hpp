@@ -22,7 +22,7 @@
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "services/analytics/reconnection_analytics.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 #include "support/ws_script_server.hpp"
 #include "ui/error_panel/error_panel.hpp"
@@ -33,9 +33,10 @@ inline constexpr const char* kToken = "tok-7f3a9c2e51";
 
 class SocketTest : public ::testing::Test {
  protected:
+  std::optional<Tarkamon::Session> freshSession;  // a new one for each test
   void SetUp() override {
-    session::ResetAll();
-    TarkamonClient::Token(kToken);
+    freshSession.emplace();
+    TarkamonClient::SetTokenInMemory(kToken);
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(events);
@@ -48,7 +49,7 @@ class SocketTest : public ::testing::Test {
   void TearDown() override {
     engine::analytics::RemoveSink(sinkId);
     engine::config::Reset();
-    session::ResetAll();
+    freshSession.reset();
   }
 
   void UseUrl(const std::string& url) { engine::config::Set("socket_url", url); }

@@ -79,7 +79,7 @@ class AuthTest : public ::testing::Test {
     options.Matches = false;
     backend = std::make_unique<tarkamon::server::Server>(options);
     backend->Start();
-    Tarkamon::TarkamonClient::BaseUrl(backend->BaseUrl());
+    Tarkamon::TarkamonClient::SetBaseUrl(backend->BaseUrl());
     Tarkamon::auth::SetEmbeddedCodeFile(backend->CodeFile().string());
 
     engine::RenderOptions render;

@@ -171,7 +171,7 @@ TEST_F(AuthFlowTest, AConvertedGuestKeepsItsAccountAndItemsUnderTheNewName) {
   ASSERT_TRUE(backend->Shop().Purchase(*guestId, buy).Granted);
   auto guest = std::make_shared<Tarkamon::User>(backend->Players().GetUser(*guestId));
   TarkamonClient::SetUser(guest);
-  TarkamonClient::IsConvertingGuest(true);
+  TarkamonClient::SetIsConvertingGuest(true);
 
   OpenAuth();
   ASSERT_TRUE(ViewOpen("View_PhoneNumber")) << "a converting guest starts at the phone entry";

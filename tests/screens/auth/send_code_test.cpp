@@ -21,7 +21,7 @@ class ScriptedAuthTest : public AuthTest {
  protected:
   void SetUp() override {
     AuthTest::SetUp();
-    Tarkamon::TarkamonClient::BaseUrl(script.BaseUrl());
+    Tarkamon::TarkamonClient::SetBaseUrl(script.BaseUrl());
     script.SetHandler([this](const RecordedRequest& r) {
       std::lock_guard lock(mutex);
       if (r.Target == "/auth/initiate") {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/analytics/capture_sink.hpp"
@@ -29,7 +30,7 @@
 #include "protocol/records/player_records.hpp"
 #include "screens/loading/loading_manager.hpp"
 #include "screens/loading/loading_scene.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 #include "support/http_script_server.hpp"
 #include "support/ws_script_server.hpp"
@@ -70,11 +71,12 @@ class LoadingTest : public ::testing::Test {
  protected:
   static constexpr const char* kToken = "stored-session-token";
 
+  std::optional<Tarkamon::Session> freshSession;  // a new one for each test
   void SetUp() override {
     engine::settings::Install(nullptr);
     engine::config::Reset();
-    Tarkamon::session::ResetAll();
-    Tarkamon::TarkamonClient::BaseUrl(http.BaseUrl());
+    freshSession.emplace();
+    Tarkamon::TarkamonClient::SetBaseUrl(http.BaseUrl());
     engine::config::Set("socket_url", ws.Url());
     engine::device::SetUrlOpenerProgram("true");  // nothing opens a browser in a test
     engine::Input::Reset();
@@ -96,7 +98,7 @@ class LoadingTest : public ::testing::Test {
   void TearDown() override {
     engine::analytics::RemoveSink(sinkId);
     engine::device::SetUrlOpenerProgram("");
-    Tarkamon::session::ResetAll();
+    freshSession.reset();
     engine::config::Reset();
     engine::settings::Install(nullptr);
   }

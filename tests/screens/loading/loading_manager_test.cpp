@@ -30,10 +30,10 @@ TEST_F(LoadingTest, ASignedInPlayerWhoFinishedTheTutorialReachesTheMenuWithEvery
   EXPECT_TRUE(TarkamonClient::Shop().has_value());
   EXPECT_FALSE(panel->IsShown());
   // The player's selected cosmetics are loaded for the scenes that follow.
-  ASSERT_NE(Tarkamon::PlayerVisualCache::Flag, nullptr);
-  EXPECT_NE(Tarkamon::PlayerVisualCache::FlagBase, nullptr);
-  EXPECT_NE(Tarkamon::PlayerVisualCache::Castle, nullptr);
-  EXPECT_EQ(Tarkamon::PlayerVisualCache::Stickers.count("sticker_1"), 1u);
+  ASSERT_NE(Tarkamon::PlayerVisualCache::Flag(), nullptr);
+  EXPECT_NE(Tarkamon::PlayerVisualCache::FlagBase(), nullptr);
+  EXPECT_NE(Tarkamon::PlayerVisualCache::Castle(), nullptr);
+  EXPECT_EQ(Tarkamon::PlayerVisualCache::Stickers().count("sticker_1"), 1u);
 }
 
 TEST_F(LoadingTest, AnInventoryWithoutACastleLoadsNoVisualsAndTheQueueGoesOn) {
@@ -48,7 +48,7 @@ TEST_F(LoadingTest, AnInventoryWithoutACastleLoadsNoVisualsAndTheQueueGoesOn) {
   EXPECT_EQ(Scene(), "Menu");
   EXPECT_TRUE(log.Contains(engine::log::Level::Error,
                            "[Loading] One or more required inventory items are missing or unselected."));
-  EXPECT_EQ(Tarkamon::PlayerVisualCache::Flag, nullptr);
+  EXPECT_EQ(Tarkamon::PlayerVisualCache::Flag(), nullptr);
 }
 
 TEST_F(LoadingTest, WithoutAStoredTokenTheFirstRefusalForgetsTheSessionAndOpensTheTutorial) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,11 @@
 #include "game/dispatch/game.hpp"
 #include "game/session/fake_content.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "screens/match/map/tile.hpp"
 #include "screens/match/map/tile_manager.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 
 namespace Tarkamon::scene::testing_map {
@@ -90,8 +90,9 @@ class MapTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
+  std::optional<Tarkamon::Session> freshSession;  // a new one for each test
   void SetUp() override {
-    session::ResetAll();
+    freshSession.emplace();
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
     TarkamonClient::SetUser(user);
@@ -107,7 +108,7 @@ class MapTest : public ::testing::Test {
     engine::analytics::RemoveSink(sinkId);
     testing_content::UninstallItems();
     engine::content::InstallLoader(nullptr);
-    session::ResetAll();
+    freshSession.reset();
     engine::config::Reset();
   }
 

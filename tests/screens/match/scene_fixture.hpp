@@ -26,7 +26,7 @@ class SceneTest : public MapTest {
   void TearDown() override { MapTest::TearDown(); }
 
   void Connect() {
-    TarkamonClient::Token("tok-scene-1");
+    TarkamonClient::SetTokenInMemory("tok-scene-1");
     engine::config::Set("socket_url", server.Url());
     socket = engine::CreateNode("Socket")->AddComponent<SocketConnection>();
     engine::Spawn(socket->Connect());

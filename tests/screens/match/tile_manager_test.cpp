@@ -183,7 +183,7 @@ TEST_F(MapTest, ACastleIsPlacedOnceFromItsFirstOwnerWhileTheOverlayFollowsTheOwn
   engine::content::TemplateNode look;
   look.name = "c1";
   castle->Template = std::make_shared<const engine::content::Template>(look);
-  PlayerVisualCache::Castle = castle;
+  PlayerVisualCache::Castle() = castle;
   auto positions = kLine;
   TileManager::MapTemplate plain = PositionsTemplate(positions);
   MakeMap({[plain](engine::Node* parent) {

@@ -39,7 +39,7 @@ class MenuSceneTest : public menu_test::MenuFixture {
     options.DatabaseFile = dir.Path() / "server.db";
     options.Live.Match.BotWaitSeconds = kBotWait;
     server = std::make_unique<tarkamon::server::EmbeddedServer>(tarkamon::server::StartEmbedded(options));
-    TarkamonClient::BaseUrl(server->BaseUrl());
+    TarkamonClient::SetBaseUrl(server->BaseUrl());
     engine::config::Set("socket_url", "ws" + server->BaseUrl().substr(4) + "/ws");
     session = engine::CreateNode("Session")->AddComponent<GameSession>();
   }
@@ -63,11 +63,11 @@ class MenuSceneTest : public menu_test::MenuFixture {
   }
   void FetchRewards(const std::string& baseUrl = {}) {
     const std::string real = TarkamonClient::BaseUrl();
-    if (!baseUrl.empty()) TarkamonClient::BaseUrl(baseUrl);
+    if (!baseUrl.empty()) TarkamonClient::SetBaseUrl(baseUrl);
     auto task = RewardAPI::GetRewards();
     ASSERT_TRUE(h.RunUntil([&] { return task.Done(); }, 5000, -1, 2));
     if (!task.Exception()) TarkamonClient::SetRewards(task.Result());
-    TarkamonClient::BaseUrl(real);
+    TarkamonClient::SetBaseUrl(real);
   }
   void Connect() {
     auto* socket = engine::CreateNode("Socket")->AddComponent<SocketConnection>();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@
 #include "net/rest/core/tarkamon_client.hpp"
 #include "screens/menu/scroll/item_icons.hpp"
 #include "server/app/server.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/templates/template_components.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -41,10 +42,11 @@ namespace menu_test {
 
 class PageFixture : public ui_test::UiFixture {
  protected:
+  std::optional<Tarkamon::Session> freshSession;  // a new one for each test
   PageFixture() {
     engine::settings::Install(nullptr);
     engine::config::Reset();
-    Tarkamon::session::ResetAll();
+    freshSession.emplace();
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(capture);
@@ -56,7 +58,7 @@ class PageFixture : public ui_test::UiFixture {
   ~PageFixture() override {
     engine::analytics::RemoveSink(sinkId);
     if (server) server->Stop();
-    Tarkamon::session::ResetAll();
+    freshSession.reset();
   }
 
   // The view stack, made after the pages as the menu scene does.
@@ -111,7 +113,7 @@ class PageFixture : public ui_test::UiFixture {
     options.RequestLogLevel = engine::log::Level::Info;
     server = std::make_unique<tarkamon::server::Server>(options);
     server->Start();
-    Tarkamon::TarkamonClient::BaseUrl(server->BaseUrl());
+    Tarkamon::TarkamonClient::SetBaseUrl(server->BaseUrl());
   }
   // Signs a new guest in and loads its data and the shop into the session store, as the start-up does.
   std::string SignInGuest(const std::string& device) {

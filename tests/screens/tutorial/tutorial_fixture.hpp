@@ -44,7 +44,7 @@ class TutorialFixture : public ::testing::Test {
     engine::config::Reset();
     Tarkamon::TarkamonClient::Reset();
     // Nothing listens here: guest registration fails at once unless a test points the client elsewhere.
-    Tarkamon::TarkamonClient::BaseUrl("http://127.0.0.1:9");
+    Tarkamon::TarkamonClient::SetBaseUrl("http://127.0.0.1:9");
     engine::Input::Reset();
     engine::RenderOptions options;
     options.headless = true;

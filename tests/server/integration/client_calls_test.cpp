@@ -38,7 +38,7 @@ class ClientCallsTest : public ServerTest {
     engine::config::Reset();
     TarkamonClient::Reset();
     StartServer();
-    TarkamonClient::BaseUrl(Service().BaseUrl());
+    TarkamonClient::SetBaseUrl(Service().BaseUrl());
   }
   void TearDown() override {
     TarkamonClient::Reset();
@@ -159,7 +159,7 @@ TEST_F(ClientCallsTest, PhoneSignInAndItsRefusalsReachTheClientAsTheScreensReadT
   ASSERT_TRUE(Refused(known, 409, 3003));
   EXPECT_EQ(known->Error->Message, "false") << "the number has an account";
 
-  TarkamonClient::Token("not-a-session");
+  TarkamonClient::SetTokenInMemory("not-a-session");
   EXPECT_TRUE(Refused(Refusal(Tarkamon::UserAPI::Get()), 401, 401));
   EXPECT_TRUE(Refused(Refusal(Tarkamon::GameAPI::IsActiveGame()), 401, 401));
 }

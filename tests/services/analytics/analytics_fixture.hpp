@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,19 +19,20 @@
 #include "services/analytics/match_analytics.hpp"
 #include "services/analytics/reconnection_analytics.hpp"
 #include "services/analytics/resource_event.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 
 namespace Tarkamon::testing_analytics {
 
 class AnalyticsTest : public ::testing::Test {
  protected:
+  std::optional<Tarkamon::Session> freshSession;  // a new one for each test
   void SetUp() override {
     engine::SetClock(&clock);
     engine::Time::Reset();
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(capture);
-    session::ResetAll();
+    freshSession.emplace();
     state.MapID = "map_1";
     state.CurrentTurn = "me";
     auto& context = AnalyticsContext::Current();
@@ -42,7 +44,7 @@ class AnalyticsTest : public ::testing::Test {
 
   void TearDown() override {
     engine::analytics::RemoveSink(sinkId);
-    session::ResetAll();
+    freshSession.reset();
     engine::SetClock(nullptr);
   }
 

@@ -134,10 +134,10 @@ TEST_F(MatchAnalyticsTest, AnswersAreReportedOnlyForAPendingQuestion) {
   EXPECT_TRUE(Events().empty());
 
   MatchAnalytics::OpenQuestion(MakeQuestion(" تاریخ ", 2));
-  MatchAnalytics::pendingAnswer = MakeQuestion(" تاریخ ", 2);
+  MatchAnalytics::pendingAnswer() = MakeQuestion(" تاریخ ", 2);
   MatchAnalytics::ReceiveAnswer(false);
   MatchAnalytics::ReceiveAnswer(true);  // taken already
-  EXPECT_FALSE(MatchAnalytics::pendingAnswer.has_value());
+  EXPECT_FALSE(MatchAnalytics::pendingAnswer().has_value());
   MatchAnalytics::Answer(MakeQuestion("ریاضی", 1), "RollBack");
   EXPECT_EQ(Names(), (std::vector<std::string>{"Gameplay:OpenQuestion:History:lvl2",
                                                "Gameplay:AnswerQuestion:History:lvl2:Wrong",
@@ -145,13 +145,13 @@ TEST_F(MatchAnalyticsTest, AnswersAreReportedOnlyForAPendingQuestion) {
 }
 
 TEST_F(MatchAnalyticsTest, HelpIsReportedWithItsCostAndRejectedHelpIsForgotten) {
-  MatchAnalytics::pendingReduceOptions = MakeQuestion("علمی", 3);
-  MatchAnalytics::pendingHint = MakeQuestion("علمی", 3);
+  MatchAnalytics::pendingReduceOptions() = MakeQuestion("علمی", 3);
+  MatchAnalytics::pendingHint() = MakeQuestion("علمی", 3);
   MatchAnalytics::ReceiveReduceOptions();
   MatchAnalytics::ReceiveHint();
   MatchAnalytics::ReceiveHint();
-  MatchAnalytics::pendingReduceOptions = MakeQuestion("علمی", 3);
-  MatchAnalytics::pendingHint = MakeQuestion("علمی", 3);
+  MatchAnalytics::pendingReduceOptions() = MakeQuestion("علمی", 3);
+  MatchAnalytics::pendingHint() = MakeQuestion("علمی", 3);
   MatchAnalytics::RejectGuides();
   MatchAnalytics::ReceiveReduceOptions();
   MatchAnalytics::ReceiveHint();

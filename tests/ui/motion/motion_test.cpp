@@ -9,7 +9,6 @@
 #include "engine/core/node.hpp"
 #include "engine/input/event_system.hpp"
 #include "engine/input/input.hpp"
-#include "engine/log/log.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/time/time.hpp"
@@ -25,7 +24,6 @@
 #include "ui/motion/ball.hpp"
 #include "ui/motion/button_scaler.hpp"
 #include "ui/motion/cloud_anim.hpp"
-#include "ui/motion/depth_sorter.hpp"
 #include "ui/motion/personalization.hpp"
 #include "ui/motion/random_loading_text.hpp"
 #include "ui/motion/spin_and_pulse.hpp"
@@ -242,30 +240,6 @@ TEST_F(MotionTest, ButtonScalerSquashesOnPressAndSpringsPastItsSizeOnRelease) {
   EXPECT_FLOAT_EQ(button->GetNode()->transform.localScale.x, 1);
 }
 
-TEST_F(MotionTest, DepthSorterOrdersRowsTopDownThenLeftToRight) {
-  engine::log::CaptureSink logs;
-  engine::Node* map = engine::CreateNode("map");
-  auto* sorter = map->AddComponent<Tarkamon::DepthSorter>();
-  sorter->Sort();
-  EXPECT_TRUE(logs.Contains(engine::log::Level::Warning, "No SpriteRenderers found in children to sort."));
-  auto add = [&](const char* name, float x, float y) {
-    engine::Node* n = map->AddChild(name);
-    n->transform.localPosition = {x, y, 0};
-    return n->AddComponent<engine::SpriteRenderer>();
-  };
-  auto* low = add("low", 0, -3.0f);   // row floor(2) = 2
-  auto* high = add("high", 0, 2.0f);  // row floor(-1.33) = -2
-  auto* highLeft = add("highLeft", -1, 2.01f);
-  sorter->Sort();
-  EXPECT_EQ(highLeft->GetNode()->SiblingIndex(), 0);
-  EXPECT_EQ(high->GetNode()->SiblingIndex(), 1);
-  EXPECT_EQ(low->GetNode()->SiblingIndex(), 2);
-  EXPECT_EQ(high->sortingOrder, -2 * 10 - 100);
-  EXPECT_EQ(low->sortingOrder, 2 * 10 + 150);
-  EXPECT_EQ(highLeft->sortingOrder, -20 - 100);  // −100.5 rounds to the even −100
-  EXPECT_TRUE(logs.Contains(engine::log::Level::Info, "Sorted 3 SpriteRenderers based on World Y position."));
-}
-
 TEST_F(MotionTest, BackgroundScrollerRepeatsAtTheTexturesPixelSizeAndDrifts) {
   engine::Node* n = engine::ui::CreateRect(canvas, "bg", {0, 0}, {1000, 500});
   auto* raw = n->AddComponent<engine::RawImage>();
@@ -370,8 +344,8 @@ TEST_F(MotionTest, PersonalizationReplacesTheFlagsAndShowsTheCastle) {
   flag->Template = std::make_shared<engine::content::Template>(node);
   auto keep = std::make_shared<Tarkamon::CastleSO>();
   keep->Icon = engine::MakeSprite(engine::SolidTexture(2, 2, {}));
-  Tarkamon::PlayerVisualCache::Flag = flag;
-  Tarkamon::PlayerVisualCache::Castle = keep;
+  Tarkamon::PlayerVisualCache::Flag() = flag;
+  Tarkamon::PlayerVisualCache::Castle() = keep;
   p->UpdatePersonalization();
   harness.Step();
   ASSERT_EQ(flagPoint->ChildCount(), 1u);

@@ -51,7 +51,7 @@ engine::Task<std::string> AuthEventAPI::ValidateAuthEvent(std::string identifier
     if (previousName && displayName && !engine::utf8::IsBlank(*previousName) && !engine::utf8::IsBlank(*displayName) &&
         *previousName != *displayName)
       Design("Profile:NameChanged");
-    TarkamonClient::IsConvertingGuest(false);
+    TarkamonClient::SetIsConvertingGuest(false);
     co_return token;
   } catch (const ApiException& e) {
     if (displayName) Design("SignUpFlow:RenameAndApproveCode:Failed_" + std::to_string(ErrorCodeManager::CodeOf(e)));

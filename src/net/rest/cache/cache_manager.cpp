@@ -1,5 +1,6 @@
 #include "net/rest/cache/cache_manager.hpp"
 
+#include "engine/core/session_parts.hpp"
 #include "engine/time/time.hpp"
 
 namespace Tarkamon {
@@ -7,8 +8,11 @@ namespace Tarkamon {
 bool CacheItemBase::IsExpired() const { return engine::Time::UtcNow() > Expiration; }
 
 std::map<std::string, std::shared_ptr<CacheItemBase>>& CacheManager::Cache() {
-  static std::map<std::string, std::shared_ptr<CacheItemBase>> cache;
-  return cache;
+  // The cache is the session's: a new session starts with none of the last one's results.
+  struct Items {
+    std::map<std::string, std::shared_ptr<CacheItemBase>> map;
+  };
+  return engine::SessionParts::Current().Get<Items>().map;
 }
 
 CacheItemBase::TimePoint CacheManager::Now() { return engine::Time::UtcNow(); }

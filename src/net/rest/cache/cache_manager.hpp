@@ -1,5 +1,6 @@
-// A process-wide store of recent backend results under string keys, each with a UTC expiry. "Now" is the
-// injectable clock's UTC time (engine::Time::UtcNow), so tests move it by hand. Main thread only.
+// The session's store of recent backend results (a part of the current session, engine::SessionParts) under string
+// keys, each with a UTC expiry. "Now" is the injectable clock's UTC time (engine::Time::UtcNow), so tests move it by
+// hand. Main thread only.
 //
 // TryGet<T> is type-checked: an item stored as another T counts as missing and is removed, like an expired one.
 #pragma once

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/session_parts.hpp"
 #include "engine/log/log.hpp"
 #include "engine/store/config.hpp"
 #include "engine/store/settings.hpp"
@@ -21,10 +22,7 @@ struct State {
   bool isConvertingGuest = false;
 };
 
-State& S() {
-  static State state;
-  return state;
-}
+State& S() { return engine::SessionParts::Current().Get<State>(); }
 
 Tarkamon::User& CurrentUser(const char* operation) {
   auto& user = S().user;
@@ -46,13 +44,13 @@ const std::string& TarkamonClient::BaseUrl() {
   }
   return *s.baseUrl;
 }
-void TarkamonClient::BaseUrl(std::string value) { S().baseUrl = std::move(value); }
+void TarkamonClient::SetBaseUrl(std::string value) { S().baseUrl = std::move(value); }
 
 const std::string& TarkamonClient::ServerVersion() { return S().serverVersion; }
-void TarkamonClient::ServerVersion(std::string value) { S().serverVersion = std::move(value); }
+void TarkamonClient::SetServerVersion(std::string value) { S().serverVersion = std::move(value); }
 
 const std::string& TarkamonClient::Token() { return S().token; }
-void TarkamonClient::Token(std::string value) {
+void TarkamonClient::SetTokenInMemory(std::string value) {
   // Old tokens stay registered: lines about earlier requests must not reveal them either.
   engine::log::RegisterSecret(value);
   S().token = std::move(value);
@@ -67,12 +65,12 @@ const std::optional<CollectionList>& TarkamonClient::Shop() { return S().shop; }
 const std::optional<RewardList>& TarkamonClient::Rewards() { return S().rewards; }
 
 bool TarkamonClient::IsConvertingGuest() { return S().isConvertingGuest; }
-void TarkamonClient::IsConvertingGuest(bool value) { S().isConvertingGuest = value; }
+void TarkamonClient::SetIsConvertingGuest(bool value) { S().isConvertingGuest = value; }
 
 void TarkamonClient::SetToken(std::string token) {
   engine::log::RegisterSecret(token);
   engine::settings::Current().SetString(kTokenKey, token);
-  Token(std::move(token));
+  SetTokenInMemory(std::move(token));
 }
 
 void TarkamonClient::SetUser(std::shared_ptr<Tarkamon::User> user) { S().user = std::move(user); }

@@ -1,15 +1,14 @@
 // The session store: the backend address, the expected backend version, the session token and the last known
 // copies of the player's data, leaderboard, shop catalogue and pending rewards. Main thread only.
 //
-// Each member is read by a getter named like it (User(), Shop(), ...) and written by one setter: SetUser,
-// SetLeaderboard, SetShop and SetRewards for the fetched data; BaseUrl(value), ServerVersion(value) and
-// IsConvertingGuest(value) for the settings of the run. The token has two writes with different effects:
-// SetToken(token) signs in (writes "tarkamon_player_token" to the stored settings, then sets Token), Token(value)
-// only sets it in memory. Every token that is set is registered as a log secret, so no log line can carry it.
-// SetAccount, SetProfile, SetStats, SetWallet and SetInventory write parts of the current User.
+// Each member is read by a getter named like it (User(), Shop(), ...) and written by a setter named Set<Member>.
+// The token has two writes with different effects: SetToken(token) signs in (writes "tarkamon_player_token" to the
+// stored settings, then sets Token); SetTokenInMemory(value) only sets the copy in memory. Every token that is set
+// is registered as a log secret, so no log line can carry it. SetAccount, SetProfile, SetStats, SetWallet and
+// SetInventory write parts of the current User.
 //
-// The state lives for the process; Reset() puts it back to its initial values, and session::ResetAll()
-// (src/services/session) calls it with the other resets of the session state.
+// The members are a part of the current session (engine::SessionParts): a new session starts with them all at
+// their initial values. Reset() puts back just this store in the current one.
 //
 // User is shared: the store and its readers hold the same object. Account, Profile, Stats, Wallet and Leaderboard
 // are values copied in. Shop and Rewards are lists of shared records; nullopt until first fetched.
@@ -33,19 +32,19 @@ class TarkamonClient {
 
   // Until set, the configuration value "rest_base_url" (trailing "/" removed), read on first use.
   static const std::string& BaseUrl();
-  static void BaseUrl(std::string value);
   static const std::string& ServerVersion();  // "v0.2-beta"
-  static void ServerVersion(std::string value);
-  static const std::string& Token();  // empty: none
-  static void Token(std::string value);
+  static const std::string& Token();          // empty: none
   static const std::shared_ptr<Tarkamon::User>& User();
   static const Tarkamon::Leaderboard& Leaderboard();
   static const std::optional<CollectionList>& Shop();
   static const std::optional<RewardList>& Rewards();
   static bool IsConvertingGuest();
-  static void IsConvertingGuest(bool value);
 
+  static void SetBaseUrl(std::string value);
+  static void SetServerVersion(std::string value);
   static void SetToken(std::string token);
+  static void SetTokenInMemory(std::string value);
+  static void SetIsConvertingGuest(bool value);
   static void SetUser(std::shared_ptr<Tarkamon::User> user);
   // These five write into the current User; without one they throw std::logic_error.
   static void SetAccount(const Tarkamon::Account& account);
@@ -57,7 +56,7 @@ class TarkamonClient {
   static void SetShop(std::optional<CollectionList> shop);
   static void SetRewards(std::optional<RewardList> rewards);
 
-  // Back to the initial state (tests). The stored settings are left alone.
+  // This store back to its initial state in the current session (tests). The stored settings are left alone.
   static void Reset();
 };
 

@@ -81,7 +81,7 @@ void Tile::PlaceCastle(const std::string& playerId) {
   if (!point) return;
   std::shared_ptr<const engine::content::Template> castle;
   if (playerId == LocalUserId()) {
-    if (PlayerVisualCache::Castle) castle = PlayerVisualCache::Castle->Template;
+    if (PlayerVisualCache::Castle()) castle = PlayerVisualCache::Castle()->Template;
   } else if (const GameSession* session = GameSession::Instance()) {
     if (const MatchedPlayer* opponent = session->MatchedPlayer(); opponent && opponent->CastleSO)
       castle = opponent->CastleSO->Template;

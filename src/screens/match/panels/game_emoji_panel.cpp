@@ -79,8 +79,8 @@ void Game_EmojiPanel::SetUpPictureSlots() {
   size_t used = 0;
   for (const std::string& id : SelectedStickerIds()) {
     if (used >= stickerPanel->ChildCount()) break;
-    auto it = PlayerVisualCache::Stickers.find(id);
-    if (it == PlayerVisualCache::Stickers.end() || !it->second) {
+    auto it = PlayerVisualCache::Stickers().find(id);
+    if (it == PlayerVisualCache::Stickers().end() || !it->second) {
       engine::log::Warning("[Game_EmojiPanel] Selected sticker '{}' is not loaded; left out", id);
       continue;
     }

@@ -2,14 +2,12 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
-#include "engine/store/config.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "screens/match/bot.hpp"
 #include "screens/match/camera/camera_shake.hpp"
 #include "screens/match/match_keys.hpp"
-#include "screens/match/match_preview.hpp"
 #include "screens/match/panels/game_emoji_panel.hpp"
 #include "screens/match/panels/game_end_panel.hpp"
 #include "screens/match/panels/game_hint_panel.hpp"
@@ -100,9 +98,6 @@ void BuildMatchPanels(Node* canvas) {
   engine::CreateNode("Bot")->AddComponent<Bot>();
   engine::CreateNode("MatchKeys")->AddComponent<MatchKeys>();
   engine::CreateNode("MatchPanelsStart")->AddComponent<MatchPanelsStart>()->question = question;
-
-  if (auto preview = engine::config::Get("match_preview"); preview && !preview->empty())
-    engine::CreateNode("MatchPreview")->AddComponent<MatchPreview>()->what = *preview;
 }
 
 }  // namespace Tarkamon::scene

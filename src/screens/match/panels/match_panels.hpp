@@ -2,10 +2,6 @@
 // the separate draw and lose panels), the sticker panel with the floating stickers, the bot driver, the desktop
 // keys, the match's effects and sounds. The match scene's builder calls this once with its interface canvas, after
 // the persistent services (sound, floating texts, number counter) exist and before it makes the view stack.
-//
-// With the configuration value "match_preview" set (development only), the panels are shown with canned data:
-// "bar", "question", "verdict", "hint", "intro", "end_win", "end_lose", "end_draw", "stickers", "sticker_sent", "draw",
-// "lose".
 #pragma once
 
 namespace engine {

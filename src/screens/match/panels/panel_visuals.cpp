@@ -57,8 +57,10 @@ void PlaceItem(engine::Node* point, const TemplatePtr& item) {
   if (item) item->Instantiate(point);
 }
 
-TemplatePtr LocalFlag() { return PlayerVisualCache::Flag ? PlayerVisualCache::Flag->Template : nullptr; }
-TemplatePtr LocalFlagBase() { return PlayerVisualCache::FlagBase ? PlayerVisualCache::FlagBase->Template : nullptr; }
+TemplatePtr LocalFlag() { return PlayerVisualCache::Flag() ? PlayerVisualCache::Flag()->Template : nullptr; }
+TemplatePtr LocalFlagBase() {
+  return PlayerVisualCache::FlagBase() ? PlayerVisualCache::FlagBase()->Template : nullptr;
+}
 TemplatePtr OpponentFlag() {
   const MatchedPlayer* o = Opponent();
   return o && o->FlagSO ? o->FlagSO->Template : nullptr;

@@ -72,7 +72,7 @@ void Menu_SettingOptionPanel::InitListeners() {
   Wire(convertGuestToAccountButton, [] {
     Design("SignUpFlow:ClickOnSignUpButton");
     flow::Go(flow::ForGuestConversion());
-    TarkamonClient::IsConvertingGuest(true);
+    TarkamonClient::SetIsConvertingGuest(true);
   });
   Wire(musicButton, [this] { MusicToggle(); });
   Wire(effectButton, [this] { SFXToggle(); });

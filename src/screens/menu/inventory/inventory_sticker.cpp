@@ -48,8 +48,8 @@ void SendSelect(const std::string& id, const std::string& givenUp) {
 }
 
 engine::Task<void> CacheSticker(std::string id, std::string givenUp) {
-  if (!givenUp.empty()) PlayerVisualCache::Stickers.erase(givenUp);
-  if (auto sticker = co_await GameData::Get<StickerSO>(id)) PlayerVisualCache::Stickers[id] = sticker;
+  if (!givenUp.empty()) PlayerVisualCache::Stickers().erase(givenUp);
+  if (auto sticker = co_await GameData::Get<StickerSO>(id)) PlayerVisualCache::Stickers()[id] = sticker;
 }
 
 }  // namespace

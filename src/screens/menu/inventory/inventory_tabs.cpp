@@ -196,11 +196,11 @@ engine::Task<void> Menu_InventorySingle::RunChoice(engine::Weak<Menu_InventorySi
     tab->selectedID = id;
   }
   if (category == "castle")
-    PlayerVisualCache::Castle = co_await GameData::Get<CastleSO>(id);
+    PlayerVisualCache::Castle() = co_await GameData::Get<CastleSO>(id);
   else if (category == "flag")
-    PlayerVisualCache::Flag = co_await GameData::Get<FlagSO>(id);
+    PlayerVisualCache::Flag() = co_await GameData::Get<FlagSO>(id);
   else
-    PlayerVisualCache::FlagBase = co_await GameData::Get<FlagBaseSO>(id);
+    PlayerVisualCache::FlagBase() = co_await GameData::Get<FlagBaseSO>(id);
   if (Personalization* p = Personalization::Instance()) p->UpdatePersonalization();
   engine::log::Info("{} selected: {}", label, id);
   menu::SendDesignEvent("Navigation:AssetsPanel:" + tabName + ":SelectItem:" + id);

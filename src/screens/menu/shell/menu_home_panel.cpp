@@ -32,10 +32,10 @@ void ShowCastle(engine::Node* point, const std::shared_ptr<CastleSO>& castle) {
 }  // namespace
 
 void Menu_HomePanel::initVisuals() {
-  Replace(flagAttachPoint, PlayerVisualCache::Flag ? PlayerVisualCache::Flag->Template : nullptr);
-  Replace(flagBaseAttachPoint, PlayerVisualCache::FlagBase ? PlayerVisualCache::FlagBase->Template : nullptr);
-  ShowCastle(castleAttachPoint, PlayerVisualCache::Castle);
-  ShowCastle(castleAttachPointSearch, PlayerVisualCache::Castle);
+  Replace(flagAttachPoint, PlayerVisualCache::Flag() ? PlayerVisualCache::Flag()->Template : nullptr);
+  Replace(flagBaseAttachPoint, PlayerVisualCache::FlagBase() ? PlayerVisualCache::FlagBase()->Template : nullptr);
+  ShowCastle(castleAttachPoint, PlayerVisualCache::Castle());
+  ShowCastle(castleAttachPointSearch, PlayerVisualCache::Castle());
 }
 
 }  // namespace Tarkamon

@@ -64,8 +64,8 @@ void Menu_ProfilePanel::Start() {
 }
 
 void Menu_ProfilePanel::initializePlayersVisuals() {
-  Replace(playerFlagAttachPoint, PlayerVisualCache::Flag ? PlayerVisualCache::Flag->Template : nullptr);
-  Replace(playerFlagBaseAttachPoint, PlayerVisualCache::FlagBase ? PlayerVisualCache::FlagBase->Template : nullptr);
+  Replace(playerFlagAttachPoint, PlayerVisualCache::Flag() ? PlayerVisualCache::Flag()->Template : nullptr);
+  Replace(playerFlagBaseAttachPoint, PlayerVisualCache::FlagBase() ? PlayerVisualCache::FlagBase()->Template : nullptr);
 }
 
 void Menu_ProfilePanel::initialzeStatsDisplay() {

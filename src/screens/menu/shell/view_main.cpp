@@ -97,7 +97,7 @@ void View_Main::WireButtons() {
   });
   Wire(guestConvertButton, [] {
     flow::Go(flow::ForGuestConversion());
-    TarkamonClient::IsConvertingGuest(true);
+    TarkamonClient::SetIsConvertingGuest(true);
   });
   Wire(guestConvertPanelBotton, [this] {
     if (guestConvertPanel) guestConvertPanel->SetActive(false);

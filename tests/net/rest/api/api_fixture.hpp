@@ -21,7 +21,7 @@ class ApiFixture : public RestFixture {
   void SetUp() override {
     RestFixture::SetUp();
     Tarkamon::CacheManager::ClearAll();
-    Tarkamon::TarkamonClient::Token(kToken);
+    Tarkamon::TarkamonClient::SetTokenInMemory(kToken);
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(analytics);

@@ -17,13 +17,13 @@ class AuthEventApiTest : public rest_testing::ApiFixture {
  protected:
   void SetUp() override {
     ApiFixture::SetUp();
-    TarkamonClient::Token("");  // the sign-in calls run before there is a session
+    TarkamonClient::SetTokenInMemory("");  // the sign-in calls run before there is a session
   }
 };
 
 TEST_F(AuthEventApiTest, NewAuthEventPostsTheRequestAndReportsSuccess) {
   server.Enqueue({200, R"({"data":{"is_new_user":true}})"});
-  TarkamonClient::Token("old-token-known-here");
+  TarkamonClient::SetTokenInMemory("old-token-known-here");
   EXPECT_TRUE(Await(AuthEventAPI::NewAuthEvent("09121234567", "device-1")));
   auto seen = server.Requests().at(0);
   EXPECT_EQ(seen.Target, "/auth/initiate");
@@ -67,7 +67,7 @@ TEST_F(AuthEventApiTest, ValidateStoresTheTokenReportsAndClearsConversion) {
   auto user = std::make_shared<User>();
   user->Profile.DisplayName = "مهمان";
   TarkamonClient::SetUser(user);
-  TarkamonClient::IsConvertingGuest(true);
+  TarkamonClient::SetIsConvertingGuest(true);
 
   EXPECT_EQ(Await(AuthEventAPI::ValidateAuthEvent("09121234567", "علی", "1234")), "brand-new-session-token");
   EXPECT_EQ(server.Requests().at(0).Target, "/auth/validate");
@@ -112,7 +112,7 @@ TEST_F(AuthEventApiTest, ValidateNameChangeNeedsAConversionAndTwoDifferentNonBla
     auto user = std::make_shared<User>();
     user->Profile.DisplayName = c.previous;
     TarkamonClient::SetUser(user);
-    TarkamonClient::IsConvertingGuest(c.converting);
+    TarkamonClient::SetIsConvertingGuest(c.converting);
     Await(AuthEventAPI::ValidateAuthEvent("0912", c.displayName, "1"));
     EXPECT_EQ(analytics->DesignNames(), c.events);
   }
@@ -138,9 +138,9 @@ TEST_F(AuthEventApiTest, ValidateFailureReportsOnlyWithADisplayNameAndKeepsConve
     SCOPED_TRACE(c.name);
     testing_support::HttpScriptServer s;
     s.SetHandler([reply = c.reply](const testing_support::RecordedRequest&) { return reply; });
-    TarkamonClient::BaseUrl(s.BaseUrl());
+    TarkamonClient::SetBaseUrl(s.BaseUrl());
     analytics->Clear();
-    TarkamonClient::IsConvertingGuest(true);
+    TarkamonClient::SetIsConvertingGuest(true);
     auto error = AwaitFailure(AuthEventAPI::ValidateAuthEvent("0912", c.displayName, "1"));
     EXPECT_TRUE(error);
     EXPECT_EQ(analytics->DesignNames(), c.events);

@@ -29,7 +29,7 @@ class RestFixture : public ::testing::Test {
     engine::settings::Install(nullptr);
     engine::config::Reset();
     Tarkamon::TarkamonClient::Reset();
-    Tarkamon::TarkamonClient::BaseUrl(server.BaseUrl());
+    Tarkamon::TarkamonClient::SetBaseUrl(server.BaseUrl());
   }
   void TearDown() override {
     Tarkamon::TarkamonClient::Reset();

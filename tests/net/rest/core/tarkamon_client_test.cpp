@@ -38,13 +38,13 @@ TEST_F(TarkamonClientTest, BaseUrlComesFromTheConfigurationWithoutTrailingSlash)
   EXPECT_EQ(TarkamonClient::BaseUrl(), "");  // read before the configuration is there: not kept
   engine::config::Set("rest_base_url", "https://api.example.test/v1/");
   EXPECT_EQ(TarkamonClient::BaseUrl(), "https://api.example.test/v1");
-  TarkamonClient::BaseUrl("http://127.0.0.1:8080");
+  TarkamonClient::SetBaseUrl("http://127.0.0.1:8080");
   EXPECT_EQ(TarkamonClient::BaseUrl(), "http://127.0.0.1:8080");
 }
 
 TEST_F(TarkamonClientTest, SetTokenPersistsButThePlainSetterDoesNot) {
   auto& store = engine::settings::Current();
-  TarkamonClient::Token("plain-token-value");
+  TarkamonClient::SetTokenInMemory("plain-token-value");
   EXPECT_EQ(TarkamonClient::Token(), "plain-token-value");
   EXPECT_FALSE(store.HasKey("tarkamon_player_token"));
 
@@ -55,7 +55,7 @@ TEST_F(TarkamonClientTest, SetTokenPersistsButThePlainSetterDoesNot) {
 
 TEST_F(TarkamonClientTest, EveryTokenSetIsKeptOutOfTheLog) {
   engine::log::CaptureSink capture;
-  TarkamonClient::Token("first-secret-token");
+  TarkamonClient::SetTokenInMemory("first-secret-token");
   TarkamonClient::SetToken("second-secret-token");
   engine::log::Info("headers: token=first-secret-token, then token=second-secret-token");
   ASSERT_EQ(capture.Messages(engine::log::Level::Info).size(), 1u);

@@ -272,7 +272,7 @@ TEST_F(WebRequestBaseTest, RetryRuleDecidesTheNumberOfAttempts) {
     SCOPED_TRACE(c.name);
     testing_support::HttpScriptServer s;
     for (const auto& r : c.replies) s.Enqueue(r);
-    TarkamonClient::BaseUrl(s.BaseUrl());
+    TarkamonClient::SetBaseUrl(s.BaseUrl());
     log.Clear();
     auto task = WebRequestBase::GetAsync<Wallet>("/wallet", "", Token());
     ASSERT_TRUE(RunToEnd(task));
@@ -308,7 +308,7 @@ TEST_F(WebRequestBaseTest, APostIsRepeatedOnlyWithAPurchaseKeyOrOnASignInPath) {
     testing_support::HttpScriptServer s;
     s.Enqueue({503, ""});
     s.Enqueue({503, ""});
-    TarkamonClient::BaseUrl(s.BaseUrl());
+    TarkamonClient::SetBaseUrl(s.BaseUrl());
     RequestHeaders headers = Token();
     if (c.withKey) headers[WebRequestBase::kPurchaseKeyHeader] = "k-1";
     auto task = WebRequestBase::PostAsync<bool>(c.uri, "", nullptr, headers);
@@ -378,7 +378,7 @@ TEST_F(WebRequestBaseTest, TokenOfASuccessBodyNeverReachesTheLog) {
 }
 
 TEST_F(WebRequestBaseTest, InvalidUrlFailsAtOnceWithoutRetry) {
-  TarkamonClient::BaseUrl("not a url");
+  TarkamonClient::SetBaseUrl("not a url");
   auto error = AwaitFailure(WebRequestBase::GetAsync<Wallet>("/wallet", "", Token()));
   EXPECT_TRUE(As<engine::http::InvalidRequest>(error)) << What(error);
   EXPECT_FALSE(log.Contains(Level::Warning, "retrying"));

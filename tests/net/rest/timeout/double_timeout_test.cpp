@@ -27,7 +27,7 @@ TEST(WebRequestBaseRealTime, RequestThatTimesOutTwiceTakesAboutSevenSecondsAndEn
   server.SetHandler([](const testing_support::RecordedRequest&) {
     return testing_support::ScriptedReply{200, R"({"data":{}})", {}, 30};
   });
-  TarkamonClient::BaseUrl(server.BaseUrl());
+  TarkamonClient::SetBaseUrl(server.BaseUrl());
 
   auto start = std::chrono::steady_clock::now();
   auto task = WebRequestBase::GetAsync<Tarkamon::Wallet>("/wallet", "", Tarkamon::RequestHeaders{{"token", "t"}});

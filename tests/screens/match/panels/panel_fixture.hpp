@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,12 +26,11 @@
 #include "game/actions/game_server_action.hpp"
 #include "game/dispatch/game.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "screens/match/game_scene.hpp"
 #include "screens/match/panels/panel_services.hpp"
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 #include "support/recording_feedback.hpp"
 #include "support/ws_script_server.hpp"
@@ -63,11 +63,12 @@ inline std::string Message(const std::string& type, const std::string& data) {
 
 class PanelTest : public ::testing::Test {
  protected:
+  std::optional<Tarkamon::Session> freshSession;  // a new one for each test
   void SetUp() override {
     // The panels talk to a real loopback socket while the clock is virtual: frames take real time as a game's do.
     h.SetRealPacing(std::chrono::microseconds(400));
     engine::Input::Reset();
-    session::ResetAll();
+    freshSession.emplace();
     auto user = std::make_shared<User>();
     user->Account.UserId = "me";
     user->Profile.DisplayName = "بازیکن آزمایشی";
@@ -78,7 +79,7 @@ class PanelTest : public ::testing::Test {
     sticker.Selected = true;
     user->Inventory["sticker"].push_back(sticker);
     TarkamonClient::SetUser(user);
-    TarkamonClient::Token("tok-panels-1");
+    TarkamonClient::SetTokenInMemory("tok-panels-1");
     engine::settings::Install(nullptr);
     engine::settings::Current().SetInt("Tuturial", 1);
     feedback.onRequest = [this](const std::string& what) {
@@ -97,7 +98,7 @@ class PanelTest : public ::testing::Test {
     context->Detach();
     engine::Input::Reset();
     engine::config::Reset();
-    session::ResetAll();
+    freshSession.reset();
   }
 
   static engine::RenderOptions Headless() {

@@ -17,7 +17,7 @@ class StickerTest : public PanelTest {
     // The player's selected sticker is in the visual cache before the match, as the start-up leaves it.
     auto load = GameData::Get<StickerSO>("sticker_1");
     ASSERT_TRUE(h.RunUntil([&] { return load.Done(); }, 2000, 0.02, 1));
-    PlayerVisualCache::Stickers["sticker_1"] = load.Result();
+    PlayerVisualCache::Stickers()["sticker_1"] = load.Result();
     StartMatch();
     Receive(StateJson("me"));
     emoji = Panel<Game_EmojiPanel>();
@@ -60,7 +60,7 @@ TEST_F(StickerTest, SendingFloatsItUpAndHoldsTheButtonForTheCooldown) {
   emoji->ShowStickerPanel();
   h.Step();
   EXPECT_FALSE(emoji->GetNode()->ActiveInHierarchy());
-  EXPECT_EQ(spawner->SpawnSticker(PlayerVisualCache::Stickers["sticker_1"]->StickerTemplate, false), nullptr);
+  EXPECT_EQ(spawner->SpawnSticker(PlayerVisualCache::Stickers()["sticker_1"]->StickerTemplate, false), nullptr);
   h.RunSeconds(2);
   EXPECT_TRUE(emoji->showStickerPanelButton->interactable);
   EXPECT_NEAR(image->color.a, 1.f, 0.01f);
@@ -83,7 +83,7 @@ TEST_F(StickerTest, TheOpponentsStickerFloatsDownEvenDuringTheLocalCooldown) {
 
 TEST_F(StickerTest, AStickerThePlayerDoesNotOwnIsRefusedAndNotSent) {
   const size_t mark = Mark();
-  emoji->OnStickerClicked("sticker_9", PlayerVisualCache::Stickers["sticker_1"]->StickerTemplate);
+  emoji->OnStickerClicked("sticker_9", PlayerVisualCache::Stickers()["sticker_1"]->StickerTemplate);
   EXPECT_TRUE(SentUntilFence(mark).empty());
   EXPECT_EQ(logs.Count(engine::log::Level::Warning, "Sticker 'sticker_9' is not one of the player's stickers"), 1);
   EXPECT_EQ(spawner->playerParent->ChildCount(), 0u);

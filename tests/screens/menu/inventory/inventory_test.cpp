@@ -237,7 +237,7 @@ TEST_F(InventoryTest, ChoosingACastleReachesTheBackendTheSessionAndTheCache) {
   const auto stored = server->Players().GetInventory(me);
   for (const auto& item : stored.at("castle")) EXPECT_EQ(item.Selected, item.ProductID == "castle_2") << item.ProductID;
   EXPECT_EQ(Selected("castle"), std::vector<std::string>{"castle_2"});  // what the home page reads
-  ASSERT_NE(Tarkamon::PlayerVisualCache::Castle, nullptr);
+  ASSERT_NE(Tarkamon::PlayerVisualCache::Castle(), nullptr);
   EXPECT_EQ(CountEvent("Navigation:AssetsPanel:CastlesTab:SelectItem:castle_2"), 1u);
   EXPECT_TRUE(preview->GetNode()->ActiveSelf());  // the preview stays open after a choice
 }

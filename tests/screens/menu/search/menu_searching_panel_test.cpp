@@ -20,7 +20,7 @@ class SearchingPanelTest : public menu_test::MenuFixture {
  protected:
   void SetUp() override {
     TarkamonClient::SetUser(menu_test::MakeUser(50, 0, 0, "Sara"));
-    TarkamonClient::Token("tok-search-42");
+    TarkamonClient::SetTokenInMemory("tok-search-42");
     engine::config::Set("socket_url", server.Url());
     socket = engine::CreateNode("Socket")->AddComponent<SocketConnection>();
     engine::Spawn(socket->Connect());

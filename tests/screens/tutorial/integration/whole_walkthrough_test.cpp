@@ -28,7 +28,7 @@ TEST_F(WholeWalkthroughTest, PlayedThroughItEndsInLoadingWithAGuestTokenAndTheFl
   tarkamon::server::ServerOptions options;
   options.DatabaseFile = dir.Path() / "server.db";
   auto backend = tarkamon::server::StartEmbedded(options);
-  Tarkamon::TarkamonClient::BaseUrl(backend.BaseUrl());
+  Tarkamon::TarkamonClient::SetBaseUrl(backend.BaseUrl());
 
   const auto steps = Tarkamon::tutorial::LoadWalkthrough(Tarkamon::tutorial::DefaultWalkthroughFile());
   int targetSteps = 0, lines = 0;

@@ -1,12 +1,15 @@
 // Development only: shows one match panel with canned data (a long Persian display name, large scores, real
 // cosmetics from the content) so it can be looked at with --headless --screenshot, without a backend. Canned
 // messages go through the real dispatcher, as the server's would. Chosen by the configuration value
-// "match_preview" (see match_panels.hpp).
+// "match_preview": "bar", "question", "verdict", "hint", "intro", "end_win", "end_lose", "end_draw", "stickers",
+// "sticker_sent", "draw", "lose". The application registers the match scene with MatchPreviewExtension(); with the
+// value unset or empty it adds nothing.
 #pragma once
 
 #include <string>
 
 #include "engine/core/component.hpp"
+#include "screens/match/game_scene.hpp"
 
 namespace Tarkamon::scene {
 
@@ -17,5 +20,8 @@ class MatchPreview : public engine::Component {
  protected:
   void Start() override;
 };
+
+// Adds a MatchPreview after the match panels when "match_preview" names a panel.
+MatchPanelsExtension MatchPreviewExtension();
 
 }  // namespace Tarkamon::scene

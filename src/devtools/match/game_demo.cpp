@@ -1,5 +1,7 @@
 // The developer's look at the match map: the real match scene fed one canned "game_started", with a local player
 // and an opponent whose castles come from the game's content. Nothing here is reached from the game's own flow.
+#include "devtools/match/game_demo.hpp"
+
 #include <fmt/core.h>
 
 #include <memory>
@@ -8,6 +10,7 @@
 #include "content/catalogue/game_data.hpp"
 #include "content/catalogue/item_assets.hpp"
 #include "content/catalogue/player_visual_cache.hpp"
+#include "devtools/match/match_preview.hpp"
 #include "engine/async/routine.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
@@ -21,7 +24,6 @@
 #include "screens/match/game_scene.hpp"
 #include "screens/match/map/map_builder.hpp"
 #include "screens/match/map/tile_manager.hpp"
-#include "screens/match/match_services.hpp"
 #include "screens/match/panels/game_profiles_panel.hpp"
 #include "ui/motion/cloud_anim.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -63,7 +65,7 @@ engine::Task<void> Feed(engine::Component* owner) {
     user->Profile.DisplayName = "بازیکن نمونه با نامی بسیار بسیار طولانی";
     TarkamonClient::SetUser(user);
   }
-  if (!PlayerVisualCache::Castle) PlayerVisualCache::Castle = co_await GameData::Get<CastleSO>("castle_1");
+  if (!PlayerVisualCache::Castle()) PlayerVisualCache::Castle() = co_await GameData::Get<CastleSO>("castle_1");
   if (GameSession* session = GameSession::Instance()) {
     MatchedPlayer rival;
     rival.UserID = kRival;
@@ -107,7 +109,7 @@ class GameDemo : public engine::Component {
 
 void RegisterGameDemoScene(engine::Engine& engine) {
   engine.RegisterScene(kGameDemoScene, [](engine::Scene& scene) {
-    BuildGameScene(scene);
+    BuildGameScene(scene, MatchPreviewExtension());
     engine::CreateNode("GameDemo")->AddComponent<GameDemo>();
   });
 }

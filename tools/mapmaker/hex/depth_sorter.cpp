@@ -1,4 +1,4 @@
-#include "ui/motion/depth_sorter.hpp"
+#include "mapmaker/hex/depth_sorter.hpp"
 
 #include <algorithm>
 #include <cmath>

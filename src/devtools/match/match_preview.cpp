@@ -1,4 +1,4 @@
-#include "screens/match/match_preview.hpp"
+#include "devtools/match/match_preview.hpp"
 
 #include <memory>
 
@@ -9,6 +9,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/log/log.hpp"
+#include "engine/store/config.hpp"
 #include "game/dispatch/game.hpp"
 #include "game/session/game_session.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
@@ -44,6 +45,13 @@ Tarkamon::Question CannedQuestion() {
 
 }  // namespace
 
+MatchPanelsExtension MatchPreviewExtension() {
+  return [](engine::Node*) {
+    if (auto preview = engine::config::Get("match_preview"); preview && !preview->empty())
+      engine::CreateNode("MatchPreview")->AddComponent<MatchPreview>()->what = *preview;
+  };
+}
+
 void MatchPreview::Start() {
   engine::StartRoutine(this, [this]() -> engine::Task<void> {
     // The preview decides what shows: the match controller's own start (intro or rejoin), which it schedules
@@ -61,7 +69,7 @@ void MatchPreview::Start() {
       for (const char* id : {"sticker_1", "sticker_2", "sticker_3"}) {
         sticker.ProductID = id;
         user->Inventory["sticker"].push_back(sticker);
-        PlayerVisualCache::Stickers[id] = co_await GameData::Get<StickerSO>(id);
+        PlayerVisualCache::Stickers()[id] = co_await GameData::Get<StickerSO>(id);
       }
       TarkamonClient::SetUser(user);
       // The sticker panel sets its slots up when the scene starts: start again now that the stickers are known.
@@ -70,8 +78,8 @@ void MatchPreview::Start() {
         co_return;
       }
     }
-    PlayerVisualCache::Flag = co_await GameData::Get<FlagSO>("flag_2");
-    PlayerVisualCache::FlagBase = co_await GameData::Get<FlagBaseSO>("flagbase_2");
+    PlayerVisualCache::Flag() = co_await GameData::Get<FlagSO>("flag_2");
+    PlayerVisualCache::FlagBase() = co_await GameData::Get<FlagBaseSO>("flagbase_2");
     GameSession* session = GameSession::Instance();
     if (!session) session = engine::CreateNode("GameSession")->AddComponent<GameSession>();
     MatchedPlayer opponent;
@@ -126,8 +134,8 @@ void MatchPreview::Start() {
         co_await engine::WaitSeconds(0.5);
         if (emoji->SlotIds().size() > 0 && emoji->GetNode()->ActiveInHierarchy())
           emoji->OnStickerClicked(emoji->SlotIds().front(),
-                                  PlayerVisualCache::Stickers[emoji->SlotIds().front()]
-                                      ? PlayerVisualCache::Stickers[emoji->SlotIds().front()]->StickerTemplate
+                                  PlayerVisualCache::Stickers()[emoji->SlotIds().front()]
+                                      ? PlayerVisualCache::Stickers()[emoji->SlotIds().front()]->StickerTemplate
                                       : nullptr);
         co_await engine::WaitSeconds(0.3);
         emoji->ShowStickerPanel();

@@ -1,4 +1,4 @@
-#include "services/session/session_state.hpp"
+#include "services/session/session.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include "engine/store/config.hpp"
 #include "engine/store/settings.hpp"
 #include "game/actions/game_server_action.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/cache/cache_manager.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
@@ -38,17 +37,15 @@ struct Piece {
   std::function<bool()> atDefault;  // reads the piece without changing it
 };
 
-class SessionStateTest : public ::testing::Test {
+class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::config::Reset();
     engine::settings::Install(nullptr);
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
-    session::ResetAll();
   }
   void TearDown() override {
-    session::ResetAll();
     engine::analytics::PrimaryService::Instance().Reset();
     engine::config::Reset();
     engine::settings::Install(nullptr);
@@ -58,7 +55,8 @@ class SessionStateTest : public ::testing::Test {
   Chest chest;
 };
 
-TEST_F(SessionStateTest, ResetAllPutsEveryPieceOfTheSessionBackToItsInitialValue) {
+// Each module's state, written and read through that module's own interface.
+TEST_F(SessionTest, WhatOneSessionWroteIsGoneInTheNextOne) {
   // Read again from the configuration after the reset, as on first use.
   engine::config::Set(TarkamonClient::kBaseUrlSetting, "http://config.example:8080/");
   auto user = std::make_shared<User>();
@@ -66,9 +64,9 @@ TEST_F(SessionStateTest, ResetAllPutsEveryPieceOfTheSessionBackToItsInitialValue
   user->Stats.GameCount = 3;
 
   const std::vector<Piece> pieces = {
-      {"TarkamonClient.BaseUrl", [] { TarkamonClient::BaseUrl("http://set.example"); },
+      {"TarkamonClient.BaseUrl", [] { TarkamonClient::SetBaseUrl("http://set.example"); },
        [] { return TarkamonClient::BaseUrl() == "http://config.example:8080"; }},
-      {"TarkamonClient.ServerVersion", [] { TarkamonClient::ServerVersion("v9"); },
+      {"TarkamonClient.ServerVersion", [] { TarkamonClient::SetServerVersion("v9"); },
        [] { return TarkamonClient::ServerVersion() == "v0.2-beta"; }},
       {"TarkamonClient.Token", [] { TarkamonClient::SetToken("tok-session-1"); },
        [] { return TarkamonClient::Token().empty(); }},
@@ -85,42 +83,33 @@ TEST_F(SessionStateTest, ResetAllPutsEveryPieceOfTheSessionBackToItsInitialValue
        [] { return !TarkamonClient::Shop().has_value(); }},
       {"TarkamonClient.Rewards", [] { TarkamonClient::SetRewards(RewardList{}); },
        [] { return !TarkamonClient::Rewards().has_value(); }},
-      {"TarkamonClient.IsConvertingGuest", [] { TarkamonClient::IsConvertingGuest(true); },
+      {"TarkamonClient.IsConvertingGuest", [] { TarkamonClient::SetIsConvertingGuest(true); },
        [] { return !TarkamonClient::IsConvertingGuest(); }},
       {"CacheManager", [] { CacheManager::Set("leaderboard", 1, std::chrono::hours(1)); },
        [] { return CacheManager::Count() == 0; }},
       {"PlayerVisualCache",
        [] {
-         PlayerVisualCache::Flag = std::make_shared<FlagSO>();
-         PlayerVisualCache::FlagBase = std::make_shared<FlagBaseSO>();
-         PlayerVisualCache::Castle = std::make_shared<CastleSO>();
-         PlayerVisualCache::Stickers["sticker_1"] = std::make_shared<StickerSO>();
+         PlayerVisualCache::Flag() = std::make_shared<FlagSO>();
+         PlayerVisualCache::FlagBase() = std::make_shared<FlagBaseSO>();
+         PlayerVisualCache::Castle() = std::make_shared<CastleSO>();
+         PlayerVisualCache::Stickers()["sticker_1"] = std::make_shared<StickerSO>();
        },
        [] {
-         return !PlayerVisualCache::Flag && !PlayerVisualCache::FlagBase && !PlayerVisualCache::Castle &&
-                PlayerVisualCache::Stickers.empty();
-       }},
-      {"MatchHooks",
-       [] {
-         auto& hooks = MatchHooks::Current();
-         hooks.IsGameEnded = [] { return true; };
-         hooks.HandleGameStateUpdated = [](const GameState&) {};
-       },
-       [] {
-         const auto& h = MatchHooks::Current();
-         return !h.IsGameEnded && !h.HandleGameStateUpdated && !MatchHooks::GameEnded();
+         return !PlayerVisualCache::Flag() && !PlayerVisualCache::FlagBase() && !PlayerVisualCache::Castle() &&
+                PlayerVisualCache::Stickers().empty();
        }},
       // No socket exists: the message is dropped, the bookkeeping stays.
       {"GameServerAction.LastCoinAction", [] { GameServerAction::SendSticker("sticker_1"); },
        [] { return GameServerAction::LastCoinAction() == "Unknown"; }},
       {"MatchAnalytics pending questions",
        [] {
-         MatchAnalytics::pendingAnswer = Question{};
-         MatchAnalytics::pendingReduceOptions = Question{};
-         MatchAnalytics::pendingHint = Question{};
+         MatchAnalytics::pendingAnswer() = Question{};
+         MatchAnalytics::pendingReduceOptions() = Question{};
+         MatchAnalytics::pendingHint() = Question{};
        },
        [] {
-         return !MatchAnalytics::pendingAnswer && !MatchAnalytics::pendingReduceOptions && !MatchAnalytics::pendingHint;
+         return !MatchAnalytics::pendingAnswer() && !MatchAnalytics::pendingReduceOptions() &&
+                !MatchAnalytics::pendingHint();
        }},
       {"ReconnectionAnalytics", [] { ReconnectionAnalytics::Begin(); },
        [] { return !ReconnectionAnalytics::Measuring(); }},
@@ -144,17 +133,51 @@ TEST_F(SessionStateTest, ResetAllPutsEveryPieceOfTheSessionBackToItsInitialValue
        }},
   };
 
+  auto first = std::make_unique<Session>();
   for (const auto& piece : pieces) {
-    ASSERT_TRUE(piece.atDefault()) << piece.name << " is not at its initial value in a fresh session";
+    ASSERT_TRUE(piece.atDefault()) << piece.name << " is not at its initial value in a new session";
     piece.set();
     ASSERT_FALSE(piece.atDefault()) << piece.name << " was not changed by its setter";
   }
+  first.reset();
 
-  session::ResetAll();
-
-  for (const auto& piece : pieces) EXPECT_TRUE(piece.atDefault()) << piece.name << " survived ResetAll";
+  Session second;
+  for (const auto& piece : pieces) EXPECT_TRUE(piece.atDefault()) << piece.name << " outlived its session";
   // The stored settings are the device's, not the session's: the signed-in token stays for the next start.
   EXPECT_EQ(engine::settings::Current().GetString(TarkamonClient::kTokenKey, ""), "tok-session-1");
+}
+
+// A module added later: its state struct is all it declares, and it is the session's without being listed.
+struct LaterModule {
+  struct State {
+    int visits = 0;
+    std::vector<std::string> notes;
+  };
+  static State& S() { return engine::SessionParts::Current().Get<State>(); }
+};
+
+TEST_F(SessionTest, AModuleAddedLaterIsPartOfTheSessionWithoutRegistration) {
+  auto first = std::make_unique<Session>();
+  LaterModule::S().visits = 3;
+  LaterModule::S().notes.push_back("seen");
+  EXPECT_EQ(first->Parts().Find<LaterModule::State>(), &LaterModule::S());
+  first.reset();
+
+  Session second;
+  EXPECT_EQ(second.Parts().Find<LaterModule::State>(), nullptr) << "a new session has made no part yet";
+  EXPECT_EQ(LaterModule::S().visits, 0);
+  EXPECT_TRUE(LaterModule::S().notes.empty());
+}
+
+TEST_F(SessionTest, AnInnerSessionLeavesTheOuterOneAsItWas) {
+  Session outer;
+  TarkamonClient::SetTokenInMemory("tok-outer");
+  {
+    Session inner;
+    EXPECT_TRUE(TarkamonClient::Token().empty());
+    TarkamonClient::SetTokenInMemory("tok-inner");
+  }
+  EXPECT_EQ(TarkamonClient::Token(), "tok-outer");
 }
 
 }  // namespace
