@@ -25,6 +25,8 @@
 #include "protocol/wire/protocol.hpp"
 #include "protocol/wire/wire_text.hpp"
 #include "services/analytics/reconnection_analytics.hpp"
+#include "services/flow/scene_change.hpp"
+#include "services/flow/scene_flow.hpp"
 #include "services/flow/scene_names.hpp"
 
 namespace Tarkamon {
@@ -49,9 +51,7 @@ double UniformJitter() {
   return d(random);
 }
 
-void LoadStartupScene() {
-  if (auto* e = engine::Engine::TryCurrent()) e->LoadScene(flow::kLoadingScene);
-}
+void LoadStartupScene() { flow::Go(flow::AfterConnectionLost()); }
 
 }  // namespace
 
