@@ -89,19 +89,19 @@ void GameManager::TrySubscribe() {
   Game* game = Game::Instance();
   if (!game || _isSubscribed) return;
   if (!tileManager) tileManager = GetComponent<TileManager>();
-  game->SubscribeToGameState(this, &GameManager::OnGameStateUpdated);
-  game->OnGameStarted.Add(this, &GameManager::OnGameStarted);
-  game->OnGameEnd.Add(this, &GameManager::OnGameEnd);
+  stateUpdated = game->SubscribeToGameState(this, &GameManager::OnGameStateUpdated);
+  gameStarted = game->OnGameStarted.Connect(this, &GameManager::OnGameStarted);
+  gameEnded = game->OnGameEnd.Connect(this, &GameManager::OnGameEnd);
   _isSubscribed = true;
 }
 
 void GameManager::OnDisable() {
   Game* game = Game::Instance();
   if (!game || !_isSubscribed) return;
-  game->UnsubscribeFromGameState(this, &GameManager::OnGameStateUpdated);
-  game->OnGameStarted.Remove(this, &GameManager::OnGameStarted);
-  game->OnGameEnd.Remove(this, &GameManager::OnGameEnd);
-  game->OnEndGameRewardReceived.Remove(this, &GameManager::OnEndGameRewardReceived);
+  stateUpdated.Release();
+  gameStarted.Release();
+  gameEnded.Release();
+  rewardReceived.Release();
   rewardSubscribed = false;
   _isSubscribed = false;
 }
@@ -110,7 +110,7 @@ void GameManager::Start() {
   ShowClouds(cloudParent, true);
   TrySubscribe();
   if (Game* game = Game::Instance(); game && !rewardSubscribed) {
-    game->OnEndGameRewardReceived.Add(this, &GameManager::OnEndGameRewardReceived);
+    rewardReceived = game->OnEndGameRewardReceived.Connect(this, &GameManager::OnEndGameRewardReceived);
     rewardSubscribed = true;
   }
   tileManager = GetComponent<TileManager>();
