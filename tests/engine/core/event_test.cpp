@@ -97,7 +97,7 @@ TEST(Event, TheOwnerRaisesAndClearsThroughItsOwnSide) {
   ScopedConnection scoped = seen.Connect([&](int v) { sum += 10 * v; });
   p.Fire(2);
   EXPECT_EQ(sum, 22);
-  p.ClearListeners();
+  p.ClearListeners();  // two or more at once: clearing must not erase under its own loop
   EXPECT_TRUE(seen.Empty());
   EXPECT_FALSE(scoped.Connected()) << "a cleared subscription is not held any more";
   p.Fire(5);
