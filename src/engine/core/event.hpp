@@ -5,7 +5,7 @@
 //   - Connect(...) returns a ScopedConnection that disconnects when its holder dies.
 // - Event<Owner, Args...> is a Sink whose Raise and Clear only Owner reaches (the owner's publisher side).
 // - A handler removed during a raise is not called afterwards; one added during a raise waits for the next raise;
-//   a handler may remove itself (or drop the event) while it runs.
+//   a handler may remove itself while it runs, or destroy the event's owner, which ends the raise.
 #pragma once
 
 #include <cstddef>
@@ -74,6 +74,7 @@ class [[nodiscard]] ScopedConnection {
   EventHandle handle = 0;
 };
 
+// The subscribers' side of an event; only an Event<Owner, Args...> is one.
 template <class... Args>
 class Sink {
  public:
