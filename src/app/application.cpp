@@ -43,7 +43,10 @@
 #include "screens/match/game_scene.hpp"
 #include "screens/menu/menu_scene.hpp"
 #include "screens/tutorial/tutorial_scenes.hpp"
+#include "game/record/match_recorder.hpp"
+#include "screens/replay/replay_scene.hpp"
 #include "services/flow/scene_change.hpp"
+#include "services/history/match_history.hpp"
 #include "services/flow/scene_names.hpp"
 #include "services/session/session.hpp"
 #include "ui/templates/template_components.hpp"
@@ -66,6 +69,7 @@ void RegisterScenes(engine::Engine& engine) {
   scene::RegisterGameDemoScene(engine);
   tutorial::RegisterTutorialScenes(engine);
   menu::preview::RegisterPreviewScenes(engine);
+  replay::RegisterReplayScene(engine);
   // Content templates get their images, sprite sheets and labels from the interface kit.
   templates::InstallTemplateComponents();
 }
@@ -117,7 +121,10 @@ int RunApplication(const AppOptions& givenOptions) {
     return tourCode != 0 ? tourCode : finishCode;
   }
   app.Run();
-  return app.Finish();
+  // A headless playback that stopped at a broken recording is a failed run; on a screen the banner says it.
+  const bool replayFaulted = !options.replay.empty() && replay::PlaybackFaulted();
+  const int finishCode = app.Finish();
+  return replayFaulted && options.headless ? 1 : finishCode;
 }
 
 Application::Application(AppOptions appOptions) : options(std::move(appOptions)) {}
@@ -133,8 +140,10 @@ int Application::Start() {
   PrepareFiles(options);
   engine::Time::SetMaximumDeltaTime(kMaximumDeltaTime);
 
+  const bool replaying = !options.replay.empty();
   try {
-    backend = EmbeddedBackend::StartIfUnconfigured();
+    // A playback speaks to nobody: no backend, and nothing of it is recorded.
+    if (!replaying) backend = EmbeddedBackend::StartIfUnconfigured();
     auth::SetEmbeddedCodeFile(backend ? backend->CodeFile() : std::string());
   } catch (const std::exception& e) {
     engine::log::Error("The embedded backend cannot start: {}", e.what());
@@ -197,6 +206,12 @@ int Application::Start() {
     sceneAwaitingFrame.clear();
   });
   engine->PersistentScene().CreateRoot("Application")->AddComponent<AppLifecycle>();
+  if (replaying) {
+    replay::SetPlayback({options.replay, options.replaySpeed, options.headless});
+  } else {
+    record::MatchRecorder::Enable(history::RecordingsDirectory());
+    historyWriter = history::RecordEndedMatches();
+  }
   LoadingManager::ResetStartupAnalytics();
   CreatePersistentServices(*engine);
   if (options.autoplay) engine->PersistentScene().CreateRoot("Autoplay")->AddComponent<Autoplayer>();

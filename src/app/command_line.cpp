@@ -46,6 +46,10 @@ std::variant<AppOptions, int> ParseCommandLine(int argc, char** argv) {
                "Play by itself: skip the tutorial, sign in as a guest, play matches (for demos and the other seat)");
   cli.add_flag("--frame-stats", options.frameStats,
                "At exit, print per scene the frame count and the p50/p99/max CPU time of update, render and frame");
+  cli.add_option("--replay", options.replay, "Play a recorded match back (no backend is started), then stay on it")
+      ->type_name("FILE");
+  cli.add_option("--replay-speed", options.replaySpeed, "Play the recording this many times faster (default 1)")
+      ->check(CLI::Range(0.1, 1000.0));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -59,6 +63,7 @@ std::variant<AppOptions, int> ParseCommandLine(int argc, char** argv) {
     auto eq = s.find('=');
     options.overrides.emplace_back(s.substr(0, eq), s.substr(eq + 1));
   }
+  if (!options.replay.empty()) options.scene = "Replay";
   return options;
 }
 

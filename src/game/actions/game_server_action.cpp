@@ -5,6 +5,7 @@
 
 #include "engine/core/session_parts.hpp"
 #include "engine/json/record_io.hpp"
+#include "game/record/match_recorder.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "protocol/wire/action_requests.hpp"
@@ -34,8 +35,16 @@ std::optional<Question> QuestionOf(std::int32_t tileID) {
   return std::nullopt;
 }
 
+// What reaches an open socket is also the match recording's.
+void Note(const SocketConnection& socket, const GameMessage& message) {
+  if (socket.IsConnectedToSocket()) record::MatchRecorder::NoteOutbound(engine::json::Dump(message));
+}
+
 void Send(const GameMessage& message) {
-  if (auto* socket = SocketConnection::Instance()) socket->SendWebSocketMessage(message);
+  if (auto* socket = SocketConnection::Instance()) {
+    Note(*socket, message);
+    socket->SendWebSocketMessage(message);
+  }
 }
 
 GameMessage Message(const char* type, engine::json::Raw data, std::string clientId) {
@@ -64,6 +73,7 @@ void GameServerAction::CancelFindMatch() { Send(Message(protocol::kCancelSearch,
 engine::Task<void> GameServerAction::SyncState() {
   GameMessage message = Message(protocol::kSyncState, engine::json::Raw::Null(), OwnId());
   if (auto* socket = SocketConnection::Instance()) {
+    Note(*socket, message);
     engine::Task<void> sending = socket->SendWebSocketMessageTask(message);
     co_await sending;
   }

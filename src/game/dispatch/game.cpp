@@ -18,6 +18,7 @@
 #include "engine/time/time.hpp"
 #include "game/actions/game_server_action.hpp"
 #include "game/dispatch/state_reader.hpp"
+#include "game/record/match_recorder.hpp"
 #include "game/session/game_session.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
@@ -122,6 +123,9 @@ void Game::Start() {
   });
 }
 
+// The match this dispatcher saw is over for the recording too.
+void Game::OnDestroy() { record::MatchRecorder::EndMatch(); }
+
 void Game::Update() {
   if (!isTimerRunning) return;
   const float dt = engine::Time::DeltaTime();
@@ -144,6 +148,7 @@ void Game::UnsubscribeFromGameState(engine::EventHandle handle) { OnGameStateUpd
 // --- Messages ----------------------------------------------------------------------------------------------------
 
 void Game::OnSocketMessage(const std::string& json) {
+  record::MatchRecorder::NoteInbound(json);
   try {
     Dispatch(json);
   } catch (const std::exception& e) {

@@ -87,6 +87,7 @@ class Game : public engine::Singleton<Game> {
   void OnAwake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   using Json = nlohmann::ordered_json;
