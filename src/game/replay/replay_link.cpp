@@ -65,7 +65,7 @@ void ReplayLink::Start() {
     ready = true;
     engine::log::Info("[Replay] Playing {} recorded messages against {} at {}x", recording.Messages.size(),
                       header.Opponent.DisplayName, speed);
-  }());
+  });
 }
 
 void ReplayLink::Update() {
