@@ -57,7 +57,7 @@ class Application {
   std::unique_ptr<engine::RenderContext> render;
   long framesRun = 0;
   engine::ScopedConnection historyWriter;  // each recorded match into the history as it ends
-  std::string sceneAwaitingFrame;  // logged at its first drawn frame, for reading start-up times
+  std::string sceneAwaitingFrame;          // logged at its first drawn frame, for reading start-up times
   bool started = false, finished = false;
 };
 

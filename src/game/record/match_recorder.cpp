@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <system_error>
 #include <vector>
 
 #include "content/catalogue/player_visual_cache.hpp"
 #include "engine/core/session_parts.hpp"
-#include <nlohmann/json.hpp>
-
 #include "engine/json/text.hpp"
 #include "engine/log/log.hpp"
 #include "engine/time/time.hpp"
@@ -91,7 +90,8 @@ RecordingHeader CurrentHeader() {
       header.Opponent.Score = opponent->Score;
       header.Opponent.IsReconnect = opponent->IsReconnect;
     }
-  header.StartedAt = fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", std::chrono::floor<std::chrono::seconds>(engine::Time::UtcNow()));
+  header.StartedAt =
+      fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", std::chrono::floor<std::chrono::seconds>(engine::Time::UtcNow()));
   return header;
 }
 

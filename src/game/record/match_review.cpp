@@ -31,7 +31,8 @@ std::optional<Message> Read(const std::string& text) {
     auto type = json.find(protocol::kType);
     if (type == json.end() || !type->is_string()) return std::nullopt;
     Message m{type->get<std::string>(), json.value(protocol::kData, Json()), {}};
-    if (auto id = json.find(protocol::kClientId); id != json.end() && id->is_string()) m.clientId = id->get<std::string>();
+    if (auto id = json.find(protocol::kClientId); id != json.end() && id->is_string())
+      m.clientId = id->get<std::string>();
     return m;
   } catch (const std::exception&) {
     return std::nullopt;
@@ -85,8 +86,8 @@ struct Walker {
 std::vector<ReviewedQuestion> ReviewOf(const Recording& recording) {
   std::vector<ReviewedQuestion> out;
   const std::string& me = recording.Header.UserId;
-  std::optional<std::size_t> open;        // the question waiting for its verdict
-  std::optional<std::size_t> scoring;     // the question whose points the next state tells
+  std::optional<std::size_t> open;     // the question waiting for its verdict
+  std::optional<std::size_t> scoring;  // the question whose points the next state tells
   std::map<std::size_t, std::int32_t> scoreBefore;
   Walker walker{recording};
   walker.Run([&](Direction dir, const Message& m) {

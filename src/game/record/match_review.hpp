@@ -25,13 +25,13 @@ struct ReviewedQuestion {
   std::string Text;
   std::string Topic;
   std::vector<std::string> Options;
-  std::optional<std::string> Answer;       // the option chosen, when this client knows it
-  bool Answered = false;                   // a verdict arrived
-  bool Correct = false;                    // the verdict
-  std::string CorrectAnswer;               // the verdict's right option
-  std::string Hint;                        // empty when no hint was used
+  std::optional<std::string> Answer;         // the option chosen, when this client knows it
+  bool Answered = false;                     // a verdict arrived
+  bool Correct = false;                      // the verdict
+  std::string CorrectAnswer;                 // the verdict's right option
+  std::string Hint;                          // empty when no hint was used
   std::vector<std::int32_t> RemovedOptions;  // positions in Options
-  std::optional<std::int32_t> Points;      // the opener's score change; unknown until a later state
+  std::optional<std::int32_t> Points;        // the opener's score change; unknown until a later state
 };
 
 struct MatchSummary {

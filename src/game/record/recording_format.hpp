@@ -29,11 +29,11 @@ inline constexpr std::size_t kMaxTextBytes = 256 * 1024;
 inline constexpr std::size_t kMaxLineBytes = kMaxTextBytes * 6 + 1024;
 
 struct RecordingHeader {
-  std::string UserId;       // the local player
-  std::string DisplayName;  // the local player's name
+  std::string UserId;                             // the local player
+  std::string DisplayName;                        // the local player's name
   std::map<std::string, std::string> Appearance;  // the local player's "flag", "flag_base", "castle" product ids
-  MatchedPlayer Opponent;   // as matchmaking announced them (only its wire members)
-  std::string StartedAt;    // ISO 8601 UTC
+  MatchedPlayer Opponent;                         // as matchmaking announced them (only its wire members)
+  std::string StartedAt;                          // ISO 8601 UTC
 };
 
 enum class Direction { In, Out };

@@ -51,8 +51,11 @@ class ReplayDriver : public engine::Component {
       doneAt = engine::Time::UnscaledTime();
       if (const auto& fault = link->Fault()) {
         S().faulted = true;
-        theme::SetLabel(bannerText, fmt::format("بازپخش در خط {} متوقف شد: ضبط این بازی از آن‌جا خراب است",
-                                                RTLNumberFormatter::Format(static_cast<std::int64_t>(fault->Line))));
+        theme::SetLabel(
+            bannerText,
+            fmt::format(
+                "بازپخش در خط {} متوقف شد: ضبط این بازی از آن‌جا خراب است",
+                RTLNumberFormatter::Format(static_cast<std::int64_t>(fault->Line))));
         banner->SetActive(true);
       }
       engine::log::Info("[Replay] Playback ended after {} messages{}", link->MessagesFed(),

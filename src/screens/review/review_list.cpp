@@ -42,8 +42,8 @@ struct ReplayedFile {
 
 // A label whose height follows its text, placed from the top of its card at y; returns the height used.
 float Paragraph(Node* card, const char* name, const std::string& text, int size, float y, engine::Color color) {
-  engine::Text* label = theme::MakeLabel(card, name, text, size, {0, 0}, {kCardWidth - 80, 400}, color,
-                                         TextAnchor::UpperRight);
+  engine::Text* label =
+      theme::MakeLabel(card, name, text, size, {0, 0}, {kCardWidth - 80, 400}, color, TextAnchor::UpperRight);
   const float height = std::max(static_cast<float>(size) * 1.4f, label->PreferredHeight() + 8);
   ui::RectOf(label->GetNode())->Place({0.5f, 1}, {0.5f, 1}, {0, -y}, {kCardWidth - 80, height});
   return height;
@@ -72,7 +72,8 @@ float QuestionCard(Node* content, std::size_t index, const record::ReviewedQuest
     if (right) note += " (پاسخ درست)";
     if (removed) note += " (حذف شد)";
     const engine::Color color = right ? theme::Right : (chosen ? theme::Wrong : theme::InkMuted);
-    y += Paragraph(card, fmt::format("Option{}", i + 1).c_str(), mark + option + note, theme::CaptionSize + 4, y, color);
+    y +=
+        Paragraph(card, fmt::format("Option{}", i + 1).c_str(), mark + option + note, theme::CaptionSize + 4, y, color);
   }
   if (!q.Answered)
     y += Paragraph(card, "Verdict", "بی‌پاسخ ماند", theme::CaptionSize, y + 8, theme::InkMuted);
@@ -111,10 +112,10 @@ ReviewList* OpenReview(Node* parent, const std::filesystem::path& file) {
   list->count = questions.size();
 
   Node* header = ui::CreateRect(root, "Header", {0, -110}, {1080, 220}, {0.5f, 1});
-  theme::MakeFittedLabel(header, "Title", "مرور سؤال‌ها", theme::TitleSize, {0, 0}, {760, 120}, theme::OnDark,
-                         TextAnchor::MiddleCenter);
-  list->closeButton = theme::MakeIconButton(header, "closeButton", nullptr, {-440, 0}, theme::MinimumTouch,
-                                            theme::Secondary, "×");
+  theme::MakeFittedLabel(header, "Title", "مرور سؤال‌ها", theme::TitleSize, {0, 0}, {760, 120},
+                         theme::OnDark, TextAnchor::MiddleCenter);
+  list->closeButton =
+      theme::MakeIconButton(header, "closeButton", nullptr, {-440, 0}, theme::MinimumTouch, theme::Secondary, "×");
 
   // The viewport takes what is left between the header and the bottom margin at any window's shape.
   Node* viewport = ui::CreateStretched(root, "Scroll", {0, theme::SafeMargin}, {0, -220});
@@ -123,8 +124,10 @@ ReviewList* OpenReview(Node* parent, const std::filesystem::path& file) {
   Node* content = ui::CreateRect(viewport, "Content");
   float top = 0;
   if (recording.Fault) {
-    const std::string where = fmt::format("ضبط این بازی از خط {} به بعد خراب است؛ سؤال‌ها تا همان‌جا آمده‌اند.",
-                                          Digits(static_cast<std::int64_t>(recording.Fault->Line)));
+    const std::string where = fmt::format(
+        "ضبط این بازی از خط {} به بعد خراب است؛ سؤال‌ها تا همان‌جا "
+        "آمده‌اند.",
+        Digits(static_cast<std::int64_t>(recording.Fault->Line)));
     top += Paragraph(content, "Fault", where, theme::CaptionSize, top, theme::Gold) + kGap;
   }
   if (questions.empty())

@@ -1,5 +1,5 @@
-// "مرور سؤال‌ها": every question of one match in the order it was asked, read from the match's recording: the tile,
-// who opened it, the question, its options with the answer chosen and the backend's right one marked, the hint if
+// "مرور سؤال‌ها": every question of one match in the order it was asked, read from the match's recording: the
+// tile, who opened it, the question, its options with the answer chosen and the backend's right one marked, the hint if
 // one was used, the points. Questions the opponent answered show their answer as far as this client knows it
 // (a bot's choice it sent, a human's right answer) and the right one. Numbers in Persian digits.
 //

@@ -36,7 +36,9 @@ struct Statement {
     }
   }
   ~Statement() { sqlite3_finalize(s); }
-  void Text(int i, const std::string& v) { sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+  void Text(int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  }
   void Int(int i, std::int64_t v) { sqlite3_bind_int64(s, i, v); }
   std::string ColumnText(int i) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));

@@ -26,9 +26,10 @@ std::string Line(double t, const char* dir, const std::string& text) {
 }
 
 TEST(RecordingFormat, WhatIsWrittenReadsBackTheSame) {
-  const std::string text = Header() + "\n" + Line(0, "in", R"({"type":"game_started","data":{}})") + "\n" +
-                           Line(1.25, "out", "{\"type\":\"answer_question\",\"data\":{\"id\":3,\"selected_option\":\"ب\\\"\"}}") +
-                           "\n" + Line(2.5, "in", "not json at all\n\twith a line end") + "\n";
+  const std::string text =
+      Header() + "\n" + Line(0, "in", R"({"type":"game_started","data":{}})") + "\n" +
+      Line(1.25, "out", "{\"type\":\"answer_question\",\"data\":{\"id\":3,\"selected_option\":\"ب\\\"\"}}") + "\n" +
+      Line(2.5, "in", "not json at all\n\twith a line end") + "\n";
   const Recording r = ReadRecording(text);
   ASSERT_FALSE(r.Fault) << r.Fault->Reason;
   EXPECT_EQ(r.Header.UserId, "me");
@@ -83,11 +84,18 @@ TEST(RecordingFormat, ABrokenHeaderOrFileIsAFaultAtItsFirstLine) {
       {"an empty file", ""},
       {"only line ends", "\n"},
       {"a message first", Line(0, "in", "{}") + "\n"},
-      {"another format", R"({"kind":"tarkamon_recording","format":99,"user_id":"me","opponent":{}})" "\n"},
-      {"no player", R"({"kind":"tarkamon_recording","format":1,"opponent":{}})" "\n"},
-      {"no opponent", R"({"kind":"tarkamon_recording","format":1,"user_id":"me"})" "\n"},
-      {"an opponent of the wrong shape", R"({"kind":"tarkamon_recording","format":1,"user_id":"me","opponent":{"is_bot":"yes"}})" "\n"},
-      {"an appearance of numbers", R"({"kind":"tarkamon_recording","format":1,"user_id":"me","opponent":{},"appearance":{"flag":1}})" "\n"},
+      {"another format", R"({"kind":"tarkamon_recording","format":99,"user_id":"me","opponent":{}})"
+                         "\n"},
+      {"no player", R"({"kind":"tarkamon_recording","format":1,"opponent":{}})"
+                    "\n"},
+      {"no opponent", R"({"kind":"tarkamon_recording","format":1,"user_id":"me"})"
+                      "\n"},
+      {"an opponent of the wrong shape",
+       R"({"kind":"tarkamon_recording","format":1,"user_id":"me","opponent":{"is_bot":"yes"}})"
+       "\n"},
+      {"an appearance of numbers",
+       R"({"kind":"tarkamon_recording","format":1,"user_id":"me","opponent":{},"appearance":{"flag":1}})"
+       "\n"},
   };
   for (const auto& [what, text] : cases) {
     const Recording r = ReadRecording(text);
