@@ -59,7 +59,8 @@ Tarkamon::GameState Match::Snapshot() const {
   switch (phase) {
     case Phase::WaitingReady:
       s.RemainingRoundTime = context.Settings.TurnSeconds;
-      s.RemainingGameTime = context.Settings.MatchSeconds;
+      // A resumed match shows the time its players had left, not a new match's.
+      s.RemainingGameTime = resumed ? resumed->GameLeft : context.Settings.MatchSeconds;
       break;
     case Phase::Running:
       s.RemainingRoundTime = SecondsLeft(std::min(turnDeadline, gameDeadline), now);
