@@ -92,7 +92,7 @@ Frame Match::StateFrame(std::string_view type) const {
   switch (phase) {
     case Phase::WaitingReady:
       roundTime = context.Settings.TurnSeconds;
-      gameTime = context.Settings.MatchSeconds;
+      gameTime = resumed ? static_cast<std::int32_t>(resumed->GameLeft) : context.Settings.MatchSeconds;
       break;
     case Phase::Running:
       roundTime = SecondsLeft(std::min(turnDeadline, gameDeadline), now);

@@ -17,7 +17,9 @@ NetworkMonitor::NetworkMonitor()
       NetworkAvailable([] { return engine::device::AnyNetworkAvailable(); }),
       SendRequest([](engine::http::Request r) { return engine::http::SendAsync(std::move(r)); }) {}
 
-void NetworkMonitor::Start() { RestartCheckLoop(); }
+void NetworkMonitor::Start() {
+  if (!_checkRoutine.Running()) RestartCheckLoop();
+}
 
 // One loop per monitor: the window's first focus can come before Start, and a second loop would ping twice.
 void NetworkMonitor::RestartCheckLoop() {

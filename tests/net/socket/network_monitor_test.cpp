@@ -148,9 +148,9 @@ TEST_F(NetworkMonitorTest, AFocusBeforeTheStartLeavesOneCheckLoop) {
   EXPECT_EQ(pings.size(), 3u);  // 0, 5, 10
   answer = TimedOut();
   pings.clear();
-  h.RunSeconds(4);
-  EXPECT_LE(pings.size(), 5u);  // one a second while failing, never two
-  EXPECT_GE(pings.size(), 3u);
+  h.RunSeconds(10);
+  EXPECT_LE(pings.size(), 7u);  // 15, then one a second while failing: never two at a time
+  EXPECT_GE(pings.size(), 5u);
   EXPECT_EQ(logs.Count(Level::Warning, "Ping failed"), static_cast<int>(pings.size()));
 }
 
