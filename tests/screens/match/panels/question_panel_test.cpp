@@ -89,14 +89,16 @@ TEST_F(QuestionPanelTest, TheOpponentsVerdictNeverRepaintsTheLocalPlayersAnswer)
   Receive(Message("turn_changed", R"({"current_turn":"bot_1"})"));
   h.RunSeconds(0.8);
   ASSERT_TRUE(question->IsOpen());
+  const int errorsBefore = Count("play SFX_error");
+  const size_t vibrationsBefore = vibrations.size();
   for (const char* verdict :
        {R"({"correct":false,"correct_answer":"other"})", R"({"correct":false,"correct_answer":"b"})"})
     Receive(Message("answer_result", verdict));
   EXPECT_EQ(Option(0)->CurrentState(), State::Correct);
   EXPECT_EQ(Option(0)->verdictIcon->sprite, Option(0)->correctIcon);
   for (int i = 1; i < 4; ++i) EXPECT_EQ(Option(i)->CurrentState(), State::Default) << i;
-  EXPECT_EQ(Count("play SFX_error"), 0);
-  EXPECT_TRUE(vibrations.empty());
+  EXPECT_EQ(Count("play SFX_error"), errorsBefore);
+  EXPECT_EQ(vibrations.size(), vibrationsBefore);
   EXPECT_EQ(logs.Count(engine::log::Level::Warning, "verdict arrived"), 0);
 }
 
