@@ -121,6 +121,8 @@ Stage::Stage() {
   Tarkamon::tutorial::RegisterTutorialScenes(e);
   Tarkamon::templates::InstallTemplateComponents();
   e.PersistentScene().CreateRoot("RarityManager")->AddComponent<Tarkamon::RarityManager>()->LoadDefaultFrames();
+  // The rarity frames are in before any page builds its tiles, as the start-up sequence leaves them.
+  WaitForLoads();
 }
 
 Stage::~Stage() { render->Detach(); }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "engine/render/pixels.hpp"
@@ -25,8 +26,20 @@ bool Writing() {
 
 class ScreenReference : public ::testing::TestWithParam<Screen> {};
 
+}  // namespace
+
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
+
+namespace {
+
 TEST_P(ScreenReference, MatchesItsReferencePicture) {
   const Screen& screen = GetParam();
+  const auto rendered = kOutput / (std::string(screen.name) + ".actual.png");
+  const auto difference = kOutput / (std::string(screen.name) + ".diff.png");
+  // What an earlier run left must not pass for this run's difference.
+  std::error_code ignored;
+  std::filesystem::remove(rendered, ignored);
+  std::filesystem::remove(difference, ignored);
   std::optional<engine::Pixels> actual;
   {
     Stage stage;
@@ -51,8 +64,6 @@ TEST_P(ScreenReference, MatchesItsReferencePicture) {
   const Comparison comparison = Compare(*expected, *actual, tolerance);
   if (comparison.Matches(tolerance)) return;
   std::filesystem::create_directories(kOutput);
-  const auto rendered = kOutput / (std::string(screen.name) + ".actual.png");
-  const auto difference = kOutput / (std::string(screen.name) + ".diff.png");
   engine::SavePng(*actual, rendered);
   if (comparison.sameSize) engine::SavePng(DifferencePicture(*expected, *actual, tolerance), difference);
   ADD_FAILURE() << screen.what << " differs from " << reference << ": " << comparison.Describe() << " (allowed "
