@@ -212,6 +212,7 @@ void Game::OnGameStartedMessage(const Json& message, const std::string&) {
 // The steps of "game_started" after its sound, once the state is read.
 void Game::StartWith(std::shared_ptr<const Tarkamon::GameState> state) {
   UpdateGameState(state);
+  started = true;
   if (!startRecorded) {
     startRecorded = true;
     const GameSession* session = GameSession::Instance();
@@ -311,8 +312,13 @@ void Game::OnStickerSent(const Json& message, const std::string&) {
   OnStickerReceived.Raise(sticker.ID, true);
 }
 
-// data: not read
+// data: not read. The refusal answers the last gold action; one the bot driver sent in the bot's name is the bot's
+// shortage, not the player's.
 void Game::OnNotEnoughCoin(const Json&, const std::string&) {
+  if (GameServerAction::LastCoinActionWasBots()) {
+    engine::log::Info("[server] The bot lacks the gold for its last action");
+    return;
+  }
   MatchAnalytics::RejectGuides();
   feedback::ShowHoverText("not_enough_gold");
   engine::analytics::PrimaryService::Instance().DesignEvent("Navigation:NoCoinPanel:Reaction:" +
