@@ -1,5 +1,5 @@
 # The two commands a new user needs: `make run` and `make test`. Everything else is for developers.
-.PHONY: run test deps configure build check-asan check-tsan lint bench fuzz clean format
+.PHONY: run test deps configure build package check-asan check-tsan lint bench fuzz clean format
 
 ARGS ?=
 
@@ -17,6 +17,11 @@ run: build
 
 test: build
 	@ctest --preset release
+
+# The Debian package, from the release build: build/release/tarkamon_<version>_<arch>.deb.
+package: build
+	@cmake --build --preset release --target packaging_screenshots
+	@cmake --build --preset release --target package
 
 check-asan: deps
 	@cmake --preset asan >/dev/null
