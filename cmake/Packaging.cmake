@@ -136,20 +136,18 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # A reserved domain (RFC 2606): no one's real address.
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Tarkamon developers <maintainers@tarkamon.invalid>")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "two-player quiz game of territory, in Persian\n"
-    " Two players, or a player and a bot, share a hex map; on their turn a player\n"
-    " opens a tile within reach, answers its multiple-choice question, and a right\n"
-    " answer captures the tile and its gold.\n"
-    " .\n"
-    " This package holds the client (tarkamon), the game backend (tarkamon-server,\n"
-    " with a systemd service installed disabled) and its load tool (tarkamon-load).")
-string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+# The long description; CPack indents it and marks the empty line as a paragraph break.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[
+Two players, or a player and a bot, share a hex map; on their turn a player
+opens a tile within reach, answers its multiple-choice question, and a right
+answer captures the tile and its gold.
+
+This package holds the client (tarkamon), the game backend (tarkamon-server,
+with a systemd service installed disabled) and its load tool (tarkamon-load).]=])
 # The libraries are found by dpkg-shlibdeps; what the programs load that is not a library is named here: the
 # fonts the text layer asks fontconfig for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core")
 # The client's HTTPS calls check certificates against the system's authorities.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates")
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)

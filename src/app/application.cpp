@@ -75,8 +75,9 @@ void PrepareFiles(const AppOptions& options) {
   const auto logFile = engine::paths::StateDirectory() / "tarkamon.log";
   if (!engine::log::AddFileSink(logFile.string()))
     engine::log::Warning("The log file '{}' cannot be opened; logging to the console only", logFile.string());
-  engine::log::Info("Tarkamon {} starting; data in '{}', configuration in '{}'", TARKAMON_VERSION,
-                    engine::paths::DataDirectory().string(), engine::paths::ConfigDirectory().string());
+  engine::log::Info("Tarkamon {} starting; data in '{}', configuration in '{}', assets in '{}'", TARKAMON_VERSION,
+                    engine::paths::DataDirectory().string(), engine::paths::ConfigDirectory().string(),
+                    engine::paths::AssetsDirectory().string());
 
   engine::config::Load();
   // Values are not logged: an override may carry a key.
