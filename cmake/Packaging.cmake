@@ -64,7 +64,8 @@ add_custom_target(packaging_files ALL DEPENDS ${icon_files} ${man_files})
 # and this setting says where they are published. The default host is a reserved name (RFC 2606), never anyone's.
 set(TARKAMON_SCREENSHOT_BASE_URL "https://tarkamon.example/screenshots"
     CACHE STRING "Web address the metainfo's screenshots are published under")
-# The release date defaults to the day of configuring (SOURCE_DATE_EPOCH, when set, fixes it for a reproducible build).
+# The release date defaults to the day the build directory was first configured (SOURCE_DATE_EPOCH, when set, fixes
+# it for a reproducible build).
 string(TIMESTAMP tarkamon_today "%Y-%m-%d" UTC)
 set(TARKAMON_RELEASE_DATE "${tarkamon_today}" CACHE STRING "Date of this release in the metainfo (YYYY-MM-DD)")
 # name in the tour | caption
