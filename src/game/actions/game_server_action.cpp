@@ -44,16 +44,13 @@ GameMessage Message(const char* type, engine::json::Raw data, std::string client
 
 }  // namespace
 
-std::string& GameServerAction::lastCoinAction() {
-  struct Slot {
-    std::string value = "Unknown";
-  };
-  return engine::SessionParts::Current().Get<Slot>().value;
-}
+GameServerAction::CoinSlot& GameServerAction::coinSlot() { return engine::SessionParts::Current().Get<CoinSlot>(); }
 
 const std::string& GameServerAction::LastCoinAction() { return lastCoinAction(); }
 
-void GameServerAction::ResetLastCoinAction() { lastCoinAction() = "Unknown"; }
+bool GameServerAction::LastCoinActionWasBots() { return coinSlot().byBot; }
+
+void GameServerAction::ResetLastCoinAction() { coinSlot() = CoinSlot{}; }
 
 void GameServerAction::Ready() { Send(Message(protocol::kReady, engine::json::Raw::Null(), OwnId())); }
 
@@ -81,6 +78,7 @@ void GameServerAction::SkipQuestion(std::int32_t tileID) {
 }
 
 void GameServerAction::RemoveOptions(std::int32_t tileID, const std::string& userid) {
+  coinSlot().byBot = !IsOwn(userid);
   if (IsOwn(userid)) {
     lastCoinAction() = "ReduceOptions_" + std::to_string(tileID);
     MatchAnalytics::pendingReduceOptions() = QuestionOf(tileID);
@@ -93,13 +91,13 @@ void GameServerAction::OpenedQuestion(std::int32_t tileID) {
 }
 
 void GameServerAction::ShowHint(std::int32_t tileID) {
-  lastCoinAction() = "GetHint_" + std::to_string(tileID);
+  coinSlot() = {"GetHint_" + std::to_string(tileID), false};
   MatchAnalytics::pendingHint() = QuestionOf(tileID);
   Send(Message(protocol::kShowHint, engine::json::ToRaw(ActionRequest{tileID}), OwnId()));
 }
 
 void GameServerAction::SendSticker(const std::string& stickerID) {
-  lastCoinAction() = "Sticker_" + stickerID;
+  coinSlot() = {"Sticker_" + stickerID, false};
   Send(Message(protocol::kSticker, engine::json::ToRaw(ActionRequestString{stickerID}), OwnId()));
 }
 

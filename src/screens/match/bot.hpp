@@ -4,8 +4,10 @@
 // the bot's reach, asking for the removal of options, and answering with a random option among those left. It
 // borrows the question panel's option components to hold the bot's question; the panel itself stays closed.
 //
-// Any turn change stops the running turn; an attack checks the turn before it opens a tile and before it answers.
-// With no tile in reach, no question on the tile or no option left, the attack ends without sending more.
+// Any turn change and the match's end stop the running turn; an attack checks, before each thing it sends, that the
+// match runs ("game_started" seen, "game_ended" not) and that the turn is the bot's. It answers only with an option
+// of the question its tile holds in the current state. With no tile in reach, no question on the tile or no option
+// left, the attack ends without sending more.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "engine/async/routine.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/single_instance.hpp"
 #include "protocol/wire/game_state.hpp"
 
@@ -43,19 +46,20 @@ class Bot : public engine::Singleton<Bot> {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void StartBotTurn();
   void StopBotTurn();
   bool IsBotTurn() const;
+  bool IsOptionOfTileNow(std::int32_t tileId, const std::string& option) const;
   void RefreshAttackableTiles();
   engine::Task<void> TurnRoutine();
   engine::Task<void> Attack();
 
   engine::RoutineHandle botRoutine;
   std::mt19937 random{std::random_device{}()};
-  bool subscribed = false;
+  engine::ScopedConnection turnChanged;
+  engine::ScopedConnection gameEnded;
 };
 
 }  // namespace Tarkamon::scene

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/topics/question_topics.hpp"
 #include "engine/async/waits.hpp"
 #include "engine/log/log.hpp"
 #include "engine/time/time.hpp"
@@ -23,6 +24,7 @@
 #include "screens/match/panels/panel_services.hpp"
 #include "screens/match/panels/panel_visuals.hpp"
 #include "services/analytics/match_analytics.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/theme/widgets.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -61,20 +63,10 @@ void Game_QuestionPanel::Initialize() {
 void Game_QuestionPanel::EnsureSubscribed() {
   Game* game = Game::Instance();
   if (subscribed || !game) return;
-  game->OnAnswerReceived.Add(this, &Game_QuestionPanel::OnAnswerReceived);
-  game->OnOptionRemoved.Add(this, &Game_QuestionPanel::OnRemovedResponse);
-  game->OnShowHint.Add(this, &Game_QuestionPanel::OnShowHint);
+  answerReceived = game->OnAnswerReceived.Connect(this, &Game_QuestionPanel::OnAnswerReceived);
+  optionRemoved = game->OnOptionRemoved.Connect(this, &Game_QuestionPanel::OnRemovedResponse);
+  hintShown = game->OnShowHint.Connect(this, &Game_QuestionPanel::OnShowHint);
   subscribed = true;
-}
-
-void Game_QuestionPanel::OnDestroy() {
-  if (!subscribed) return;
-  if (Game* game = Game::Instance()) {
-    game->OnAnswerReceived.Remove(this, &Game_QuestionPanel::OnAnswerReceived);
-    game->OnOptionRemoved.Remove(this, &Game_QuestionPanel::OnRemovedResponse);
-    game->OnShowHint.Remove(this, &Game_QuestionPanel::OnShowHint);
-  }
-  subscribed = false;
 }
 
 bool Game_QuestionPanel::IsOpen() const { return GetNode()->ActiveInHierarchy(); }
@@ -100,7 +92,7 @@ void Game_QuestionPanel::LoadQuestion(Tile* tile) {
     ClosePanel();
     return;
   }
-  if (panels::IsMyTurn()) panels::PlaySound("SFX_UIopen");
+  if (panels::IsMyTurn()) feedback::PlaySound("SFX_UIopen");
   if (optionLoadingPanel) optionLoadingPanel->SetActive(false);
   if (reportButton) reportButton->interactable = true;
   currentTile = tile;
@@ -109,7 +101,7 @@ void Game_QuestionPanel::LoadQuestion(Tile* tile) {
   currentHint.clear();
   answerPending = questionResolved = hintPending = reduceOptionsPending = false;
   if (questionText) questionText->SetText(currentQuestiont.Text);
-  if (topicText) theme::SetLabel(topicText, currentQuestiont.Topic);
+  if (topicText) theme::SetLabel(topicText, QuestionTopics::DisplayName(currentQuestiont.Topic));
   UpdateDifficultyDisplay(currentQuestiont.DifficultyLevel);
   SetupAnswerButtons(currentQuestiont);
 }
@@ -167,7 +159,7 @@ engine::Task<void> Game_QuestionPanel::TestTween() {
   co_await engine::WaitSeconds(0.1);
   for (AnswerOption* option : answerOptions) {
     engine::tween::Scale(option->GetNode(), 1.f, 0.2f).SetEase(engine::tween::Ease::OutBack);
-    if (panels::IsMyTurn()) panels::PlaySound("SFX_Button");
+    if (panels::IsMyTurn()) feedback::PlaySound("SFX_Button");
     co_await engine::WaitSeconds(0.1);
   }
 }
@@ -177,6 +169,13 @@ engine::Task<void> Game_QuestionPanel::TestTween() {
 void Game_QuestionPanel::OnOptionClicked(const std::string& answer, std::int32_t optionIndex) {
   if (questionResolved || answerPending || !currentTile) return;
   if (optionIndex < 0 || optionIndex >= static_cast<std::int32_t>(answerOptions.size())) return;
+  if (!currentTile->Question || std::find(currentTile->Question->Options.begin(), currentTile->Question->Options.end(),
+                                          answer) == currentTile->Question->Options.end()) {
+    // The tile was dealt a new question since the panel loaded: an answer to the old one means nothing now.
+    engine::log::Warning("[Game_QuestionPanel] The option is not one of tile {}'s question now; nothing sent",
+                         currentTile->ID);
+    return;
+  }
   answerPending = true;
   selectedOption = answerOptions[static_cast<size_t>(optionIndex)];
   if (optionLoadingPanel) {
@@ -189,16 +188,21 @@ void Game_QuestionPanel::OnOptionClicked(const std::string& answer, std::int32_t
 }
 
 void Game_QuestionPanel::OnAnswerReceived(const AnswerResult& answerResult) {
+  if (TileManager* tiles = Tiles()) tiles->SetTileData();
+  // The server settles only the answer of the player whose turn it is, and sends the verdict before the state that
+  // may pass the turn: the held state names whose verdict this is. Only the local player's verdict on the answer
+  // this panel sent repaints it; the opponent's (a human's, or the bot's that the driver sent) is not ours to show.
+  const Game* game = Game::Instance();
+  const GameState* held = game ? game->GameState() : nullptr;
+  const bool mine = held && held->CurrentTurn == panels::LocalUserId();
+  if (!mine) return;
   if (!currentTile) {
     engine::log::Warning("[Game_QuestionPanel] A verdict arrived while no question was ever open; ignored");
     return;
   }
-  if (TileManager* tiles = Tiles()) tiles->SetTileData();
-  if (answerPending && !questionResolved) {
-    answerPending = false;
-    questionResolved = true;
-  }
-  const bool myTurn = panels::IsMyTurn();
+  if (!answerPending || questionResolved) return;
+  answerPending = false;
+  questionResolved = true;
   AnswerOption* correct = nullptr;
   for (AnswerOption* option : answerOptions)
     if (option->Answer == answerResult.CorrectAnswer) {
@@ -206,22 +210,17 @@ void Game_QuestionPanel::OnAnswerReceived(const AnswerResult& answerResult) {
       break;
     }
   if (correct) {
-    if (myTurn && correct == selectedOption) {
+    if (correct == selectedOption) {
       panels::AddEffect("star");
-      panels::PlaySound("SFX_CorrectAnswer");
+      feedback::PlaySound("SFX_CorrectAnswer");
     }
     correct->SetState(State::Correct);
   }
   if (selectedOption && selectedOption != correct) {
-    if (myTurn) {
-      panels::PlaySound("SFX_error");
-      const Game* game = Game::Instance();
-      const GameState* state = game ? game->GameState() : nullptr;
-      if (state && panels::ValueFor(state->Scores, panels::LocalUserId()).value_or(0) != 0)
-        panels::RemoveEffect("star");
-      panels::ShakeInterface(0.5f, 7, 25);
-      panels::Vibrate(25);
-    }
+    feedback::PlaySound("SFX_error");
+    if (panels::ValueFor(held->Scores, panels::LocalUserId()).value_or(0) != 0) panels::RemoveEffect("star");
+    panels::ShakeInterface(0.5f, 7, 25);
+    feedback::Vibrate(25);
     selectedOption->SetState(State::Wrong);
   }
   if (optionLoadingPanel) optionLoadingPanel->SetActive(false);
@@ -293,7 +292,7 @@ void Game_QuestionPanel::OnOptionRemoved(const std::vector<std::int32_t>& remove
   if (panels::IsMyTurn()) {
     panels::RemoveEffect("coin");
     LowerDisplayedGold(20);
-    panels::PlaySound("SFX_error");
+    feedback::PlaySound("SFX_error");
   }
 }
 
@@ -311,7 +310,7 @@ void Game_QuestionPanel::Report() {
   if (!currentTile) return;
   if (reportButton) reportButton->interactable = false;
   engine::Spawn(ReportAPI::Report(ReportType::Question, std::to_string(currentQuestiont.Id)), "question report");
-  panels::ShowHoverText("report_sent");
+  feedback::ShowHoverText("report_sent");
 }
 
 // --- Closing -------------------------------------------------------------------------------------------------------
