@@ -77,11 +77,12 @@ void RegisterScenes(engine::Engine& engine) {
 void PrepareFiles(const AppOptions& options) {
   if (!options.dataDir.empty()) engine::paths::SetDataDirectory(options.dataDir);
   if (!options.configDir.empty()) engine::paths::SetConfigDirectory(options.configDir);
-  const auto logFile = engine::paths::DataDirectory() / "tarkamon.log";
+  const auto logFile = engine::paths::StateDirectory() / "tarkamon.log";
   if (!engine::log::AddFileSink(logFile.string()))
     engine::log::Warning("The log file '{}' cannot be opened; logging to the console only", logFile.string());
-  engine::log::Info("Tarkamon {} starting; data in '{}', configuration in '{}'", TARKAMON_VERSION,
-                    engine::paths::DataDirectory().string(), engine::paths::ConfigDirectory().string());
+  engine::log::Info("Tarkamon {} starting; data in '{}', configuration in '{}', assets in '{}'", TARKAMON_VERSION,
+                    engine::paths::DataDirectory().string(), engine::paths::ConfigDirectory().string(),
+                    engine::paths::AssetsDirectory().string());
 
   engine::config::Load();
   // Values are not logged: an override may carry a key.
