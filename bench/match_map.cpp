@@ -6,6 +6,7 @@
 // The baseline is an empty frame of the same window, measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -158,6 +159,7 @@ void BM_MatchedPlayerToFirstMapFrame(benchmark::State& state) {
       R"("user_id":"op","appearance":{"flag":"flag_2","flag_base":"flagbase_2","castle":"castle_2"},"is_bot":false}})";
   const std::string first = StateFrame(world.largest, "me");
   int frames = 0;
+  bool failed = false;
   for (auto _ : state) {
     state.PauseTiming();
     world.harness.Engine().LoadScene(kMenu);
@@ -166,6 +168,9 @@ void BM_MatchedPlayerToFirstMapFrame(benchmark::State& state) {
     state.ResumeTiming();
     maker->OnMessage(matched);
     frames = 0;
+    // Storing the opponent loads their flag and castle on the content loader's threads, in real time: a count of
+    // virtual frames runs out long before that on a busy machine, so the wait is bounded in real time instead.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     // The server answers the new scene's "sync_state" with the state; the next frame shows the map.
     while (true) {
       world.harness.Step();
@@ -177,15 +182,19 @@ void BM_MatchedPlayerToFirstMapFrame(benchmark::State& state) {
         ++frames;
         break;
       }
-      if (frames > 600) {
-        state.SkipWithError("the match scene never loaded");
+      if (std::chrono::steady_clock::now() > giveUp) {
+        failed = true;
         break;
       }
     }
     auto* manager = scene::GameManager::Instance();
-    if (!manager || !manager->GetTileManager()->currentMap) state.SkipWithError("no map after the first state");
+    if (failed || !manager || !manager->GetTileManager()->currentMap) {
+      // The library's statistics over repetitions mishandle a repetition stopped inside its loop: it stops after it.
+      state.SkipWithError(failed ? "the match scene never loaded" : "no map after the first state");
+      break;
+    }
   }
-  state.counters["frames"] = frames;
+  if (!failed) state.counters["frames"] = frames;
 }
 BENCHMARK(BM_MatchedPlayerToFirstMapFrame)->Unit(benchmark::kMillisecond);
 

@@ -91,6 +91,9 @@ void BM_FrameWithoutNewVideoFrame_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithoutNewVideoFrame_Baseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The handoff is a move, a microsecond or so, while the frame it hands over is an 8 MB copy made with the timer
+// paused: left to pick its own count the library runs it until the paused copies have taken hours, so the count is
+// fixed.
 void BM_HandoffOnly1080x1920(benchmark::State& state) {
   Surface s;
   for (auto _ : state) {
@@ -101,7 +104,7 @@ void BM_HandoffOnly1080x1920(benchmark::State& state) {
     s.image->SetVerticesDirty();
   }
 }
-BENCHMARK(BM_HandoffOnly1080x1920)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandoffOnly1080x1920)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

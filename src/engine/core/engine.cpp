@@ -82,19 +82,22 @@ void Engine::Run(int targetFps) {
   auto next = clock::now();
   while (!quitRequested) {
     Step();
-    if (frame.count() > 0 && !quitRequested) {
-      next += frame;
-      auto now = clock::now();
-      if (next <= now) {
-        next = now;  // fell behind: do not try to catch up with a burst of frames
-      } else if (lastFramePresented) {
-        std::this_thread::sleep_until(next);
-      } else {
-        // Nothing changed on screen: whatever comes first, the next tick or something to react to.
-        const bool woken = frameWaiter ? frameWaiter(next) : main_thread::WaitForWork(next);
-        if (woken) next = clock::now();
-      }
-    }
+    if (frame.count() > 0 && !quitRequested) WaitForNextFrame(next, frame);
+  }
+}
+
+void Engine::WaitForNextFrame(std::chrono::steady_clock::time_point& next, std::chrono::nanoseconds period) {
+  using clock = std::chrono::steady_clock;
+  next += period;
+  auto now = clock::now();
+  if (next <= now) {
+    next = now;  // fell behind: do not try to catch up with a burst of frames
+  } else if (lastFramePresented) {
+    std::this_thread::sleep_until(next);
+  } else {
+    // Nothing changed on screen: whatever comes first, the next tick or something to react to.
+    const bool woken = frameWaiter ? frameWaiter(next) : main_thread::WaitForWork(next);
+    if (woken) next = clock::now();
   }
 }
 
