@@ -160,8 +160,11 @@ void RenderContext::Impl::SweepTextures() {
     }
   }
   std::erase_if(shownSizes, [&](const auto& entry) { return entry.second.walk < framesRendered - 120; });
+  // A picture still alive but not drawn for a while (a closed page, the match's art back in the menu) gives its copy
+  // up too; drawn again, it is uploaded again.
+  constexpr std::int64_t kIdleWalks = 90 * 20;
   for (auto it = textures.begin(); it != textures.end();) {
-    if (it->second.life.expired()) {
+    if (it->second.life.expired() || it->second.usedInWalk < framesRendered - kIdleWalks) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = textures.erase(it);
     } else {

@@ -2,6 +2,7 @@
 // picture it leaves is exactly the picture of the whole frame drawn again.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -136,6 +137,31 @@ TEST(DamageOptionTest, WithChangesOnlyOffEveryDrawnFrameIsWhole) {
     EXPECT_TRUE(context.LastFrameStats().presented);
     EXPECT_FALSE(context.LastFrameStats().partial);
   }
+  context.Detach();
+}
+
+// The renderer's copy of a picture still alive but not drawn for a while is given up, and the picture shows again
+// the frame it is drawn again.
+TEST(IdleCopiesTest, APictureNotDrawnForAWhileGivesItsCopyUpAndShowsAgainWhenDrawn) {
+  testing_support::EngineHarness harness;
+  engine::RenderContext context(Headless());
+  context.Attach(harness.Engine());
+  auto picture = engine::SolidTexture(256, 256, {10, 200, 30, 255});
+  bool shown = true;
+  engine::CreateNode("painted")->AddComponent<Painted>()->paint = [&](engine::RenderContext& c) {
+    if (shown) c.DrawTexture(*picture, {}, {0, 0, 512, 512}, {1, 1, 1, 1});
+  };
+  for (int i = 0; i < 10; ++i) harness.Step();
+  const std::int64_t kept = context.KeptCopyBytes();
+  EXPECT_GE(kept, 256 * 256 * 4);
+  shown = false;
+  harness.RunFrames(90 * 10);
+  EXPECT_GE(context.KeptCopyBytes(), 256 * 256 * 4) << "ten seconds is not a while";
+  harness.RunFrames(90 * 15);
+  EXPECT_LE(context.KeptCopyBytes(), kept - 256 * 256 * 4) << "twenty-five seconds is";
+  shown = true;
+  harness.Step();
+  EXPECT_EQ(context.ReadPixels().At(100, 100), (engine::Rgba{10, 200, 30, 255}));
   context.Detach();
 }
 
