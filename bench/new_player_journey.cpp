@@ -8,8 +8,10 @@
 // matches, the menu's resident memory after each match and each match's peak; then every figure over its budget,
 // by name. Not a timed test: it reports, it does not fail on a slow machine.
 //
-//   bench_new_player_journey [--size WxH] [--matches N] [--match-seconds S] [--turn-seconds S]
-// Without --size it runs itself once at 540x960 and once at 1080x1920. Google Benchmark's flags are ignored.
+//   bench_new_player_journey [--size WxH] [--matches N] [--match-seconds S] [--turn-seconds S] [--window]
+// Without --size it runs itself once at 540x960 and once at 1080x1920. --window: in a window on $DISPLAY instead of
+// headless, with the renderer SDL picks (SDL_RENDER_DRIVER=opengl or software chooses). Google Benchmark's flags are
+// ignored.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +49,7 @@ namespace flow = Tarkamon::flow;
 struct Options {
   int width = 540, height = 960;
   bool sizeGiven = false;
+  bool window = false;
   int matches = 10;
   int matchSeconds = 45;
   int turnSeconds = 10;
@@ -98,7 +101,7 @@ class Journey {
 
   int Run() {
     Tarkamon::app::AppOptions app;
-    app.headless = true;
+    app.headless = !options.window;
     app.windowWidth = options.width;
     app.windowHeight = options.height;
     app.dataDir = data.Path().string();
@@ -261,9 +264,10 @@ class Journey {
     const Budgets budget = BudgetsFor(options);
     std::vector<std::string> over;
     char buf[256];
-    std::printf("\n== new player's journey at %dx%d: %d of %d matches (%d s each, %d s turns)%s\n", options.width,
-                options.height, static_cast<int>(menuAfter.size()), options.matches, options.matchSeconds,
-                options.turnSeconds, ok ? "" : " — STOPPED EARLY");
+    std::printf("\n== new player's journey at %dx%d (%s, renderer %s): %d of %d matches (%d s each, %d s turns)%s\n",
+                options.width, options.height, options.window ? "window" : "headless",
+                client->Render().RendererName().c_str(), static_cast<int>(menuAfter.size()), options.matches,
+                options.matchSeconds, options.turnSeconds, ok ? "" : " — STOPPED EARLY");
     const auto figures = client->GetEngine().GetFrameStats().Summaries();
     std::printf("%s", engine::FrameStats::Format(figures).c_str());
     for (const auto& f : figures) {
@@ -362,6 +366,8 @@ int main(int argc, char** argv) {
       options.matchSeconds = std::max(5, std::atoi(argv[++i]));
     } else if (arg == "--turn-seconds" && hasValue) {
       options.turnSeconds = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--window") {
+      options.window = true;
     } else if (arg.rfind("--benchmark_", 0) != 0) {
       std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
       return 2;
