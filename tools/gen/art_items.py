@@ -379,7 +379,7 @@ def ruby_svg(pid, quantity):
 def chest(a, c, x=16, y=40, w=96, h=72, open_lid=False):
     lid_h = h * 0.42
     body_y = y + lid_h
-    band = GOLD
+    band = GOLD if c != GOLD else "#9a6a3c"  # a gold chest is bound in wood, so its bands show
     out = [a.shadow(x + w / 2, y + h + 2, w * 0.55, 7),
            a.rect(x, body_y, w, h - lid_h, c, rx=6),
            a.rect(x + w * 0.12, body_y, w * 0.1, h - lid_h, band, rim=False, width=a.stroke * 0.7),
