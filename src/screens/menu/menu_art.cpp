@@ -19,23 +19,29 @@ const std::string kInk = art::Hex(theme::Ink);
 const std::string kPaper = art::Hex(theme::Surface);
 const std::string kGold = art::Hex(theme::Gold);
 
+// The page icons' fills, lit from the top left like the rest of the art: paper, gold, the player's blue, coral.
+std::string IconDefs() {
+  return "<defs>" + art::style::Body("p", theme::Surface, 0.5f, 0.14f) + art::style::Body("g", theme::Gold) +
+         art::style::Body("b", theme::PlayerSide) + art::style::Body("c", theme::Primary) + "</defs>";
+}
+
 }  // namespace
 
 engine::SpritePtr ShopIcon() {
   return art::FromSvg(Svg(128, 128,
-                          "<path d='M28 48 H100 L92 112 H36 Z' fill='" + kPaper + "' stroke='" + kInk +
+                          IconDefs() + "<path d='M28 48 H100 L92 112 H36 Z' fill='url(#p)' stroke='" + kInk +
                               "' stroke-width='6' stroke-linejoin='round'/>"
                               "<path d='M46 50 V38 a18 18 0 0 1 36 0 V50' fill='none' stroke='" +
-                              kInk + "' stroke-width='6'/><circle cx='64' cy='80' r='12' fill='" + kGold + "'/>"),
+                              kInk + "' stroke-width='6'/><circle cx='64' cy='80' r='12' fill='url(#g)'/>"),
                       "menu shop icon");
 }
 
 engine::SpritePtr AssetsIcon() {
   return art::FromSvg(Svg(128, 128,
-                          "<path d='M40 20 V108' stroke='" + kInk +
+                          IconDefs() + "<path d='M40 20 V108' stroke='" + kInk +
                               "' stroke-width='8' stroke-linecap='round'/>"
-                              "<path d='M44 24 H104 L90 46 L104 68 H44 Z' fill='" +
-                              art::Hex(theme::PlayerSide) + "' stroke='" + kInk +
+                              "<path d='M44 24 H104 L90 46 L104 68 H44 Z' fill='url(#b)' stroke='" +
+                              kInk +
                               "' stroke-width='5' stroke-linejoin='round'/>"
                               "<rect x='22' y='104' width='40' height='12' rx='5' fill='" +
                               kInk + "'/>"),
@@ -43,17 +49,17 @@ engine::SpritePtr AssetsIcon() {
 }
 
 engine::SpritePtr HomeIcon() {
-  return art::FromSvg(Svg(128, 128,
-                          "<path d='M64 16 L112 56 H100 V110 H28 V56 H16 Z' fill='" + kPaper + "' stroke='" + kInk +
-                              "' stroke-width='6' stroke-linejoin='round'/>"
-                              "<rect x='52' y='74' width='24' height='36' fill='" +
-                              art::Hex(theme::Primary) + "'/>"),
-                      "menu home icon");
+  return art::FromSvg(
+      Svg(128, 128,
+          IconDefs() + "<path d='M64 16 L112 56 H100 V110 H28 V56 H16 Z' fill='url(#p)' stroke='" + kInk +
+              "' stroke-width='6' stroke-linejoin='round'/>"
+              "<rect x='52' y='74' width='24' height='36' fill='url(#c)'/>"),
+      "menu home icon");
 }
 
 engine::SpritePtr LeagueIcon() {
   return art::FromSvg(Svg(128, 128,
-                          "<path d='M36 18 H92 V50 a28 28 0 0 1 -56 0 Z' fill='" + kGold + "' stroke='" + kInk +
+                          IconDefs() + "<path d='M36 18 H92 V50 a28 28 0 0 1 -56 0 Z' fill='url(#g)' stroke='" + kInk +
                               "' stroke-width='6' stroke-linejoin='round'/>"
                               "<path d='M36 28 H18 a18 18 0 0 0 20 26 M92 28 H110 a18 18 0 0 1 -20 26' fill='none' "
                               "stroke='" +

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_factory.hpp"
 #include "screens/tutorial/mascot_art.hpp"
 #include "ui/art/art.hpp"
+#include "ui/theme/menu_art.hpp"
 #include "ui/theme/theme.hpp"
 #include "ui/theme/widgets.hpp"
 
@@ -127,7 +128,7 @@ struct Builder {
     auto side = [&](const char* name, float x, Color colour, const char* who, const char* scoreName) {
       Node* s = ui::CreateRect(b, name, {x, 0}, {330, 200});
       engine::Image* badge = ui::CreateImage(s, "Badge", {1, 1, 1, 1}, {x > 0 ? 95.f : -95.f, 18}, {120, 120});
-      badge->sprite = art::Circle(120, colour, theme::OnAction, 8);
+      badge->sprite = theme::art::Avatar(colour);
       badge->raycastTarget = false;
       theme::MakeFittedLabel(s, "Name", who, theme::BodySize, {x > 0 ? -60.f : 60.f, 40}, {200, 64}, theme::OnAction,
                              engine::TextAnchor::MiddleCenter);

@@ -68,17 +68,19 @@ engine::SpritePtr RankBadge(Medal medal) {
   return FromSvg(svg, names[static_cast<int>(medal)]);
 }
 
-engine::SpritePtr PlayerMark() {
+engine::SpritePtr Avatar(engine::Color colour) {
   std::string svg = std::string(kSvg) + R"(width="120" height="120"><defs>)" +
-                    Tarkamon::art::style::Round("p", PlayerSide, 0.4f, 0.3f) + Tarkamon::art::style::Rim("r") +
+                    Tarkamon::art::style::Round("p", colour, 0.4f, 0.3f) + Tarkamon::art::style::Rim("r") +
                     Tarkamon::art::style::Body("w", {1, 1, 1, 1}, 0, 0.12f) + "</defs>";
   svg += R"svg(<circle cx="60" cy="60" r="54" fill="url(#p)"/>)svg";
   svg += R"svg(<circle cx="60" cy="60" r="54" fill="none" stroke="url(#r)" stroke-width="10"/>)svg";
   svg += R"(<circle cx="60" cy="60" r="54" fill="none" stroke="#ffffff" stroke-width="5"/>)";
   svg += R"svg(<circle cx="60" cy="46" r="20" fill="url(#w)"/>)svg";
   svg += R"svg(<path d="M24 98 C30 72 90 72 96 98 Z" fill="url(#w)"/></svg>)svg";
-  return FromSvg(svg, "player mark");
+  return FromSvg(svg, "avatar " + Tarkamon::art::Hex(colour));
 }
+
+engine::SpritePtr PlayerMark() { return Avatar(PlayerSide); }
 
 engine::SpritePtr LeagueTier(std::string_view tier) {
   MedalColours c;
