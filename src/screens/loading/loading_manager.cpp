@@ -35,8 +35,8 @@
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "screens/loading/loading_ui.hpp"
+#include "services/flow/scene_change.hpp"
 #include "services/flow/scene_flow.hpp"
-#include "services/flow/scene_names.hpp"
 #include "ui/error_panel/error_panel.hpp"
 
 namespace Tarkamon {
@@ -195,8 +195,8 @@ void LoadingManager::ShowRestartPanel(const std::string& message) {
     // Once the sequence has left its scene, the restart is a fresh pass through it.
     if (LoadingManager* manager = self.Get())
       manager->Restart();
-    else if (auto* e = engine::Engine::TryCurrent())
-      e->LoadScene(flow::kLoadingScene);
+    else
+      flow::Go(flow::Startup());
   });
 }
 
@@ -365,8 +365,8 @@ engine::Task<void> LoadingManager::LoadAndActivateScene(std::optional<std::strin
                                                       TarkamonClient::User() != nullptr, activeGameResponse.Active);
   nextScene = target;
   engine::log::Info("[Loading] Next scene: {}", target);
-  std::shared_ptr<engine::AsyncOperation> load = engine::Engine::Current().LoadSceneAsync(target, false);
-  if (load->Failed()) throw std::runtime_error("the scene '" + target + "' cannot be loaded");
+  std::shared_ptr<engine::AsyncOperation> load = flow::GoAsync(target, false);
+  if (!load || load->Failed()) throw std::runtime_error("the scene '" + target + "' cannot be loaded");
   engine::Task<void> ready = engine::WaitUntil([load] { return load->Progress() >= kActivationProgress; });
   co_await ready;
   if (_loadingUI) {
