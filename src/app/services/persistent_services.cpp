@@ -37,7 +37,7 @@ const std::vector<std::pair<const char*, const char*>>& FloatingTexts() {
       {"player_turn", "نوبت شماست!"},          {"enemy_turn", "نوبت حریف"},
       {"gold_earned", "طلا گرفتید!"},          {"not_enough_gold", "طلای کافی ندارید"},
       {"report_sent", "گزارش شما فرستاده شد"}, {"no_gold", "طلای کافی ندارید"},
-      {"no_ruby", "فیروزهٔ کافی ندارید"},        {"ok_buy", "خرید انجام شد"},
+      {"no_ruby", "فیروزهٔ کافی ندارید"},       {"ok_buy", "خرید انجام شد"},
   };
   return texts;
 }

@@ -51,7 +51,7 @@ void BuildHoverTexts() {
       {"player_turn", FloatingText("نوبت شماست!")},      {"enemy_turn", FloatingText("نوبت حریف")},
       {"gold_earned", FloatingText("طلا گرفتید!")},      {"not_enough_gold", FloatingText("طلای کافی ندارید")},
       {"report_sent", FloatingText("گزارش فرستاده شد")}, {"no_gold", FloatingText("طلای کافی ندارید")},
-      {"no_ruby", FloatingText("فیروزهٔ کافی ندارید")},    {"ok_buy", FloatingText("خرید انجام شد")}};
+      {"no_ruby", FloatingText("فیروزهٔ کافی ندارید")},   {"ok_buy", FloatingText("خرید انجام شد")}};
   canvas->SetActive(true);
 }
 
