@@ -36,6 +36,9 @@ inline constexpr int BodySize = 42;
 inline constexpr int ButtonSize = 44;
 inline constexpr int CaptionSize = 32;
 inline constexpr int MinimumTextSize = 28;
+// A number standing alone (a score, a count, a quantity in a corner): Persian digits are short for their size and
+// the zero is a dot, so a number a player reads is never set smaller than this.
+inline constexpr int NumberSize = 40;
 inline constexpr const char* PersianFont = "Noto Sans Arabic";
 inline constexpr const char* LatinFont = "Noto Sans";
 
