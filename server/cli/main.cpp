@@ -2,6 +2,7 @@
 //   tarkamon-server --port P --db FILE [--tls-cert C --tls-key K] [--data-dir D] [--code-key-file F]
 //                   [--catalogue F] [--bind ADDR]
 //                   [--questions F] [--maps D] [--bot-wait S] [--match-seconds S] [--turn-seconds S] [--no-matches]
+//                   [--allow-inventory-reset]
 // Runs until SIGINT or SIGTERM, then stops gracefully.
 #include <pthread.h>
 
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 3600.0))
       ->capture_default_str();
   app.add_flag("--no-matches", noMatches, "REST only: no socket, no matchmaking");
+  app.add_flag("--allow-inventory-reset", options.InventoryReset,
+               "answer POST /inventory/reset (tests and demos only: it takes every item and gives the starter kit's)");
   app.add_option("--log-file", logFile, "also write the log to this file");
   app.add_flag("--quiet", quiet, "log requests at debug level only");
   CLI11_PARSE(app, argc, argv);

@@ -52,7 +52,7 @@ TEST(Migration, ARunningMatchKeepsItsRecordAndPlayersAndLaterMatchesGetHigherIds
                  "INSERT INTO live_match_players (match_id, user_id) VALUES (3, 'u1'), (7, 'u2'), (7, 'u3'), (8, 'u4');"
                  "DELETE FROM live_matches WHERE id = 8;");
   Database db(file);
-  ASSERT_EQ(db.SchemaVersion(), 3);
+  ASSERT_EQ(db.SchemaVersion(), Migrations().back().Number);
 
   EXPECT_EQ(Column(db,
                    "SELECT id || ' ' || fee || ' ' || state || ' ' || created_at || ' ' || updated_at "
@@ -83,13 +83,28 @@ TEST(Migration, AnEmptyVersionTwoDatabaseTakesTheStepAndReopensWithoutIt) {
   std::int64_t first = 0;
   {
     Database db(file);
-    EXPECT_EQ(db.SchemaVersion(), 3);
+    EXPECT_EQ(db.SchemaVersion(), Migrations().back().Number);
     first = NewMatch(db);
     db.Exec("DELETE FROM live_matches");
   }
   Database again(file);
-  EXPECT_EQ(again.SchemaVersion(), 3);
+  EXPECT_EQ(again.SchemaVersion(), Migrations().back().Number);
   EXPECT_GT(NewMatch(again), first) << "the counter is kept across a restart";
+}
+
+TEST(Migration, APurchaseKeyOfAnEarlierBackendNamesTheEntryItBought) {
+  testing_support::TempDir dir;
+  auto file = dir.File("v3.db");
+  WriteAtVersion(file, 3,
+                 "INSERT INTO purchases (user_id, entry_id, price_type, price, created_at, purchase_key) VALUES "
+                 "('u1', 'gold_500', 'ruby', 10, 5, 'k1'), ('u2', 'flag_2', 'gold', 300, 6, 'k1');"
+                 "INSERT INTO purchase_keys (user_id, purchase_key, answer, created_at) VALUES "
+                 "('u1', 'k1', '{}', 5), ('u2', 'k1', '{}', 6), ('u1', 'refused', '{}', 7);");
+  Database db(file);
+  EXPECT_EQ(Column(db,
+                   "SELECT user_id || ' ' || purchase_key || ' ' || IFNULL(entry_id, '-') FROM purchase_keys "
+                   "ORDER BY user_id, purchase_key"),
+            (std::vector<std::string>{"u1 k1 gold_500", "u1 refused -", "u2 k1 flag_2"}));
 }
 
 }  // namespace
