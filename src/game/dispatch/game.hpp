@@ -13,10 +13,15 @@
 // stay done, and later messages are handled normally. Data that is JSON null where a record is needed is such a
 // fault too: a null state or verdict is never stored or raised.
 //
+// Each type has a size beyond which its text is refused with that error before any handler sees it (a hint is a
+// sentence: a hint of megabytes would be laid out and kept by every label that shows it); kMaxStateBytes for states,
+// kMaxHintBytes for hints, kMaxMessageBytes for the rest. The socket refuses any frame above kMaxStateBytes.
+//
 // "game_state" and "game_started" texts are first offered to the fast state reader (state_reader.hpp), which reads
 // them without the document model; what it declines goes the ordinary way, with the same outcome.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +37,10 @@ namespace Tarkamon {
 
 class Game : public engine::Singleton<Game> {
  public:
+  static constexpr std::size_t kMaxStateBytes = 256 * 1024;  // the largest map's state with its questions is ~25 KB
+  static constexpr std::size_t kMaxHintBytes = 4 * 1024;     // the longest hint of the question bank is 140 bytes
+  static constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+
   // The latest full state; nullptr until the first "game_state" or "game_started".
   const Tarkamon::GameState* GameState() const { return gameState.get(); }
 
@@ -84,6 +93,7 @@ class Game : public engine::Singleton<Game> {
   struct Route {
     const char* type;
     Handler handler;
+    std::size_t maxBytes;  // the longest text of this type handled; longer ones are refused unread
   };
   static const Route kRoutes[];
 

@@ -25,6 +25,8 @@
 #include "protocol/wire/protocol.hpp"
 #include "protocol/wire/wire_text.hpp"
 #include "services/analytics/reconnection_analytics.hpp"
+#include "services/flow/scene_change.hpp"
+#include "services/flow/scene_flow.hpp"
 #include "services/flow/scene_names.hpp"
 
 namespace Tarkamon {
@@ -39,9 +41,9 @@ bool IsPong(const std::string& text) {
   return text == protocol::kPong || text.find(kPongMember.View()) != std::string::npos;
 }
 
-// The text as a log line may carry it: invalid UTF-8 becomes U+FFFD. The frame itself is passed on as received,
-// so that its readers reject it.
-std::string ForLog(const std::string& bytes) { return engine::utf8::Clean(bytes); }
+// The text as a log line may carry it: its head only (a frame may be megabytes), invalid UTF-8 as U+FFFD. The
+// frame itself is passed on as received, so that its readers reject it.
+std::string ForLog(const std::string& bytes) { return engine::utf8::Clean(engine::log::Excerpt(bytes)); }
 
 double UniformJitter() {
   static std::mt19937 random{std::random_device{}()};
@@ -49,9 +51,7 @@ double UniformJitter() {
   return d(random);
 }
 
-void LoadStartupScene() {
-  if (auto* e = engine::Engine::TryCurrent()) e->LoadScene(flow::kLoadingScene);
-}
+void LoadStartupScene() { flow::Go(flow::AfterConnectionLost()); }
 
 }  // namespace
 
@@ -172,7 +172,9 @@ engine::Task<bool> SocketConnection::Connect() {
     engine::log::Info("[Socket] Connecting... ({}/{})", retryCount + 1, MAX_RETRY_ATTEMPTS);
 
     engine::log::RegisterSecret(token);
-    client = std::make_shared<Client>(SOCKET_URL(), Client::Headers{{"Token", token}});
+    engine::net::WebSocketOptions options;
+    options.maxMessageBytes = MAX_FRAME_BYTES;
+    client = std::make_shared<Client>(SOCKET_URL(), Client::Headers{{"Token", token}}, options);
     websocket = client;
     engine::TaskCompletionSource<bool> completion;
     // The permanent handlers first: a completion resumes its awaiter at once, so whoever awaits Connect() must

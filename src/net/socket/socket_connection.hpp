@@ -13,6 +13,7 @@
 // The token never reaches a log: it is registered as a log secret before it is used.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   static constexpr double CONNECT_TIMEOUT = 10.0;
   static constexpr double RETRY_JITTER = 1.5;  // uniform in [0, RETRY_JITTER] s, added to each retry delay
   static constexpr double RETRY_DELAY_CAP = 30.0;
+  // No frame of the game comes near this (a whole state with its questions is ~25 KB): a longer one fails the
+  // connection as soon as its header says so, and is never buffered.
+  static constexpr std::size_t MAX_FRAME_BYTES = 256 * 1024;
 
   static constexpr const char* kSocketUrlSetting = "socket_url";
   static constexpr const char* kFaqUrlSetting = "faq_url";

@@ -13,7 +13,6 @@
 #include "game/actions/game_server_action.hpp"
 #include "game/dispatch/game.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "screens/match/bot.hpp"
 #include "screens/match/camera/camera_controller.hpp"
@@ -23,6 +22,7 @@
 #include "screens/match/panels/game_end_panel.hpp"
 #include "screens/match/panels/game_intro_panel.hpp"
 #include "screens/match/panels/game_profiles_panel.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/motion/cloud_anim.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -138,7 +138,7 @@ engine::Task<void> GameManager::PlayIntro() {
 void GameManager::OnGameStarted(const std::string&) {
   if (CloudShown(cloudParent)) cloudParent->StartCloud();
   if (waitOtherPlayer) engine::tween::Fade(waitOtherPlayer, 0.0f, 0.5f);
-  MatchHooks::PlaySound("SFX_Cloud");
+  feedback::PlaySound("SFX_Cloud");
   engine::Camera* camera = engine::Camera::Main();
   if (!camera) return;
   StopFraming();
@@ -157,8 +157,8 @@ void GameManager::OnGameEnd(const GameEndModel& model) {
   isGameend = true;
   ShowClouds(cloudParent, false);
   SetCameraControl(false);
-  MatchHooks::StopSound("SFX_clocktick");
-  MatchHooks::StopSound("SFX_Cloud");
+  feedback::StopSound("SFX_clocktick");
+  feedback::StopSound("SFX_Cloud");
   engine::Camera* camera = engine::Camera::Main();
   engine::Weak<GameManager> self(this);
   auto finish = [self, model] {

@@ -10,7 +10,7 @@
 #include "engine/tween/ui_shortcuts.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "game/dispatch/game.hpp"
-#include "screens/match/panels/panel_services.hpp"
+#include "services/feedback/feedback.hpp"
 
 namespace Tarkamon::scene {
 
@@ -52,7 +52,7 @@ engine::Node* StickerSpawner::SpawnSticker(const TemplatePtr& sticker, bool enem
           engine::Destroy(instance);
         });
       });
-  panels::PlaySound("SFX_Button");
+  feedback::PlaySound("SFX_Button");
   return instance;
 }
 

@@ -22,7 +22,7 @@
 #include "screens/menu/shell/view_main.hpp"
 #include "screens/menu/shop/shop_item.hpp"
 #include "screens/menu/shop/shop_pages.hpp"
-#include "services/media/sound_manager.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/effects/effect_system.hpp"
 #include "ui/theme/menu_art.hpp"
 #include "ui/theme/widgets.hpp"
@@ -418,7 +418,7 @@ engine::RoutineHandle Menu_ShopPanel::RefreshAfterPurchase() {
     if (auto* inventory = menu::FindView<Menu_InventoryPanel>()) inventory->LoadInventory();
     LoadShop();
     refreshing = false;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlayEffect("SFX_CorrectAnswer");
+    feedback::PlaySound("SFX_CorrectAnswer");
   });
 }
 
