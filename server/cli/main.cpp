@@ -76,6 +76,14 @@ int main(int argc, char** argv) {
                  "open HTTP connections one peer address may hold")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
+  app.add_option("--max-sockets-per-address", options.Live.Socket.MaxConnectionsPerAddress,
+                 "open WebSocket connections one peer address may hold")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--max-sockets-per-user", options.Live.Socket.MaxConnectionsPerUser,
+                 "open WebSocket connections one player may hold")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   std::string questions, maps;
   bool noMatches = false;
   auto& match = options.Live.Match;

@@ -168,8 +168,8 @@ void Match::Start() {
 }
 
 void Match::BeginTurn() {
-  botTurnStart = Now();
-  botMovedByClient = false;
+  botSeen = {openTile, actionsLeft};
+  botProgressAt = Now();
   botDriven = false;
   botStep = BotStep::Done;
   botOptions.clear();
