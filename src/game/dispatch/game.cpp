@@ -107,13 +107,12 @@ void Game::OnAwake() {
 void Game::Start() {
   engine::StartRoutine(this, [this]() -> engine::Task<void> {
     if (auto* socket = SocketConnection::Instance()) {
-      socket->OnMessage.Add(this, &Game::OnSocketMessage);
+      messages = socket->OnMessage.Connect(this, &Game::OnSocketMessage);
       // Whatever came while the link was down is lost: after a reconnection the match asks for where it stands
       // (the state, or its end when it ended meanwhile).
-      reconnected = socket->OnSocketConnected.Add([this] {
+      reconnected = socket->OnSocketConnected.Connect([this] {
         if (!gameEnded) GameServerAction::SyncState().Detach("sync after a reconnection");
       });
-      subscribed = true;
     }
     if (!gameState) {
       engine::Task<void> sync = GameServerAction::SyncState();
@@ -121,15 +120,6 @@ void Game::Start() {
     }
     if (engine::settings::Current().GetString("music") != "off") feedback::SetVolume(SoundType::Music, 0.1f);
   });
-}
-
-void Game::OnDestroy() {
-  if (!subscribed) return;
-  if (auto* socket = SocketConnection::Instance()) {
-    socket->OnMessage.Remove(this, &Game::OnSocketMessage);
-    socket->OnSocketConnected.Remove(reconnected);
-  }
-  subscribed = false;
 }
 
 void Game::Update() {

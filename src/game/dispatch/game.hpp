@@ -44,27 +44,29 @@ class Game : public engine::Singleton<Game> {
   // The latest full state; nullptr until the first "game_state" or "game_started".
   const Tarkamon::GameState* GameState() const { return gameState.get(); }
 
-  engine::Event<const Tarkamon::GameState&> OnGameStateUpdated;
-  engine::Event<float, float> OnTimerTick;  // remaining match seconds, remaining turn seconds (never below 0)
-  engine::Event<const AnswerResult&> OnAnswerReceived;
-  engine::Event<const RemovedOptionResponse&> OnOptionRemoved;
-  engine::Event<const GameEndModel&> OnGameEnd;
-  engine::Event<const std::string&> OnTurnChanged;
-  engine::Event<const std::string&> OnGameStarted;            // the user id whose turn it is
-  engine::Event<const std::string&, bool> OnStickerReceived;  // sticker id, from the opponent
-  engine::Event<const std::string&> OnShowHint;
-  engine::Event<std::int32_t> OnTileQuestionOpened;
-  engine::Event<const GameEarndGold&> OnGoldEarned;
-  engine::Event<const EndGameReward&, bool> OnEndGameRewardReceived;  // true for a winner's reward
+  engine::Event<Game, const Tarkamon::GameState&> OnGameStateUpdated;
+  engine::Event<Game, float, float> OnTimerTick;  // remaining match seconds, remaining turn seconds (never below 0)
+  engine::Event<Game, const AnswerResult&> OnAnswerReceived;
+  engine::Event<Game, const RemovedOptionResponse&> OnOptionRemoved;
+  engine::Event<Game, const GameEndModel&> OnGameEnd;
+  engine::Event<Game, const std::string&> OnTurnChanged;
+  engine::Event<Game, const std::string&> OnGameStarted;            // the user id whose turn it is
+  engine::Event<Game, const std::string&, bool> OnStickerReceived;  // sticker id, from the opponent
+  engine::Event<Game, const std::string&> OnShowHint;
+  engine::Event<Game, std::int32_t> OnTileQuestionOpened;
+  engine::Event<Game, const GameEarndGold&> OnGoldEarned;
+  engine::Event<Game, const EndGameReward&, bool> OnEndGameRewardReceived;  // true for a winner's reward
 
   // Adds the listener to OnGameStateUpdated and, when a state is held, calls it at once.
   using StateListener = std::function<void(const Tarkamon::GameState&)>;
   engine::EventHandle SubscribeToGameState(StateListener listener);
   void UnsubscribeFromGameState(engine::EventHandle handle);
+  // The listener's form: the connection ends the subscription when its holder dies.
   template <class T>
-  void SubscribeToGameState(T* listener, void (T::*method)(const Tarkamon::GameState&)) {
-    OnGameStateUpdated.Add(listener, method);
+  engine::ScopedConnection SubscribeToGameState(T* listener, void (T::*method)(const Tarkamon::GameState&)) {
+    engine::ScopedConnection connection = OnGameStateUpdated.Connect(listener, method);
     if (gameState) (listener->*method)(*gameState);
+    return connection;
   }
   template <class T>
   void UnsubscribeFromGameState(T* listener, void (T::*method)(const Tarkamon::GameState&)) {
@@ -85,7 +87,6 @@ class Game : public engine::Singleton<Game> {
   void OnAwake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   using Json = nlohmann::ordered_json;
@@ -126,8 +127,8 @@ class Game : public engine::Singleton<Game> {
   bool gameEnded = false;
   bool startRecorded = false;
   bool rewardRecorded = false;
-  bool subscribed = false;
-  engine::EventHandle reconnected{};
+  engine::ScopedConnection messages;
+  engine::ScopedConnection reconnected;
 };
 
 }  // namespace Tarkamon

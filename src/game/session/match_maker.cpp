@@ -23,16 +23,7 @@
 namespace Tarkamon {
 
 void MatchMaker::Start() {
-  if (auto* socket = SocketConnection::Instance()) {
-    socket->OnMessage.Add(this, &MatchMaker::OnMessage);
-    subscribed = true;
-  }
-}
-
-void MatchMaker::OnDestroy() {
-  if (!subscribed) return;
-  if (auto* socket = SocketConnection::Instance()) socket->OnMessage.Remove(this, &MatchMaker::OnMessage);
-  subscribed = false;
+  if (auto* socket = SocketConnection::Instance()) messages = socket->OnMessage.Connect(this, &MatchMaker::OnMessage);
 }
 
 void MatchMaker::OnMessage(const std::string& json) {

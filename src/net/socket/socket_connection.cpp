@@ -67,14 +67,12 @@ void SocketConnection::OnAwake() {}
 // Subscribed while enabled, so a connection switched off and on again still reconnects as soon as the network
 // returns.
 void SocketConnection::OnEnable() {
-  NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored);
-  NetworkMonitor::OnConnected.Add(this, &SocketConnection::OnInternetRestored);
+  internetRestored = NetworkMonitor::OnConnected.Connect(this, &SocketConnection::OnInternetRestored);
 }
 
-void SocketConnection::OnDisable() { NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored); }
+void SocketConnection::OnDisable() { internetRestored.Release(); }
 
 void SocketConnection::OnDestroy() {
-  NetworkMonitor::OnConnected.RemoveAllOf(this);
   *alive = false;
   gone.TrySetResult(true);
   if (websocket) DetachHandlers(*websocket);
@@ -127,7 +125,7 @@ void SocketConnection::OnApplicationQuit() {
   engine::analytics::AttributionService::Instance().DeleteCustomUserId();
   intentionalDisconnect = true;
   ReconnectionAnalytics::Cancel();
-  NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored);
+  internetRestored.Release();
   backgroundStartTime = -1;
   if (websocket) CloseQuietly(*websocket);
   engine::StaticInstance<SocketConnection>::OnApplicationQuit();
@@ -152,12 +150,11 @@ engine::Task<bool> SocketConnection::Connect() {
 
   const std::shared_ptr<bool> life = alive;
   std::shared_ptr<Client> client;
-  engine::EventHandle openedHandle = 0, errorHandle = 0, closedHandle = 0;
+  engine::ScopedConnection opened, errored, closed;
   auto detachOneShots = [&] {
-    if (!client) return;
-    client->OnOpen.Remove(openedHandle);
-    client->OnError.Remove(errorHandle);
-    client->OnClose.Remove(closedHandle);
+    opened.Release();
+    errored.Release();
+    closed.Release();
   };
   std::string failure;
   bool failed = false;
@@ -180,9 +177,9 @@ engine::Task<bool> SocketConnection::Connect() {
     // The permanent handlers first: a completion resumes its awaiter at once, so whoever awaits Connect() must
     // find OnOpen (or OnError/OnClose) already run, the connection marked open and OnSocketConnected raised.
     AttachHandlers(*client);
-    openedHandle = client->OnOpen.Add([completion]() mutable { completion.TrySetResult(true); });
-    errorHandle = client->OnError.Add([completion](const std::string&) mutable { completion.TrySetResult(false); });
-    closedHandle = client->OnClose.Add([completion](int) mutable { completion.TrySetResult(false); });
+    opened = client->OnOpen.Connect([completion]() mutable { completion.TrySetResult(true); });
+    errored = client->OnError.Connect([completion](const std::string&) mutable { completion.TrySetResult(false); });
+    closed = client->OnClose.Connect([completion](int) mutable { completion.TrySetResult(false); });
     client->Connect();
 
     // Named tasks: GCC 12 mishandles some temporaries in a co_await operand.
@@ -424,17 +421,15 @@ void SocketConnection::Support() { engine::device::OpenURL(engine::config::GetOr
 // --- Client bookkeeping --------------------------------------------------------------------------------------
 
 void SocketConnection::AttachHandlers(Client& client) {
-  client.OnOpen.Add(this, &SocketConnection::OnOpen);
-  client.OnError.Add(this, &SocketConnection::OnError);
-  client.OnClose.Add(this, &SocketConnection::OnClose);
-  client.OnMessage.Add(this, &SocketConnection::OnReceiveMessage);
+  clientHandlers = {client.OnOpen.Connect(this, &SocketConnection::OnOpen),
+                    client.OnError.Connect(this, &SocketConnection::OnError),
+                    client.OnClose.Connect(this, &SocketConnection::OnClose),
+                    client.OnMessage.Connect(this, &SocketConnection::OnReceiveMessage)};
 }
 
-void SocketConnection::DetachHandlers(Client& client) {
-  client.OnOpen.Remove(this, &SocketConnection::OnOpen);
-  client.OnError.Remove(this, &SocketConnection::OnError);
-  client.OnClose.Remove(this, &SocketConnection::OnClose);
-  client.OnMessage.Remove(this, &SocketConnection::OnReceiveMessage);
+// Only the current client is ever attached.
+void SocketConnection::DetachHandlers(Client&) {
+  for (auto& handler : clientHandlers) handler.Release();
 }
 
 void SocketConnection::ForgetClient() {

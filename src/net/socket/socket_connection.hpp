@@ -13,6 +13,7 @@
 // The token never reaches a log: it is registered as a log secret before it is used.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -56,14 +57,14 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   SocketConnection();
   ~SocketConnection() override;
 
-  engine::Event<const std::string&> OnMessage;
-  engine::Event<> OnSocketConnected;
-  engine::Event<> OnSocketDisconnected;
+  engine::Event<SocketConnection, const std::string&> OnMessage;
+  engine::Event<SocketConnection> OnSocketConnected;
+  engine::Event<SocketConnection> OnSocketDisconnected;
 
   // The link was given up on: the last retry failed, or the app stayed too long in the background. The interface
   // tells the player (it subscribes from its side) and calls AcknowledgeLinkLoss when they dismiss the message.
   enum class LinkLoss { RetriesExhausted, Background };
-  engine::Event<LinkLoss> OnLinkLost;
+  engine::Event<SocketConnection, LinkLoss> OnLinkLost;
   // Clears the failure that was shown and goes back to the start-up scene.
   void AcknowledgeLinkLoss(LinkLoss loss);
 
@@ -90,6 +91,8 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   static double NextJitter();
   static void SetJitter(std::function<double()> source);  // an empty source is the uniform one
   static void ResetJitter();
+  // Raises OnMessage with one inbound text, as a received frame does, for tests of its subscribers.
+  void RaiseMessageForTest(const std::string& text) { OnMessage.Raise(text); }
 
   // --- State, read by tests and diagnostics --------------------------------------------------------------------
   int RetryCount() const { return retryCount; }
@@ -128,6 +131,7 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   void ExecuteBackgroundDisconnect();
   void SendPing();
 
+  // Attaches this connection's handlers to the client; any earlier client's are ended first.
   void AttachHandlers(Client& client);
   void DetachHandlers(Client& client);
   // Drops the current client. It is kept (its queue still delivered) until it has closed, because a client must
@@ -158,6 +162,8 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   // Completed when this component goes away, so an attempt still racing its time-out ends without touching it.
   engine::TaskCompletionSource<bool> gone;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  std::array<engine::ScopedConnection, 4> clientHandlers;
+  engine::ScopedConnection internetRestored;
 
   static std::function<double()>& jitterSource();  // empty: uniform
 };

@@ -68,23 +68,23 @@ void GameManager::TrySubscribe() {
   Game* game = Game::Instance();
   if (!game || _isSubscribed) return;
   if (!tileManager) tileManager = GetComponent<TileManager>();
-  game->SubscribeToGameState(this, &GameManager::OnGameStateUpdated);
+  stateUpdated = game->SubscribeToGameState(this, &GameManager::OnGameStateUpdated);
   // After the map's own handler, so the map exists before the bar fills its tiles; only for states that arrive
   // from now on, as the bar's own subscription covers the one held.
-  game->OnGameStateUpdated.Add(this, &GameManager::HandStateToPlayersBar);
-  game->OnGameStarted.Add(this, &GameManager::OnGameStarted);
-  game->OnGameEnd.Add(this, &GameManager::OnGameEnd);
+  barState = game->OnGameStateUpdated.Connect(this, &GameManager::HandStateToPlayersBar);
+  gameStarted = game->OnGameStarted.Connect(this, &GameManager::OnGameStarted);
+  gameEnded = game->OnGameEnd.Connect(this, &GameManager::OnGameEnd);
   _isSubscribed = true;
 }
 
 void GameManager::OnDisable() {
   Game* game = Game::Instance();
   if (!game || !_isSubscribed) return;
-  game->UnsubscribeFromGameState(this, &GameManager::OnGameStateUpdated);
-  game->OnGameStateUpdated.Remove(this, &GameManager::HandStateToPlayersBar);
-  game->OnGameStarted.Remove(this, &GameManager::OnGameStarted);
-  game->OnGameEnd.Remove(this, &GameManager::OnGameEnd);
-  game->OnEndGameRewardReceived.Remove(this, &GameManager::OnEndGameRewardReceived);
+  stateUpdated.Release();
+  barState.Release();
+  gameStarted.Release();
+  gameEnded.Release();
+  rewardReceived.Release();
   rewardSubscribed = false;
   _isSubscribed = false;
 }
@@ -93,7 +93,7 @@ void GameManager::Start() {
   ShowClouds(cloudParent, true);
   TrySubscribe();
   if (Game* game = Game::Instance(); game && !rewardSubscribed) {
-    game->OnEndGameRewardReceived.Add(this, &GameManager::OnEndGameRewardReceived);
+    rewardReceived = game->OnEndGameRewardReceived.Connect(this, &GameManager::OnEndGameRewardReceived);
     rewardSubscribed = true;
   }
   tileManager = GetComponent<TileManager>();

@@ -23,12 +23,8 @@ namespace Tarkamon {
 
 void Tuturial::Start() {
   if (rawImage) engine::tween::Scale(rawImage->GetNode(), 0.7f, 1);
-  if (videoPlayer) videoPlayer->loopPointReached.Add(this, &Tuturial::OnvideoEnd);
+  if (videoPlayer) videoEnded = videoPlayer->loopPointReached.Connect(this, &Tuturial::OnvideoEnd);
   GoNext();
-}
-
-void Tuturial::OnDestroy() {
-  if (videoPlayer) videoPlayer->loopPointReached.RemoveAllOf(this);
 }
 
 void Tuturial::GoNext() {

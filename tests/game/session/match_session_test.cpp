@@ -59,7 +59,7 @@ class MatchSessionTest : public ::testing::Test {
     testing_content::UninstallItems();
   }
 
-  void Deliver(const std::string& text) { socket->OnMessage.Raise(text); }
+  void Deliver(const std::string& text) { socket->RaiseMessageForTest(text); }
   bool RunUntil(const std::function<bool()>& pred) { return h.RunUntil(pred, 20); }
   std::string SceneName() { return h.Engine().ActiveScene() ? h.Engine().ActiveScene()->Name() : ""; }
 

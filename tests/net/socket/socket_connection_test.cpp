@@ -336,13 +336,13 @@ TEST_F(SocketTest, ReachabilityRestoredWhileTheLostPanelIsUpStartsAFreshAttempt)
   WsScriptServer server;
   UseServer(server);
   logs.Clear();
-  NetworkMonitor::OnConnected.Raise();
+  NetworkMonitor::RaiseConnectedForTest();
   EXPECT_EQ(InfoCount("[Socket] Internet restored."), 1);
   EXPECT_EQ(InfoCount("[Socket] Connecting... (1/3)"), 1);
   ASSERT_TRUE(Pump([&] { return socket->IsConnectedToSocket(); }));
   EXPECT_EQ(socket->RetryCount(), 0);
   // While connected, another restored signal changes nothing.
-  NetworkMonitor::OnConnected.Raise();
+  NetworkMonitor::RaiseConnectedForTest();
   EXPECT_EQ(InfoCount("[Socket] Internet restored."), 1);
 }
 
@@ -352,7 +352,7 @@ TEST_F(SocketTest, ReachabilityRestoredDuringARetryWaitConnectsAtOnce) {
   ASSERT_TRUE(Pump([&] { return socket->RetryScheduled(); }));
   WsScriptServer server;
   UseServer(server);
-  NetworkMonitor::OnConnected.Raise();
+  NetworkMonitor::RaiseConnectedForTest();
   EXPECT_FALSE(socket->RetryScheduled());
   ASSERT_TRUE(Pump([&] { return socket->IsConnectedToSocket(); }));
   Advance(10, 0.25);
@@ -369,7 +369,7 @@ TEST_F(SocketTest, AConnectionSwitchedOffAndOnAgainStillReconnectsWhenTheNetwork
   ASSERT_TRUE(Pump([&] { return socket->RetryScheduled(); }));
   WsScriptServer server;
   UseServer(server);
-  NetworkMonitor::OnConnected.Raise();
+  NetworkMonitor::RaiseConnectedForTest();
   EXPECT_EQ(InfoCount("[Socket] Internet restored."), 1);
   ASSERT_TRUE(Pump([&] { return socket->IsConnectedToSocket(); }));
 }

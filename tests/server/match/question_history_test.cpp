@@ -18,8 +18,13 @@ class QuestionHistoryTest : public MatchTest {
   std::vector<std::int64_t> PlayBotMatch(const std::string& human) {
     SetWallet(human, 100000);
     Send(human, "find_match");
+    // The bot fills the seat once the wait has passed; wait for the pairing itself, not for a clock reading that
+    // the earlier matches' steps may have left a hair short of it.
     Advance(settings.BotWaitSeconds);
-    Tick();
+    for (int step = 0; step < 20 && !Service().MatchOf(human); ++step) {
+      Tick();
+      if (!Service().MatchOf(human)) Advance(0.25);
+    }
     SkipTo(human, "matched_player");
     Send(human, "ready");
     SkipTo(human, "game_started");

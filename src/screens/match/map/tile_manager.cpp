@@ -56,19 +56,11 @@ constexpr const char* kNeedsUpdate = "بازی به به‌روزرسانی نی
 
 void TileManager::Start() {
   if (Game* game = Game::Instance(); game && !subscribed) {
-    game->OnTileQuestionOpened.Add(this, &TileManager::OnTileQuestionOpened);
-    game->OnGoldEarned.Add(this, &TileManager::OnGoldEarned);
+    questionOpened = game->OnTileQuestionOpened.Connect(this, &TileManager::OnTileQuestionOpened);
+    goldEarned = game->OnGoldEarned.Connect(this, &TileManager::OnGoldEarned);
     subscribed = true;
   }
   if (!iconManager) iconManager = GetComponent<IconManager>();
-}
-
-void TileManager::OnDestroy() {
-  if (Game* game = Game::Instance(); game && subscribed) {
-    game->OnTileQuestionOpened.Remove(this, &TileManager::OnTileQuestionOpened);
-    game->OnGoldEarned.Remove(this, &TileManager::OnGoldEarned);
-  }
-  subscribed = false;
 }
 
 void TileManager::LoadMapTile() {

@@ -60,20 +60,18 @@ void Game_ProfilesPanel::OnEnable() {
   Game* game = Game::Instance();
   if (!game || subscribed) return;
   subscribed = true;
-  game->SubscribeToGameState(this, &Game_ProfilesPanel::HandleGameStateUpdated);
-  game->OnTimerTick.Add(this, &Game_ProfilesPanel::HandleTimerTick);
-  game->OnTurnChanged.Add(this, &Game_ProfilesPanel::OnTurnChanged);
+  stateUpdated = game->SubscribeToGameState(this, &Game_ProfilesPanel::HandleGameStateUpdated);
+  timerTick = game->OnTimerTick.Connect(this, &Game_ProfilesPanel::HandleTimerTick);
+  turnChanged = game->OnTurnChanged.Connect(this, &Game_ProfilesPanel::OnTurnChanged);
 }
 
 void Game_ProfilesPanel::OnDisable() {
   if (roundTimeFillImage) engine::tween::Kill(roundTimeFillImage);
   if (!subscribed) return;
   subscribed = false;
-  if (Game* game = Game::Instance()) {
-    game->UnsubscribeFromGameState(this, &Game_ProfilesPanel::HandleGameStateUpdated);
-    game->OnTimerTick.Remove(this, &Game_ProfilesPanel::HandleTimerTick);
-    game->OnTurnChanged.Remove(this, &Game_ProfilesPanel::OnTurnChanged);
-  }
+  stateUpdated.Release();
+  timerTick.Release();
+  turnChanged.Release();
 }
 
 void Game_ProfilesPanel::Start() {

@@ -63,20 +63,10 @@ void Game_QuestionPanel::Initialize() {
 void Game_QuestionPanel::EnsureSubscribed() {
   Game* game = Game::Instance();
   if (subscribed || !game) return;
-  game->OnAnswerReceived.Add(this, &Game_QuestionPanel::OnAnswerReceived);
-  game->OnOptionRemoved.Add(this, &Game_QuestionPanel::OnRemovedResponse);
-  game->OnShowHint.Add(this, &Game_QuestionPanel::OnShowHint);
+  answerReceived = game->OnAnswerReceived.Connect(this, &Game_QuestionPanel::OnAnswerReceived);
+  optionRemoved = game->OnOptionRemoved.Connect(this, &Game_QuestionPanel::OnRemovedResponse);
+  hintShown = game->OnShowHint.Connect(this, &Game_QuestionPanel::OnShowHint);
   subscribed = true;
-}
-
-void Game_QuestionPanel::OnDestroy() {
-  if (!subscribed) return;
-  if (Game* game = Game::Instance()) {
-    game->OnAnswerReceived.Remove(this, &Game_QuestionPanel::OnAnswerReceived);
-    game->OnOptionRemoved.Remove(this, &Game_QuestionPanel::OnRemovedResponse);
-    game->OnShowHint.Remove(this, &Game_QuestionPanel::OnShowHint);
-  }
-  subscribed = false;
 }
 
 bool Game_QuestionPanel::IsOpen() const { return GetNode()->ActiveInHierarchy(); }

@@ -15,16 +15,8 @@
 namespace Tarkamon::scene {
 
 void StickerSpawner::Start() {
-  if (Game* game = Game::Instance()) {
-    game->OnStickerReceived.Add(this, &StickerSpawner::OnStickerReceived);
-    subscribed = true;
-  }
-}
-
-void StickerSpawner::OnDestroy() {
-  if (!subscribed) return;
-  if (Game* game = Game::Instance()) game->OnStickerReceived.Remove(this, &StickerSpawner::OnStickerReceived);
-  subscribed = false;
+  if (Game* game = Game::Instance())
+    stickerReceived = game->OnStickerReceived.Connect(this, &StickerSpawner::OnStickerReceived);
 }
 
 bool StickerSpawner::CanSpawn() const { return engine::Time::TimeSeconds() >= nextAllowedSpawnTime; }
