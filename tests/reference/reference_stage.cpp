@@ -27,7 +27,6 @@
 #include "screens/menu/pager/menu_slider.hpp"
 #include "screens/menu/shell/menu_profile_panel.hpp"
 #include "screens/tutorial/tutorial_scenes.hpp"
-#include "services/feedback/game_services.hpp"
 #include "services/flow/scene_names.hpp"
 #include "ui/motion/cloud_anim.hpp"
 #include "ui/templates/template_components.hpp"
@@ -101,8 +100,6 @@ Stage::Stage() {
   engine::Input::Reset();
   engine::analytics::PrimaryService::Instance().Reset();
   engine::analytics::PrimaryService::Instance().Initialize();
-  Tarkamon::services::SetSfxHandler([](const Tarkamon::services::SfxRequest&) {});
-  Tarkamon::services::SetVibrationHandler([](int) {});
   auto owned = std::make_unique<WatchedLoader>();
   loader = owned.get();
   engine::content::InstallLoader(std::move(owned));
@@ -131,8 +128,6 @@ Stage::Restore::~Restore() {
   engine::content::InstallLoader(nullptr);
   engine::config::Reset();
   Tarkamon::TarkamonClient::Reset();
-  Tarkamon::services::SetSfxHandler({});
-  Tarkamon::services::SetVibrationHandler({});
   engine::settings::Install(nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/render/render_context.hpp"
 #include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
+#include "support/recording_feedback.hpp"
 
 namespace reference_pictures {
 
@@ -56,6 +57,8 @@ class Stage {
   } restore;
   engine::log::CaptureSink logs;  // a screen's failed requests are expected, not news
   std::optional<Tarkamon::Session> session;
+  // Sounds, vibration and floating texts are recorded, not played.
+  testing_support::RecordingFeedback feedback;
   testing_support::EngineHarness harness{1.0 / 60};
   std::unique_ptr<engine::RenderContext> render;
   WatchedLoader* loader = nullptr;  // owned by the content module while installed
