@@ -66,13 +66,10 @@ void Match::Act(int sender, std::string_view type, const std::string& clientId, 
     engine::log::Info("[match] user {}: '{}' out of turn refused (match {})", user, type, id);
     return Refuse(sender, protocol::kNotYourTurn);
   }
-  if (actor == BotSide()) {
-    if (botDriven) {
-      engine::log::Info("[match] user {}: '{}' for the bot ignored: the server plays this bot turn (match {})", user,
-                        type, id);
-      return;
-    }
-    botMovedByClient = true;
+  if (actor == BotSide() && botDriven) {
+    engine::log::Info("[match] user {}: '{}' for the bot ignored: the server plays this bot turn (match {})", user,
+                      type, id);
+    return;
   }
   if (Now() - sides[actor].LastActionAt < context.Settings.ActionIntervalSeconds) {
     engine::log::Info("[match] user {}: '{}' too soon after the last action refused", user, type);
