@@ -232,7 +232,8 @@ struct Builder {
       }
       engine::Image* removed =
           theme::MakeCard(q, fmt::format("Option_{}_Removed", i + 1), {0, y}, {820, 112}, theme::Disabled);
-      removed->color.a = 0.85f;
+      // Opaque: a removed option's old text must not show through under "حذف شد".
+      removed->color.a = 1;
       theme::MakeLabel(removed->GetNode()->Parent(), "Verdict", "\u062D\u0630\u0641 \u0634\u062F", theme::CaptionSize,
                        {0, 0}, {600, 60}, theme::OnAction, engine::TextAnchor::MiddleCenter);
       Keep(removed->GetNode()->Parent(), false);
