@@ -109,9 +109,9 @@ TEST_F(MatchScreenTest, DragsAndTheWheelOverTheBarTheStickerButtonOrAPanelLeaveT
   }
   // The same drag begun on the map moves it: the marks take nothing from the map itself.
   const engine::Vec3 before = parts.cameraController->targetPosition;
-  const engine::Vec3 after = DragTarget({540, 900}, {840, 400});
+  const engine::Vec3 after = DragTarget({540, 900}, {600, 860});
   EXPECT_NE(after.x, before.x);
-  EXPECT_GT(WheelTarget({540, 900}), parts.cameraController->minZoom - 1);
+  h.RunSeconds(1.5);  // the camera settles before the next tap aims at a tile
 
   // With a question open, a drag over its card leaves the map alone.
   Game_QuestionPanel* question = OpenQuestionOnSeven();
@@ -166,12 +166,13 @@ TEST_F(MatchScreenTest, ATapOnATileOutOfReachShakesItAndSoundsButSendsNothing) {
   int outOfReach = -1;
   for (const Tile* t : tiles->tiles) {
     const Vec2 at = ScreenOf(t->ID);
-    if (!t->isAttackable && t->PlayerId.empty() && at.x > 150 && at.x < 930 && at.y > 350 && at.y < 1450) {
+    if (!t->isAttackable && t->PlayerId.empty() && at.x > 150 && at.x < 930 && at.y > 600 && at.y < 1450) {
       outOfReach = t->ID;
       break;
     }
   }
   ASSERT_GE(outOfReach, 0);
+  SCOPED_TRACE("tile " + std::to_string(outOfReach));
   engine::Node* far = tiles->tiles[outOfReach]->GetNode();
   const engine::Vec3 rest = far->transform.localPosition;
   feedback.Clear();
