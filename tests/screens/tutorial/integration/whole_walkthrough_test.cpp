@@ -47,6 +47,8 @@ TEST_F(WholeWalkthroughTest, PlayedThroughItEndsInLoadingWithAGuestTokenAndTheFl
 
   int presses = 0, taps = 0;
   bool sawTileAdded = false, sawRemoved = false;
+  std::map<std::string, bool> wasShown;
+  std::map<std::string, int> showings;  // question text -> times its card came up
   for (int guard = 0; guard < 40000 && !InLoading(); ++guard) {
     auto* manager = engine::Engine::Current().FindObjectOfType<TuturialManager>();
     ASSERT_NE(manager, nullptr);
@@ -65,8 +67,21 @@ TEST_F(WholeWalkthroughTest, PlayedThroughItEndsInLoadingWithAGuestTokenAndTheFl
       EXPECT_FALSE(FindDeep(root, "PlayerScore_3")->ActiveInHierarchy());
       sawTileAdded = true;
     }
+    // Each question card that comes up is counted once per showing; the one called hard is another question.
+    for (const char* name : {"QuestionPanel", "HardQuestionPanel"}) {
+      engine::Node* card = FindDeep(root, name);
+      ASSERT_NE(card, nullptr) << name;
+      const bool shown = card->ActiveInHierarchy();
+      if (shown && !wasShown[name]) ++showings[FindDeep(card, "Question")->GetComponent<engine::Text>()->GetText()];
+      wasShown[name] = shown;
+    }
+    if (manager->IsAvatar() && manager->avatar->ActiveSelf() &&
+        manager->mirzolanMassage->GetText().find("سؤال سختیه") != std::string::npos) {
+      EXPECT_TRUE(FindDeep(root, "HardQuestionPanel")->ActiveInHierarchy());
+      EXPECT_FALSE(FindDeep(root, "QuestionPanel")->ActiveInHierarchy());
+    }
     // An option the help removed shows only "حذف شد": its card hides the old text completely.
-    for (const char* name : {"Option_3_Removed", "Option_4_Removed"})
+    for (const char* name : {"Hard_Option_3_Removed", "Hard_Option_4_Removed"})
       if (engine::Node* removed = FindDeep(root, name); removed && removed->ActiveInHierarchy()) {
         const engine::Node* face = removed->Find("Face");
         ASSERT_NE(face, nullptr);
@@ -89,6 +104,8 @@ TEST_F(WholeWalkthroughTest, PlayedThroughItEndsInLoadingWithAGuestTokenAndTheFl
   }
   ASSERT_TRUE(InLoading());
   EXPECT_TRUE(sawTileAdded);
+  EXPECT_EQ(showings.size(), 2u) << "two questions";
+  for (const auto& [question, times] : showings) EXPECT_LE(times, 2) << question << " asked " << times << " times";
   EXPECT_TRUE(sawRemoved);
   EXPECT_EQ(taps, targetSteps);
   EXPECT_EQ(presses, lines - linesEndedByTheirTarget) << "one press per line that does not name a target";
