@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <string>
 #include <tuple>
 
 #include "engine/core/node.hpp"
@@ -217,26 +219,33 @@ struct Builder {
     }
   }
 
-  void QuestionCard(Node* canvas) {
-    engine::Image* card = theme::MakeCard(canvas, "QuestionPanel", {0, 20}, {960, 1040});
+  // One question of the walkthrough's map, its parts named with `prefix` ("" for the first, "Hard_" for the other).
+  struct QuestionText {
+    const char* panel;
+    const char* prefix;
+    const char* question;
+    std::array<const char*, 4> options;  // the first is the right one
+    const char* hint;
+  };
+
+  void QuestionCard(Node* canvas, const QuestionText& text) {
+    engine::Image* card = theme::MakeCard(canvas, text.panel, {0, 20}, {960, 1040});
     Node* q = Keep(card->GetNode()->Parent(), false);
     theme::MakeFittedLabel(q, "Topic", "\u062C\u063A\u0631\u0627\u0641\u06CC\u0627", theme::CaptionSize, {0, 470},
                            {880, 56}, theme::Secondary, engine::TextAnchor::MiddleCenter);
-    theme::MakeLabel(q, "Question",
-                     "\u067E\u0627\u06CC\u062A\u062E\u062A \u0627\u06CC\u0631\u0627\u0646 \u06A9\u062F\u0627\u0645 "
-                     "\u0634\u0647\u0631 \u0627\u0633\u062A\u061F",
-                     theme::HeadingSize, {0, 350}, {880, 180}, theme::Ink, engine::TextAnchor::MiddleCenter);
-    const char* options[] = {"\u062A\u0647\u0631\u0627\u0646", "\u0627\u0635\u0641\u0647\u0627\u0646",
-                             "\u0634\u06CC\u0631\u0627\u0632", "\u062A\u0628\u0631\u06CC\u0632"};
+    theme::MakeLabel(q, "Question", text.question, theme::HeadingSize, {0, 350}, {880, 180}, theme::Ink,
+                     engine::TextAnchor::MiddleCenter);
+    const auto& options = text.options;
     for (int i = 0; i < 4; ++i) {
       const float y = 190 - 130.f * i;
-      engine::Image* row = theme::MakeListRow(q, fmt::format("Option_{}", i + 1), {0, y}, {820, 112});
+      engine::Image* row = theme::MakeListRow(q, fmt::format("{}Option_{}", text.prefix, i + 1), {0, y}, {820, 112});
       theme::MakeFittedLabel(row->GetNode(), "Label", options[i], theme::BodySize, {0, 0}, {760, 80}, theme::Ink,
                              engine::TextAnchor::MiddleCenter);
       // Verdicts carry a word besides the colour.
       for (bool right : {true, false}) {
-        engine::Image* v = theme::MakeCard(q, fmt::format("Option_{}_{}", i + 1, right ? "Right" : "Wrong"), {0, y},
-                                           {820, 112}, right ? theme::Right : theme::Wrong);
+        engine::Image* v =
+            theme::MakeCard(q, fmt::format("{}Option_{}_{}", text.prefix, i + 1, right ? "Right" : "Wrong"), {0, y},
+                            {820, 112}, right ? theme::Right : theme::Wrong);
         theme::MakeFittedLabel(v->GetNode()->Parent(), "Label", options[i], theme::BodySize, {60, 0}, {600, 80},
                                theme::OnAction, engine::TextAnchor::MiddleCenter);
         theme::MakeLabel(v->GetNode()->Parent(), "Verdict",
@@ -244,19 +253,18 @@ struct Builder {
                          theme::CaptionSize, {-300, 0}, {200, 60}, theme::OnAction, engine::TextAnchor::MiddleLeft);
         Keep(v->GetNode()->Parent(), false);
       }
-      engine::Image* removed =
-          theme::MakeCard(q, fmt::format("Option_{}_Removed", i + 1), {0, y}, {820, 112}, theme::Disabled);
-      removed->color.a = 0.85f;
+      engine::Image* removed = theme::MakeCard(q, fmt::format("{}Option_{}_Removed", text.prefix, i + 1), {0, y},
+                                               {820, 112}, theme::Disabled);
+      // Opaque: a removed option's old text must not show through under "حذف شد".
+      removed->color.a = 1;
       theme::MakeLabel(removed->GetNode()->Parent(), "Verdict", "\u062D\u0630\u0641 \u0634\u062F", theme::CaptionSize,
                        {0, 0}, {600, 60}, theme::OnAction, engine::TextAnchor::MiddleCenter);
       Keep(removed->GetNode()->Parent(), false);
     }
-    engine::Image* hint = theme::MakeCard(q, "HintText", {0, -320}, {880, 90}, theme::SurfaceSunken);
-    theme::MakeFittedLabel(
-        hint->GetNode()->Parent(), "Label",
-        "\u0631\u0627\u0647\u0646\u0645\u0627: \u0628\u0632\u0631\u06AF\u200C\u062A\u0631\u06CC\u0646 "
-        "\u0634\u0647\u0631 \u0627\u06CC\u0631\u0627\u0646",
-        theme::CaptionSize, {0, 0}, {840, 80}, theme::Ink, engine::TextAnchor::MiddleCenter);
+    engine::Image* hint =
+        theme::MakeCard(q, std::string(text.prefix) + "HintText", {0, -320}, {880, 90}, theme::SurfaceSunken);
+    theme::MakeFittedLabel(hint->GetNode()->Parent(), "Label", text.hint, theme::CaptionSize, {0, 0}, {840, 80},
+                           theme::Ink, engine::TextAnchor::MiddleCenter);
     Keep(hint->GetNode()->Parent(), false);
     // Help bought with gold: the hint (10) and the removal of two wrong options (20).
     engine::Button* hintButton = theme::MakeButton(q, "HintButton", "\u0631\u0627\u0647\u0646\u0645\u0627 \u06F1\u06F0",
@@ -291,7 +299,21 @@ MockMatch BuildMockMatch(Node* canvas) {
   b.Map(canvas);
   b.PlayersBar(canvas);
   b.Wallet(canvas);
-  b.QuestionCard(canvas);
+  // The first tile's question, then a harder one on the gold tile (asked twice: wrong, then right).
+  b.QuestionCard(canvas,
+                 {"QuestionPanel",
+                  "",
+                  "\u067E\u0627\u06CC\u062A\u062E\u062A \u0627\u06CC\u0631\u0627\u0646 \u06A9\u062F\u0627\u0645 "
+                  "\u0634\u0647\u0631 \u0627\u0633\u062A\u061F",
+                  {"\u062A\u0647\u0631\u0627\u0646", "\u0627\u0635\u0641\u0647\u0627\u0646",
+                   "\u0634\u06CC\u0631\u0627\u0632", "\u062A\u0628\u0631\u06CC\u0632"},
+                  "\u0631\u0627\u0647\u0646\u0645\u0627: \u0628\u0632\u0631\u06AF\u200C\u062A\u0631\u06CC\u0646 "
+                  "\u0634\u0647\u0631 \u0627\u06CC\u0631\u0627\u0646"});
+  b.QuestionCard(canvas, {"HardQuestionPanel",
+                          "Hard_",
+                          "بلندترین قلهٔ ایران کدام است؟",
+                          {"دماوند", "سبلان", "علم‌کوه", "تفتان"},
+                          "راهنما: آتشفشانی خاموش در رشته‌کوه البرز"});
   b.InterfaceTarget(canvas);
   return b.out;
 }
