@@ -46,7 +46,11 @@ struct LastOwnAction {
 };
 
 void Send(const GameMessage& message) {
-  if (message.ClientID == OwnId()) engine::SessionParts::Current().Get<LastOwnAction>().type = message.Type;
+  // Only the game actions, which the server may refuse; "ready" and the search messages are not answered so.
+  const bool gameAction = message.Type != protocol::kReady && message.Type != protocol::kFindMatch &&
+                          message.Type != protocol::kCancelSearch;
+  if (gameAction && message.ClientID == OwnId())
+    engine::SessionParts::Current().Get<LastOwnAction>().type = message.Type;
   if (auto* socket = SocketConnection::Instance()) {
     Note(*socket, message);
     socket->SendWebSocketMessage(message);
