@@ -1,7 +1,10 @@
 // A resumed match: the backend dies (SIGKILL) in the middle of a match against a bot and is started again on the
 // same database and port; the client finds it again and the match carries on from where it stood: the round and
 // the match clock the client shows after the resume are those it showed before the kill, within a turn.
+#include <algorithm>
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "result_checks.hpp"
 #include "standalone_journey.hpp"
@@ -54,9 +57,16 @@ TEST_F(StandaloneJourney, ABackendKilledMidMatchAndStartedAgainResumesTheMatchWi
   // --- Started again: the client finds the backend and the match goes on.
   ASSERT_TRUE(Step("the backend starts again on the same database", server->Start(), server->Error()));
   ASSERT_TRUE(Step("the backend resumes the match", server->WaitForOutput("[match] " + match + " resumed")));
-  ASSERT_TRUE(Step("the client gets the match's start again",
-                   WaitFor(client, "[Game] start: round ", std::chrono::seconds(60)) &&
-                       ClockLines(OutputOf(client)).size() > before.size()));
+  // The client's next start line after the kill; the deadline only guards against a hang.
+  auto startsAfterTheKill = [&] {
+    const auto lines = ClockLines(OutputOf(client));
+    return std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(before.size()), lines.end(),
+                         [](const ClockLine& line) { return line.moment == "start"; });
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (startsAfterTheKill() == 0 && client.process->Running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(Step("the client gets the match's start again", startsAfterTheKill() > 0));
   const auto all = ClockLines(OutputOf(client));
   const ClockLine* resumed = nullptr;
   for (size_t i = before.size(); i < all.size() && !resumed; ++i)
