@@ -13,6 +13,7 @@
 #include "engine/ui/ui_factory.hpp"
 #include "screens/tutorial/mascot_art.hpp"
 #include "ui/art/art.hpp"
+#include "ui/theme/menu_art.hpp"
 #include "ui/theme/theme.hpp"
 #include "ui/theme/widgets.hpp"
 
@@ -40,9 +41,15 @@ engine::SpritePtr HexSprite(Owner owner) {
                          : R"(stroke="none" fill="none")";
   const std::string svg =
       fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="160" height="184" viewBox="0 0 160 184">)"
-                  R"(<polygon points="80,2 158,47 158,137 80,182 2,137 2,47" fill="#ffffff"/>)"
+                  R"svg(<defs><linearGradient id="f" x1="0.15" y1="0" x2="0.85" y2="1"><stop offset="0" )svg"
+                  R"svg(stop-color="#ffffff"/><stop offset="1" stop-color="#cfcfcf"/></linearGradient></defs>)svg"
+                  R"svg(<polygon points="80,2 158,47 158,137 80,182 2,137 2,47" fill="url(#f)"/>)svg"
                   R"(<polygon points="80,2 158,47 158,137 80,182" fill="#000000" fill-opacity="0.10"/>)"
                   R"(<polygon points="80,20 142,56 142,128 80,164 18,128 18,56" fill="#ffffff" fill-opacity="0.18"/>)"
+                  R"(<path d="M5 134 V49 L80 6 L155 49" fill="none" stroke="#ffffff" stroke-width="5" )"
+                  R"(stroke-opacity="0.7" stroke-linejoin="round"/>)"
+                  R"(<polygon points="80,2 158,47 158,137 80,182 2,137 2,47" fill="none" stroke="#29241f" )"
+                  R"(stroke-width="2.5" stroke-opacity="0.3" stroke-linejoin="round"/>)"
                   R"(<polygon points="80,30 134,61 134,123 80,154 26,123 26,61" {}/></svg>)",
                   ring);
   return art::FromSvg(svg, fmt::format("tutorial hex {}", static_cast<int>(owner)));
@@ -78,7 +85,14 @@ engine::Image* MakeTile(Node* parent, const std::string& name, Vec2 at, Owner ow
 
 engine::Image* MakeCoin(Node* parent, const std::string& name, Vec2 at, std::string_view amount) {
   engine::Image* coin = ui::CreateImage(parent, name, {1, 1, 1, 1}, at, {84, 84});
-  coin->sprite = art::Circle(84, theme::Gold, {0.6f, 0.42f, 0.05f, 1}, 6);
+  // The gold coin lit like the map's, plain in the middle so that its amount reads.
+  coin->sprite = art::FromSvg(
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="84" height="84"><defs><radialGradient id="g" cx="0.36" )svg"
+      R"svg(cy="0.3" r="0.78"><stop offset="0" stop-color="#fbe08a"/><stop offset="0.5" stop-color="#f2b533"/>)svg"
+      R"svg(<stop offset="1" stop-color="#a87a1f"/></radialGradient></defs><circle cx="42" cy="42" r="38" )svg"
+      R"svg(fill="url(#g)" stroke="#29241f" stroke-width="3.5"/><path d="M16 36 A27 27 0 0 1 36 15" fill="none" )svg"
+      R"svg(stroke="#ffffff" stroke-width="4" stroke-opacity="0.75" stroke-linecap="round"/></svg>)svg",
+      "tutorial coin");
   coin->raycastTarget = false;
   theme::MakeLabel(coin->GetNode(), "Amount", amount, theme::CaptionSize, {0, 0}, {84, 60}, theme::Ink,
                    engine::TextAnchor::MiddleCenter);
@@ -114,7 +128,7 @@ struct Builder {
     auto side = [&](const char* name, float x, Color colour, const char* who, const char* scoreName) {
       Node* s = ui::CreateRect(b, name, {x, 0}, {330, 200});
       engine::Image* badge = ui::CreateImage(s, "Badge", {1, 1, 1, 1}, {x > 0 ? 95.f : -95.f, 18}, {120, 120});
-      badge->sprite = art::Circle(120, colour, theme::OnAction, 8);
+      badge->sprite = theme::art::Avatar(colour);
       badge->raycastTarget = false;
       theme::MakeFittedLabel(s, "Name", who, theme::BodySize, {x > 0 ? -60.f : 60.f, 40}, {200, 64}, theme::OnAction,
                              engine::TextAnchor::MiddleCenter);
