@@ -193,7 +193,7 @@ void Game::Dispatch(const std::string& json) {
 
 void Game::UpdateGameState(std::shared_ptr<const Tarkamon::GameState> newState) {
   // A line at each new round: where a match stands (a resumed one must carry on from there) reads from the log.
-  if (!gameState || gameState->RoundNumber != newState->RoundNumber) LogClock("round", *newState);
+  if (gameState && gameState->RoundNumber != newState->RoundNumber) LogClock("round", *newState);
   gameState = newState;  // the local copy keeps the state alive if a subscriber replaces it meanwhile
   OnGameStateUpdated.Raise(*newState);
   remainingGameTime = static_cast<float>(newState->RemainingGameTime);
