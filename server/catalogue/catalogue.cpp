@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <array>
+#include <charconv>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -95,6 +96,15 @@ void CheckNoArbitrage(const std::map<std::string, ShopEntry, std::less<>>& entri
 
 bool IsCategory(std::string_view word) { return OneOf(kCategories, word); }
 bool IsCosmetic(std::string_view c) { return c == "flag" || c == "flag_base" || c == "castle" || c == "sticker"; }
+bool IsTextSticker(std::string_view id) {
+  constexpr std::string_view prefix = "text_sticker_";
+  if (!id.starts_with(prefix)) return false;
+  const std::string_view number = id.substr(prefix.size());
+  int n = 0;
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+  // Plain decimal digits only: no sign, no leading zero, nothing after.
+  return ec == std::errc() && end == number.data() + number.size() && number[0] != '0' && n >= 1 && n <= kTextStickers;
+}
 bool IsCurrency(std::string_view c) { return c == "gold" || c == "ruby"; }
 bool IsSingleSelection(std::string_view c) { return c == "flag" || c == "flag_base" || c == "castle"; }
 

@@ -76,6 +76,9 @@ struct ShopEntry {
 };
 
 inline constexpr int kMaxSelectedStickers = 8;
+// The fixed text stickers "text_sticker_1" … "text_sticker_8" are every player's, without an inventory item.
+inline constexpr int kTextStickers = 8;
+bool IsTextSticker(std::string_view id);
 
 bool IsCategory(std::string_view word);
 bool IsCosmetic(std::string_view category);  // "flag", "flag_base", "castle", "sticker"

@@ -332,7 +332,7 @@ TEST_F(MatchRulesTest, OptionsAreRemovedOnceAndNeverTheRightOne) {
   EXPECT_EQ((*State(me).Coins)[me], 30);
 }
 
-TEST_F(MatchRulesTest, StickersGoToTheOpponentForGoldAndUnownedOnesAreIgnored) {
+TEST_F(MatchRulesTest, StickersGoToTheOpponentForGoldTheTextStickersAreEverybodysAndUnownedOnesAreIgnored) {
   auto [me, other] = StartedMatch();
   // Stickers may be sent in either turn.
   Send(other, "sticker", Json{{"id", "sticker_1"}});
@@ -340,12 +340,19 @@ TEST_F(MatchRulesTest, StickersGoToTheOpponentForGoldAndUnownedOnesAreIgnored) {
   EXPECT_TRUE(Quiet(other));
   EXPECT_EQ((*State(me).Coins)[other], 45);
   Advance(0.5);
-  for (Json data : {Json{{"id", "sticker_9"}}, Json{{"id", "flag_1"}}, Json{{"id", "no_such"}}, Json{{"id", 3}}}) {
+  // The fixed text stickers are every player's.
+  Send(other, "sticker", Json{{"id", "text_sticker_8"}});
+  EXPECT_EQ(Expect(me, "sticker_sent"), (Json{{"id", "text_sticker_8"}}));
+  EXPECT_EQ((*State(me).Coins)[other], 40);
+  Advance(0.5);
+  for (Json data : {Json{{"id", "sticker_9"}}, Json{{"id", "flag_1"}}, Json{{"id", "no_such"}}, Json{{"id", 3}},
+                    Json{{"id", "text_sticker_9"}}, Json{{"id", "text_sticker_0"}}, Json{{"id", "text_sticker_01"}},
+                    Json{{"id", "text_sticker_"}}, Json{{"id", "text_sticker_1x"}}}) {
     Send(other, "sticker", data);
     EXPECT_TRUE(Quiet(me)) << data.dump();
     EXPECT_TRUE(Quiet(other)) << data.dump();
   }
-  EXPECT_EQ((*State(me).Coins)[other], 45);
+  EXPECT_EQ((*State(me).Coins)[other], 40);
 }
 
 // --- Who may act ---------------------------------------------------------------------------------------------
