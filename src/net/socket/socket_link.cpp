@@ -1,0 +1,170 @@
+#include "net/socket/socket_link.hpp"
+
+#include <exception>
+#include <utility>
+
+#include "engine/json/record_io.hpp"
+#include "engine/log/log.hpp"
+#include "engine/net/websocket/websocket_client.hpp"
+#include "protocol/wire/game_message.hpp"
+#include "protocol/wire/protocol.hpp"
+#include "protocol/wire/wire_text.hpp"
+
+namespace Tarkamon {
+namespace {
+
+using engine::net::WebSocketState;
+
+void LogSendFailure(const std::string& error) {
+  if (!error.empty()) engine::log::Warning("[Socket] Send failed: {}", error);
+}
+
+}  // namespace
+
+void SocketLink::Opening::StopListening() {
+  if (!client || !listening) return;
+  listening = false;
+  client->OnOpen.Remove(opened);
+  client->OnError.Remove(errored);
+  client->OnClose.Remove(closed);
+}
+
+SocketLink::SocketLink(Handlers handlers) : handlers(std::move(handlers)) {}
+
+SocketLink::~SocketLink() { Reset(); }
+
+bool SocketLink::IsOpen() const { return websocket && websocket->State() == WebSocketState::Open; }
+
+bool SocketLink::IsOpenOrConnecting() const {
+  return websocket && (websocket->State() == WebSocketState::Open || websocket->State() == WebSocketState::Connecting);
+}
+
+// --- Opening -------------------------------------------------------------------------------------------------
+
+std::unique_ptr<SocketLink::Opening> SocketLink::Open(const std::string& url, const std::string& token) {
+  engine::log::RegisterSecret(token);
+  auto client = std::make_shared<Client>(url, Client::Headers{{"Token", token}});
+  websocket = client;
+  auto opening = std::make_unique<Opening>();
+  opening->client = client;
+  engine::TaskCompletionSource<bool> completion = opening->completion;
+  // The forwarding handlers first: a completion resumes its awaiter at once, so whoever awaits the outcome must
+  // find the owner's handler already run.
+  AttachHandlers(*client);
+  opening->opened = client->OnOpen.Add([completion]() mutable { completion.TrySetResult(true); });
+  opening->errored = client->OnError.Add([completion](const std::string&) mutable { completion.TrySetResult(false); });
+  opening->closed = client->OnClose.Add([completion](int) mutable { completion.TrySetResult(false); });
+  opening->listening = true;
+  client->Connect();
+  return opening;
+}
+
+bool SocketLink::IsCurrent(const Opening& opening) const { return !websocket || websocket == opening.client; }
+
+// --- Delivering ----------------------------------------------------------------------------------------------
+
+void SocketLink::Dispatch() {
+  if (websocket) {
+    auto keep = websocket;
+    keep->DispatchMessageQueue();
+  }
+  for (size_t i = 0; i < retired.size();) {
+    auto client = retired[i].client;  // a handler may retire another client and move the list
+    client->DispatchMessageQueue();
+    if (client->State() == WebSocketState::Closed) {
+      // Released one frame after it is seen closed, so the events it queued while closing are delivered first.
+      if (retired[i].closedSeen) {
+        retired.erase(retired.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      retired[i].closedSeen = true;
+    }
+    ++i;
+  }
+}
+
+void SocketLink::OnOpen() {
+  if (handlers.opened) handlers.opened();
+}
+
+void SocketLink::OnError(const std::string& text) {
+  if (handlers.error) handlers.error(text);
+}
+
+void SocketLink::OnClose(int code) {
+  if (handlers.closed) handlers.closed(code);
+}
+
+void SocketLink::OnMessage(const std::string& bytes) {
+  if (handlers.message) handlers.message(bytes);
+}
+
+void SocketLink::AttachHandlers(Client& client) {
+  client.OnOpen.Add(this, &SocketLink::OnOpen);
+  client.OnError.Add(this, &SocketLink::OnError);
+  client.OnClose.Add(this, &SocketLink::OnClose);
+  client.OnMessage.Add(this, &SocketLink::OnMessage);
+}
+
+void SocketLink::DetachHandlers(Client& client) {
+  client.OnOpen.Remove(this, &SocketLink::OnOpen);
+  client.OnError.Remove(this, &SocketLink::OnError);
+  client.OnClose.Remove(this, &SocketLink::OnClose);
+  client.OnMessage.Remove(this, &SocketLink::OnMessage);
+}
+
+// --- Letting go ----------------------------------------------------------------------------------------------
+
+void SocketLink::Retire() {
+  if (!websocket) return;
+  DetachHandlers(*websocket);
+  retired.push_back({std::move(websocket), false});
+  websocket.reset();
+}
+
+void SocketLink::Close() {
+  if (websocket) websocket->Close();
+}
+
+void SocketLink::CloseQuietly() {
+  if (!websocket) return;
+  try {
+    websocket->Close();
+  } catch (const std::exception&) {
+  }
+}
+
+void SocketLink::Reset() {
+  if (websocket) DetachHandlers(*websocket);
+  websocket.reset();
+  retired.clear();
+}
+
+// --- Sending -------------------------------------------------------------------------------------------------
+
+void SocketLink::Send(std::string text) {
+  if (!IsOpen()) return;
+  websocket->Send(std::move(text), LogSendFailure);
+}
+
+engine::Task<void> SocketLink::SendAndWait(std::string text) {
+  if (!IsOpen()) co_return;
+  engine::TaskCompletionSource<void> sent;
+  websocket->Send(std::move(text), [sent](const std::string& error) mutable {
+    LogSendFailure(error);
+    sent.TrySetResult();
+  });
+  engine::Task<void> handed = sent.Task();
+  co_await handed;
+}
+
+void SocketLink::SendPing(const std::string& token) {
+  Send(engine::json::Dump(GameMessage(protocol::kPing, engine::json::Raw::String(""), token)));
+}
+
+bool SocketLink::IsPong(const std::string& text) {
+  static constexpr auto kPongMember = wire_text::Member(protocol::kType, protocol::kPong);  // "type":"pong"
+  return text == protocol::kPong || text.find(kPongMember.View()) != std::string::npos;
+}
+
+}  // namespace Tarkamon
