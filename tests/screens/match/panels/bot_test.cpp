@@ -48,7 +48,7 @@ TEST_F(BotTest, ATurnChangeTwoSecondsIntoTheBotsTurnStopsItBeforeTheFirstAttack)
   Receive(TurnTo("me"));
   EXPECT_FALSE(Bot::Instance()->TurnRunning());
   h.RunSeconds(10);
-  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
 }
 
 TEST_F(BotTest, WithOneTileInReachBothAttacksTakeItRemoveFirstAndNeverAnswerARemovedOption) {
@@ -108,7 +108,7 @@ TEST_F(BotTest, NoTileInReachEndsTheAttackWithoutSending) {
   const size_t mark = Mark();
   Receive(TurnTo("bot_1"));
   h.RunSeconds(14);
-  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
   EXPECT_EQ(logs.Count(engine::log::Level::Info, "No tile within the bot's reach"), 2);
 }
 
@@ -119,7 +119,7 @@ TEST_F(BotTest, AgainstAHumanATurnChangeStartsNothing) {
   Receive(TurnTo("op"));
   EXPECT_FALSE(Bot::Instance()->TurnRunning());
   h.RunSeconds(6);
-  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
 }
 
 }  // namespace
