@@ -18,8 +18,8 @@
 #include "game/dispatch/game.hpp"
 #include "game/dispatch/state_reader.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "protocol/wire/json_deserializer.hpp"
+#include "services/feedback/feedback.hpp"
 
 namespace {
 
@@ -54,13 +54,23 @@ void CheckFastReader(const std::string& text) {
   }
 }
 
+// The sounds and floating texts the messages ask for count among their side effects.
+class CountingFeedback final : public Tarkamon::feedback::Feedback {
+ public:
+  void PlayEffect(const std::string&, bool, float, bool, float, float) override { ++sideEffects; }
+  void StopEffect(const std::string&) override { ++sideEffects; }
+  void ChangeVolume(Tarkamon::SoundType, float) override { ++sideEffects; }
+  void Vibrate(int) override { ++sideEffects; }
+  void CancelVibration() override { ++sideEffects; }
+  void SendHoverText(const std::string&) override { ++sideEffects; }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   world = new fuzzing::World();
-  auto& hooks = Tarkamon::MatchHooks::Current();
-  hooks.PlayEffect = [](const std::string&, bool, float, bool, float, float) { ++sideEffects; };
-  hooks.SendHoverText = [](const std::string&) { ++sideEffects; };
+  static CountingFeedback feedback;
+  Tarkamon::feedback::Install(&feedback);
   engine::CreateNode("Session")->AddComponent<Tarkamon::GameSession>();
   game = engine::CreateNode("Game")->AddComponent<Tarkamon::Game>();
   game->OnGameStateUpdated.Add([](const Tarkamon::GameState& s) { sideEffects += s.Tiles.size(); });

@@ -3,15 +3,43 @@
 //                   [--catalogue F] [--bind ADDR]
 //                   [--questions F] [--maps D] [--bot-wait S] [--match-seconds S] [--turn-seconds S] [--no-matches]
 // Runs until SIGINT or SIGTERM, then stops gracefully.
+//   tarkamon-server --reports --db FILE [--questions F]
+// Lists the reported questions (see report_list.hpp) and exits.
 #include <pthread.h>
 
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 
 #include "engine/log/log.hpp"
+#include "engine/store/paths.hpp"
 #include "server/app/server.hpp"
+#include "server/cli/report_list.hpp"
+#include "server/player/reported_questions.hpp"
+#include "server/questions/question_bank.hpp"
+#include "server/storage/database.hpp"
+
+namespace {
+
+int ListReports(const std::string& db, const std::string& questions) {
+  try {
+    tarkamon::server::storage::Database database(db);
+    auto reports = tarkamon::server::player::ReportedQuestions(database);
+    auto bank = tarkamon::server::questions::QuestionBank::Load(questions.empty() ? engine::paths::AssetsDirectory() /
+                                                                                        "questions" / "questions.json"
+                                                                                  : std::filesystem::path(questions));
+    tarkamon::server::cli::WriteReportList(std::cout, reports, bank);
+    std::cout.flush();
+    return std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
+  } catch (const std::exception& e) {
+    engine::log::Error("[server] the reports cannot be listed: {}", e.what());
+    return EXIT_FAILURE;
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   tarkamon::server::ServerOptions options;
@@ -67,7 +95,10 @@ int main(int argc, char** argv) {
   app.add_flag("--no-matches", noMatches, "REST only: no socket, no matchmaking");
   app.add_option("--log-file", logFile, "also write the log to this file");
   app.add_flag("--quiet", quiet, "log requests at debug level only");
+  bool reports = false;
+  app.add_flag("--reports", reports, "list the reported questions, most reported first, and exit");
   CLI11_PARSE(app, argc, argv);
+  if (reports) return ListReports(db, questions);
 
   options.Port = static_cast<std::uint16_t>(port);
   options.DatabaseFile = db;

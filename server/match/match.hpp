@@ -23,6 +23,10 @@
 // random tile within reach, options removed when the bot's gold allows, a random answer among those left a moment
 // later. Bot actions from the client are ignored for the rest of such a turn.
 //
+// Questions: each tile is dealt a question that neither human met in their recent matches (Side::Met) nor opened in
+// this match, drawn at random; when none is left, the ones met longest ago. A question counts as met by the player
+// who opens its tile: that player's question panel shows it (the other side sees only the fight marker).
+//
 // Checkpoints: at every turn boundary (the start and each turn change) OnCheckpoint is called; Checkpoint() is the
 // match as text (map, sides, scores, in-match gold, tiles with their questions and owners, whose turn, the match
 // time left). Resume() rebuilds a match from it: it waits for its players' "ready" again (they rejoin with
@@ -50,6 +54,7 @@
 #include "server/common/environment.hpp"
 #include "server/maps/game_map.hpp"
 #include "server/match/match_settings.hpp"
+#include "server/match/met_questions.hpp"
 #include "server/match/outbox.hpp"
 #include "server/questions/question_bank.hpp"
 
@@ -64,6 +69,7 @@ struct Side {
   std::int32_t Coins = 0;
   bool Ready = false;
   double LastActionAt = -std::numeric_limits<double>::infinity();
+  MetQuestions Met;  // the player's recent matches; the bot has none
 };
 
 struct MatchContext {
@@ -125,6 +131,8 @@ class Match {
   // The text of the right option of the question now on `tile` (tests and the load client's checks).
   const std::string& CorrectOption(std::int32_t tile) const;
   std::int32_t OpenTile() const { return openTile; }
+  // The bank ids of the questions `side` opened in this match, in the order first opened (none for the bot).
+  const std::vector<std::int64_t>& Opened(int side) const { return opened[side]; }
 
  private:
   struct TileSlot {
@@ -162,6 +170,8 @@ class Match {
   void OpenTile(int sender, int actor, std::int32_t tile);
   void AnswerTile(int sender, int actor, std::int32_t tile, const std::string& option);
   void SetQuestion(std::int32_t tile, std::size_t question, const std::array<std::int32_t, 4>& order);
+  // The question now on `tile` is met by `side` (a human).
+  void MarkMet(int side, std::size_t question);
   void BeginTurn();
   void DriveBot();
 
@@ -187,6 +197,12 @@ class Match {
   std::vector<TileSlot> tiles;
   std::vector<bool> onBoard;  // bank questions now on a tile
   std::vector<std::size_t> deck;
+  // Per bank question, when the humans last met it: 0 never, a match id, kMetHere in this match. The deck holds the
+  // questions of one value (deckTier), the lowest among those off the board when it was filled.
+  static constexpr std::uint64_t kMetHere = std::numeric_limits<std::uint64_t>::max();
+  std::vector<std::uint64_t> lastMet;
+  std::uint64_t deckTier = 0;
+  std::array<std::vector<std::int64_t>, 2> opened;
   Phase phase = Phase::WaitingReady;
   int firstTurn = 0;
   int current = 0;

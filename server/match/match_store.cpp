@@ -39,6 +39,11 @@ Entrant MatchStore::LoadEntrant(const std::string& userId) {
   }
   if (auto it = user.Inventory.find("sticker"); it != user.Inventory.end())
     for (const auto& item : it->second) e.Stickers.insert(item.ProductID);
+  auto lock = db.Lock();
+  auto q =
+      db.Prepare("SELECT question_id, MAX(match_id) FROM question_history WHERE user_id = ?1 GROUP BY question_id");
+  q.Bind(1, userId);
+  while (q.Step()) e.Met[q.Int(0)] = static_cast<std::uint64_t>(q.Int(1));
   return e;
 }
 
@@ -110,6 +115,21 @@ std::vector<StoredMatch> MatchStore::Unfinished() {
     while (q.Step()) m.Players.push_back(q.Text(0));
   }
   return out;
+}
+
+void MatchStore::RememberMet(const std::string& userId, std::uint64_t matchId, const std::vector<std::int64_t>& met) {
+  for (auto question : met)
+    db.Prepare("INSERT OR IGNORE INTO question_history (user_id, match_id, question_id) VALUES (?1, ?2, ?3)")
+        .Bind(1, userId)
+        .Bind(2, static_cast<std::int64_t>(matchId))
+        .Bind(3, question)
+        .Run();
+  db.Prepare(
+        "DELETE FROM question_history WHERE user_id = ?1 AND match_id NOT IN "
+        "(SELECT DISTINCT match_id FROM question_history WHERE user_id = ?1 ORDER BY match_id DESC LIMIT ?2)")
+      .Bind(1, userId)
+      .Bind(2, kRememberedMatches)
+      .Run();
 }
 
 std::vector<StoredResult> MatchStore::RecordResult(std::uint64_t matchId, const std::vector<PlayerResult>& results) {
@@ -192,6 +212,7 @@ std::vector<StoredResult> MatchStore::RecordResult(std::uint64_t matchId, const 
       s.ChestRarity = r.Chest->Rarity;
       s.ChestProduct = item ? item->PublicID : "";
     }
+    RememberMet(r.UserId, matchId, r.Met);
     stored.push_back(std::move(s));
   }
   tx.Commit();

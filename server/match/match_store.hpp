@@ -1,5 +1,6 @@
-// What the match side reads from and writes to the player database: the profile of a player entering matchmaking,
-// the entry fee, and the result of a match (stats, score, in-match gold, the winner's chest) in one transaction.
+// What the match side reads from and writes to the player database: the profile of a player entering matchmaking
+// (with the questions they met lately), the entry fee, and the result of a match (stats, score, in-match gold, the
+// winner's chest, the questions each player opened, their oldest matches' questions forgotten) in one transaction.
 //
 // A running match lives in the database too, from the transaction that charges its entry fee to the one that
 // writes its result (or gives the fee back): its players, the fee, and its state at the last turn boundary. A
@@ -17,6 +18,7 @@
 #include "protocol/wire/matched_player.hpp"
 #include "server/catalogue/catalogue.hpp"
 #include "server/common/environment.hpp"
+#include "server/match/met_questions.hpp"
 #include "server/player/player_store.hpp"
 #include "server/storage/database.hpp"
 
@@ -29,6 +31,7 @@ struct Entrant {
   std::int32_t Gold = 0;                        // wallet
   std::int32_t Score = 0;                       // overall score (cups)
   std::set<std::string, std::less<>> Stickers;  // owned sticker ids
+  MetQuestions Met;                             // the questions opened in their last kRememberedMatches matches
 };
 
 enum class Outcome { Win, Loss, Draw };
@@ -47,6 +50,7 @@ struct PlayerResult {
   std::int32_t Xp = 0;
   std::int32_t Coins = 0;  // in-match gold, credited to the wallet
   std::optional<ChestPlan> Chest;
+  std::vector<std::int64_t> Met;  // bank ids of the questions the player opened in the match
 };
 
 // What was written for one player.
@@ -88,10 +92,14 @@ class MatchStore {
   void RefundMatch(std::uint64_t matchId);
   // Every match left unfinished, oldest first.
   std::vector<StoredMatch> Unfinished();
-  // Writes the results of the human players of one match and forgets the match, in one transaction.
+  // Writes the results of the human players of one match and forgets the match, in one transaction. Each player's
+  // opened questions are remembered under the match's id; only their last kRememberedMatches matches are kept.
   std::vector<StoredResult> RecordResult(std::uint64_t matchId, const std::vector<PlayerResult>& players);
 
  private:
+  // Inside RecordResult's transaction.
+  void RememberMet(const std::string& userId, std::uint64_t matchId, const std::vector<std::int64_t>& met);
+
   storage::Database& db;
   const Catalogue& catalogue;
   PlayerStore& players;

@@ -98,6 +98,7 @@ QuestionBank QuestionBank::Parse(std::string_view text, std::string_view source)
     }
     q.Answer = static_cast<std::int32_t>(r.Integer(entry, "answer", 0, kOptionCount - 1));
     q.Hint = r.Text(r.Required(entry, "hint"), "\"hint\"");
+    bank.byId.emplace(q.Id, bank.questions.size());
     bank.questions.push_back(std::move(q));
     ++index;
   }
@@ -116,6 +117,12 @@ std::map<std::string, std::size_t> QuestionBank::CountByTopic() const {
   std::map<std::string, std::size_t> counts;
   for (const auto& q : questions) ++counts[q.Topic];
   return counts;
+}
+
+std::optional<std::size_t> QuestionBank::IndexOf(std::int64_t id) const {
+  auto it = byId.find(id);
+  if (it == byId.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace tarkamon::server::questions

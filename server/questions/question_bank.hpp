@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarkamon::server::questions {
@@ -44,9 +46,12 @@ class QuestionBank {
   const BankQuestion& operator[](std::size_t i) const { return questions[i]; }
   // Number of questions per topic word.
   std::map<std::string, std::size_t> CountByTopic() const;
+  // The position of the question with this id; nullopt when the bank has none.
+  std::optional<std::size_t> IndexOf(std::int64_t id) const;
 
  private:
   std::vector<BankQuestion> questions;
+  std::unordered_map<std::int64_t, std::size_t> byId;
 };
 
 }  // namespace tarkamon::server::questions

@@ -159,11 +159,24 @@ DROP TABLE temp.kept_matches;
 DROP TABLE temp.kept_match_players;
 )sql";
 
+// The questions each player opened in their recent matches, so that new matches deal them others. A match's id
+// orders the rows by recency (ids only grow); the match store keeps a player's last 20 matches' worth. The rows go
+// with the account.
+constexpr std::string_view kQuestionHistory = R"sql(
+CREATE TABLE question_history (
+  user_id TEXT NOT NULL REFERENCES accounts(user_id) ON DELETE CASCADE,
+  match_id INTEGER NOT NULL,
+  question_id INTEGER NOT NULL,
+  PRIMARY KEY (user_id, match_id, question_id)
+) WITHOUT ROWID;
+)sql";
+
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> all{
       {1, "accounts, sessions, codes, wallets, inventory, stats, rewards, reports, purchases", kInitial},
       {2, "purchase keys, session use, running matches, report counting", kDurability},
       {3, "running matches never reuse an id", kMonotonicMatchIds},
+      {4, "the questions each player met in their recent matches", kQuestionHistory},
   };
   return all;
 }

@@ -1,5 +1,5 @@
 // The socket endpoint "/ws": the upgrade handler that the HTTP listener hands WebSocket requests to (Beast lives in
-// ws_endpoint.cpp only).
+// this folder's .cpp files and private headers only).
 //
 // Handshake: the request must carry the header "Token" with a live session token, else it is answered 401 and
 // closed. Then each connection carries text frames of one JSON object each:

@@ -43,6 +43,7 @@
 #include "screens/match/game_scene.hpp"
 #include "screens/menu/menu_scene.hpp"
 #include "screens/tutorial/tutorial_scenes.hpp"
+#include "services/flow/scene_change.hpp"
 #include "services/flow/scene_names.hpp"
 #include "services/session/session.hpp"
 #include "ui/templates/template_components.hpp"
@@ -199,7 +200,7 @@ int Application::Start() {
   LoadingManager::ResetStartupAnalytics();
   CreatePersistentServices(*engine);
   if (options.autoplay) engine->PersistentScene().CreateRoot("Autoplay")->AddComponent<Autoplayer>();
-  engine->LoadScene(options.scene);
+  flow::Go(options.scene);
 
   engine->AddStageCallback(engine::Stage::EarlyUpdate, [this] {
     if (++framesRun == 1) engine::log::Info("Frame loop started; target {} fps", options.fps);

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "services/flow/scene_names.hpp"
+
 namespace Tarkamon::app {
 
 struct AppOptions {
@@ -14,7 +16,7 @@ struct AppOptions {
   int windowHeight = 960;
   int frames = 0;  // 0: until the window is closed or a signal arrives
   std::string screenshot;
-  std::string scene = "Loading";
+  std::string scene = flow::kLoadingScene;  // the start of the run unless another is named
   std::string dataDir;
   std::string configDir;
   std::vector<std::pair<std::string, std::string>> overrides;  // --set key=value, in order

@@ -32,6 +32,8 @@
 #include "screens/menu/shop/shop_item.hpp"
 #include "screens/menu/shop/shop_pages.hpp"
 #include "screens/menu/shop/shop_panel.hpp"
+#include "services/flow/scene_change.hpp"
+#include "services/flow/scene_flow.hpp"
 #include "services/flow/scene_names.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 #include "ui/view_stack/ui_view.hpp"
@@ -67,7 +69,7 @@ class Tour {
     // The prepared player: a guest who has done the tutorial, as the tutorial's end leaves one.
     if (PrepareGuest()) {
       engine::settings::Current().SetInt("Tuturial", 1);
-      app.GetEngine().LoadScene(flow::kLoadingScene);
+      flow::Go(flow::Startup());
       if (WaitScene(flow::kMenuScene)) {
         VisitScene(flow::kMenuScene);
         VisitMenuPages();
@@ -107,7 +109,7 @@ class Tour {
   }
 
   void Load(const std::string& name) {
-    app.GetEngine().LoadScene(name);
+    flow::Go(name);
     if (WaitScene(name)) VisitScene(name);
   }
 
@@ -334,7 +336,7 @@ class Tour {
   void VisitMatchPreviews() {
     for (const char* what : {"intro", "question", "hint", "stickers", "end_win", "draw", "lose"}) {
       engine::config::Set("match_preview", what);
-      app.GetEngine().LoadScene(flow::kGameScene);
+      flow::Go(flow::kGameScene);
       Settle(0.3);
       if (!WaitScene(flow::kGameScene)) break;
       Settle(5);  // a result panel's rays and reward rows come in one after the other

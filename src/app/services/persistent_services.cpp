@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/services/manager_feedback.hpp"
 #include "content/catalogue/rarity_manager.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
@@ -13,7 +14,6 @@
 #include "engine/ui/node_template.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "game/session/match_maker.hpp"
 #include "net/socket/network_monitor.hpp"
 #include "net/socket/socket_connection.hpp"
@@ -67,24 +67,6 @@ void CreateHoverTexts() {
   root->SetActive(true);
 }
 
-void WireMatchHooks() {
-  MatchHooks& hooks = MatchHooks::Current();
-  hooks.PlayEffect = [](const std::string& id, bool loop, float volume, bool randomPitch, float minPitch,
-                        float maxPitch) {
-    if (auto* sound = SoundManager::Instance()) sound->PlayEffect(id, loop, volume, randomPitch, minPitch, maxPitch);
-  };
-  hooks.ChangeVolume = [](const std::string& type, float value) {
-    if (auto* sound = SoundManager::Instance())
-      sound->ChangeVolume(type == "Music" ? SoundType::Music
-                          : type == "SFX" ? SoundType::SFX
-                                          : SoundType::Master,
-                          value);
-  };
-  hooks.SendHoverText = [](const std::string& id) {
-    if (auto* spawner = HoverTextSpawner::Instance()) spawner->SendHoverText(id);
-  };
-}
-
 // The menu's matchmaking listener, unless the menu's own builder made one.
 void AddMatchMakerTo(engine::Scene& scene) {
   if (scene.Name() != flow::kMenuScene) return;
@@ -106,7 +88,8 @@ void CreatePersistentServices(engine::Engine& engine) {
   persistent.CreateRoot("NumberCounter")->AddComponent<NumberCounter>();
   persistent.CreateRoot("RarityManager")->AddComponent<RarityManager>()->LoadDefaultFrames();
   CreateHoverTexts();
-  WireMatchHooks();
+  static ManagerFeedback managers;  // stateless: each request finds its manager anew
+  feedback::Install(&managers);
   engine.OnSceneLoaded.Add([](engine::Scene& scene) { AddMatchMakerTo(scene); });
 }
 

@@ -1,7 +1,8 @@
 // The single instances that live for the whole run, made once before the first scene and kept across every scene
 // change: the socket connection, the match session, the reachability monitor, sound, floating texts, the error
-// panel, the number counter and the rarity frames. Also wires the match code's hooks to them, and gives every
-// "Menu" scene its matchmaking listener (it lives with that scene and loads the match scene).
+// panel, the number counter and the rarity frames. Also installs the game's feedback made of these managers (sound,
+// vibration, floating texts) for the rest of the run, and gives every "Menu" scene its matchmaking listener (it
+// lives with that scene and loads the match scene).
 #pragma once
 
 namespace engine {

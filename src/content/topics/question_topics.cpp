@@ -66,6 +66,31 @@ const std::map<std::string, std::string, std::less<>>& QuestionTopics::Table() {
   return table;
 }
 
+const std::map<std::string, std::string, std::less<>>& QuestionTopics::DisplayNames() {
+  // "\u200c" is the zero-width non-joiner Persian writes between a word and its plural suffix.
+  static const std::map<std::string, std::string, std::less<>> names = {
+      {"ریاضی", "ریاضی"},
+      {"عمومی", "عمومی"},
+      {"فناوریوتکنولوژی", "فناوری و تکنولوژی"},
+      {"علمی", "علمی"},
+      {"بازیهایویدئویی", "بازی\u200cهای ویدئویی"},
+      {"آشپزی", "آشپزی"},
+      {"تاریخ", "تاریخ"},
+      {"جغرافیا", "جغرافیا"},
+      {"سینماوتلویزیون", "سینما و تلویزیون"},
+      {"زبانانگلیسی", "زبان انگلیسی"},
+      {"فرهنگوهنر", "فرهنگ و هنر"},
+      {"ورزشی", "ورزشی"},
+  };
+  return names;
+}
+
+std::string QuestionTopics::DisplayName(std::string_view topic) {
+  const auto& names = DisplayNames();
+  auto it = names.find(NormalisedKey(topic));
+  return it == names.end() ? std::string(topic) : it->second;
+}
+
 std::string QuestionTopics::NormalisedKey(std::string_view topic) {
   auto cps = engine::utf8::Decode(topic);
   auto [first, last] = TrimmedRange(cps);
@@ -73,7 +98,8 @@ std::string QuestionTopics::NormalisedKey(std::string_view topic) {
   key.reserve(topic.size());
   for (std::size_t i = first; i < last; ++i) {
     char32_t c = cps[i];
-    if (engine::utf8::IsWhiteSpace(c) || c == kZeroWidthNonJoiner || c == kZeroWidthJoiner || c == kByteOrderMark) continue;
+    if (engine::utf8::IsWhiteSpace(c) || c == kZeroWidthNonJoiner || c == kZeroWidthJoiner || c == kByteOrderMark)
+      continue;
     if (c == kArabicYeh) c = kPersianYeh;
     if (c == kArabicKaf) c = kPersianKaf;
     engine::utf8::Append(key, c);

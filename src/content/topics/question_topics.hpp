@@ -21,6 +21,14 @@ struct QuestionTopics {
 
   // The lookup form of a topic: trimmed, white space and joiners dropped, Arabic yeh and kaf replaced.
   static std::string NormalisedKey(std::string_view topic);
+
+  // Stored topic (the bank's twelve topic words) -> the name shown to the player, spelt with its spaces and
+  // zero-width non-joiners: "زبانانگلیسی" -> "زبان انگلیسی".
+  static const std::map<std::string, std::string, std::less<>>& DisplayNames();
+
+  // The name to show for a topic as it comes (looked up by its lookup form); a topic not in the table is shown as it
+  // came.
+  static std::string DisplayName(std::string_view topic);
 };
 
 }  // namespace Tarkamon

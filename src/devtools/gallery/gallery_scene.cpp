@@ -18,6 +18,7 @@
 #include "engine/ui/raw_image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
+#include "services/feedback/feedback.hpp"
 #include "services/floating_text/hover_text_spawner.hpp"
 #include "ui/art/art.hpp"
 #include "ui/effects/effect_system.hpp"
@@ -135,7 +136,7 @@ class GalleryDemo : public engine::Component {
     const double t = engine::Time::TimeSeconds();
     if (!texts && t > 0.3) {
       texts = true;
-      if (auto* spawner = HoverTextSpawner::Instance()) spawner->SendHoverText("player_turn");
+      feedback::ShowHoverText("player_turn");
     }
     if (!error && t > 0.5) {
       error = true;
@@ -148,7 +149,7 @@ class GalleryDemo : public engine::Component {
     if (t >= nextCoins && t > 2) {
       AddCoins(25);
       nextCoins = t + 6;
-      if (auto* spawner = HoverTextSpawner::Instance()) spawner->SendHoverText("gold_earned");
+      feedback::ShowHoverText("gold_earned");
     }
     if (bar && barLabel) {
       const int percent = static_cast<int>(bar->fillAmount * 100 + 0.5f);
@@ -200,9 +201,7 @@ void Build(engine::Scene&) {
   PillButton(row, "ErrorButton", "خطا", kAccent)->onClick.AddListener([] {
     if (auto* panel = ErrorPanel::Instance()) panel->ShowError("این یک پیام خطای آزمایشی است");
   });
-  PillButton(row, "TextButton", "متن شناور", kTeal)->onClick.AddListener([] {
-    if (auto* spawner = HoverTextSpawner::Instance()) spawner->SendHoverText("enemy_turn");
-  });
+  PillButton(row, "TextButton", "متن شناور", kTeal)->onClick.AddListener([] { feedback::ShowHoverText("enemy_turn"); });
   PillButton(row, "CoinButton", "سکه", {0.8f, 0.58f, 0.12f, 1})->onClick.AddListener([demo] { demo->AddCoins(10); });
   row->SetActive(true);
 

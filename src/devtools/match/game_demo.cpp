@@ -95,7 +95,7 @@ class GameDemo : public engine::Component {
   void Start() override {
     // Without the players bar (it refreshes the map on every state) the demo refreshes the map itself.
     if (Game* game = Game::Instance())
-      game->OnGameStateUpdated.Add([](const GameState&) {
+      stateRefresh = game->OnGameStateUpdated.Connect([](const GameState&) {
         const UiController* controller = UiController::Instance();
         if (controller && controller->GetPanel<Game_ProfilesPanel>()) return;
         if (GameManager* manager = GameManager::Instance())
@@ -103,6 +103,9 @@ class GameDemo : public engine::Component {
       });
     engine::StartRoutine(this, Feed(this));
   }
+
+ private:
+  engine::ScopedConnection stateRefresh;
 };
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "screens/match/panels/game_question_panel.hpp"
 #include "screens/match/panels/game_result_panels.hpp"
 #include "screens/match/panels/sticker_spawner.hpp"
-#include "services/flow/scene_names.hpp"
+#include "services/flow/scene_change.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
 namespace Tarkamon::scene {
@@ -74,7 +74,7 @@ void MatchPreview::Start() {
       TarkamonClient::SetUser(user);
       // The sticker panel sets its slots up when the scene starts: start again now that the stickers are known.
       if (what == "stickers" || what == "sticker_sent") {
-        engine::Engine::Current().LoadScene(flow::kGameScene);
+        flow::Reload();
         co_return;
       }
     }

@@ -78,7 +78,7 @@ class Animator : public Component {
   void Advance(float dt);
 
   // (layer, state hash) whenever a state becomes current.
-  Event<int, int> OnStateEntered;
+  Event<Animator, int, int> OnStateEntered;
 
  protected:
   void Update() override;

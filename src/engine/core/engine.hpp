@@ -87,7 +87,7 @@ class Engine {
   Scene& PersistentScene() { return *persistent; }
   // The scene new roots go into when a hook creates them: the active scene (one is created empty on demand).
   Scene& SceneForNewRoots();
-  Event<Scene&> OnSceneLoaded;
+  Event<Engine, Scene&> OnSceneLoaded;
 
   void DontDestroyOnLoad(Node* node);
 

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Engine;
 class Node;
 
 class Scene {
@@ -52,7 +53,7 @@ class AsyncOperation {
   bool Failed() const { return failed; }
   bool AllowSceneActivation() const { return allowActivation; }
   void SetAllowSceneActivation(bool allow) { allowActivation = allow; }
-  Event<AsyncOperation&> OnCompleted;
+  Event<Engine, AsyncOperation&> OnCompleted;  // raised by the engine when the load ends
 
  private:
   friend class Engine;

@@ -18,9 +18,19 @@
 
 namespace engine {
 
+// What the player should be told about the store: settings that will not outlive this run.
+enum class StoreTrouble {
+  None,
+  NotOpened,    // the file could not be opened (another user's, unreadable, a read-only place): kept in memory
+  WriteFailed,  // the disk refused a write (full, read-only): kept in memory from then on
+};
+
 class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
+
+  // None unless values are no longer being kept on disk; then the interface tells the player.
+  virtual StoreTrouble Trouble() const { return StoreTrouble::None; }
 
   virtual std::string GetString(std::string_view key, std::string_view defaultValue = {}) const = 0;
   virtual void SetString(std::string_view key, std::string_view value) = 0;
@@ -52,10 +62,14 @@ class MemoryKeyValueStore final : public KeyValueStore {
 
 // Values in a SQLite file. Every write is durable when the call returns (its own transaction, synchronous FULL).
 //
-// A file that is corrupt or cannot be read is never deleted and never silently reused: the store logs an error,
-// renames it (with its -wal, -shm and -journal companions) to "<name>.corrupt-<UTC time>" beside it, and starts
-// empty in a new file. When no file can be used at all (for example an unwritable directory) it logs an error and
-// keeps values in memory for this run; Persistent() then says false. A write that fails is logged, never thrown.
+// A file that opens but fails the integrity check (or holds tables of another shape) is never deleted and never
+// silently reused: the store logs an error, renames it (with its -wal, -shm and -journal companions) to
+// "<name>.corrupt-<UTC time>" beside it, and starts empty in a new file. A file that cannot be opened at all
+// (another user's, unreadable, on a read-only disk, a directory) is left exactly as it is: its values may be
+// perfectly good. The store then logs an error and keeps values in memory for this run; Persistent() says false and
+// Trouble() NotOpened. A write the disk refuses (full, read-only, an I/O error) is logged, never thrown: the store
+// copies what the file holds into memory, applies the write there and goes on in memory for the run (Trouble()
+// WriteFailed), so what was set this run reads back until the end. A busy or locked file loses only that write.
 class SqliteKeyValueStore final : public KeyValueStore {
  public:
   explicit SqliteKeyValueStore(std::filesystem::path file);
@@ -70,6 +84,8 @@ class SqliteKeyValueStore final : public KeyValueStore {
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+
+  StoreTrouble Trouble() const override;
 
   const std::filesystem::path& File() const;
   bool Persistent() const;

@@ -23,19 +23,30 @@ struct Failure {
   std::string message;
 };
 
-// Codes that say the file itself is unusable. Busy, locked, out of memory or a full disk are not faults of the file:
-// moving it aside would not help and could hide another process's data.
-bool IsFileFault(int code) {
+// Codes that say the file opened but its content is not a settings database: only such a file is set aside. A
+// file that cannot be opened (permissions, another user's, a read-only disk, a directory), busy, locked, out of
+// memory or a full disk are not faults of its content: moving it aside would not help and could orphan good data.
+bool IsContentFault(int code) {
   switch (code & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_IOERR:
-    case SQLITE_AUTH:
     case SQLITE_FORMAT:
     case SQLITE_ERROR:  // an incompatible schema: the statements below cannot be prepared on it
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Codes of a write the disk refused: later writes would fail the same way, so the run goes on in memory.
+bool IsDiskRefusal(int code) {
+  switch (code & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_CORRUPT:
       return true;
     default:
       return false;
@@ -48,8 +59,7 @@ void BindText(sqlite3_stmt* s, int index, std::string_view text) {
 }
 
 std::string UtcStamp() {
-  return fmt::format("{:%Y%m%dT%H%M%SZ}",
-                     fmt::gmtime(std::chrono::system_clock::to_time_t(engine::Clock().UtcNow())));
+  return fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(std::chrono::system_clock::to_time_t(engine::Clock().UtcNow())));
 }
 
 }  // namespace
@@ -64,6 +74,7 @@ struct SqliteKeyValueStore::Impl {
   sqlite3_stmt* del = nullptr;
   sqlite3_stmt* delAll = nullptr;
   std::unique_ptr<MemoryKeyValueStore> memory;  // set when no file can be used
+  StoreTrouble trouble = StoreTrouble::None;
   std::filesystem::path movedAside;
 
   ~Impl() { Close(); }
@@ -177,14 +188,44 @@ struct SqliteKeyValueStore::Impl {
     log::Error("[Settings] Cannot keep settings in '{}' ({}); settings will last only until the program ends",
                file.string(), why.message);
     memory = std::make_unique<MemoryKeyValueStore>();
+    trouble = StoreTrouble::NotOpened;
   }
 
-  // Opens the file; an unusable one is moved aside and replaced by a new, empty file.
+  // After a write the disk refused: what the file holds goes on in memory, so this run keeps reading what it set.
+  void MoveToMemory(const Failure& why) {
+    log::Error("[Settings] The disk refused a write to '{}' ({}); settings will last only until the program ends",
+               file.string(), why.message);
+    auto copy = std::make_unique<MemoryKeyValueStore>();
+    sqlite3_stmt* all = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, int_value, text_value FROM settings", -1, &all, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(all) == SQLITE_ROW) {
+        const auto key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+        if (!key) continue;
+        if (sqlite3_column_int(all, 1) == kIntKind) {
+          const long long n = sqlite3_column_int64(all, 2);
+          if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            copy->SetInt(key, static_cast<int>(n));
+        } else if (auto text = sqlite3_column_text(all, 3)) {
+          copy->SetString(key, std::string_view(reinterpret_cast<const char*>(text),
+                                                static_cast<std::size_t>(sqlite3_column_bytes(all, 3))));
+        } else {
+          copy->SetString(key, "");
+        }
+      }
+    }
+    sqlite3_finalize(all);
+    Close();
+    memory = std::move(copy);
+    trouble = StoreTrouble::WriteFailed;
+  }
+
+  // Opens the file; one whose content is unusable is moved aside and replaced by a new, empty file.
   void OpenOrRecover() {
     Failure f = Open();
     if (!f.code) return;
     std::error_code ec;
-    if (!IsFileFault(f.code) || !std::filesystem::exists(file, ec)) return UseMemory(f);
+    if (!IsContentFault(f.code) || !std::filesystem::exists(file, ec)) return UseMemory(f);
     std::string moveError;
     if (!MoveAside(moveError)) {
       log::Error("[Settings] The settings file '{}' cannot be used ({}) and cannot be moved aside ({})", file.string(),
@@ -196,17 +237,24 @@ struct SqliteKeyValueStore::Impl {
     if (Failure again = Open(); again.code) UseMemory(again);
   }
 
-  // Runs a prepared write. A failure is logged and the value is lost; a file damaged while open is found and kept
-  // aside at the next start.
+  // Runs a prepared write. A failure is logged; a busy or locked file loses the value, a disk that refused it moves
+  // the store to memory and returns false, so the caller makes the change there. A file damaged while open is
+  // found and kept aside at the next start.
   template <class BindFn>
-  void Write(sqlite3_stmt* s, const char* what, std::string_view key, BindFn bind) {
+  bool Write(sqlite3_stmt* s, const char* what, std::string_view key, BindFn bind) {
     bind(s);
     int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE)
+    Failure f;
+    if (rc != SQLITE_DONE) {
+      f = Fail();
       // The value is never logged: settings hold the session token.
-      log::Error("[Settings] Could not {} '{}' in '{}': {}", what, key, file.string(), Fail().message);
+      log::Error("[Settings] Could not {} '{}' in '{}': {}", what, key, file.string(), f.message);
+    }
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    if (rc == SQLITE_DONE || !IsDiskRefusal(f.code)) return true;
+    MoveToMemory(f);
+    return false;
   }
 
   struct Value {
@@ -250,12 +298,13 @@ std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_vie
 void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
   std::lock_guard lock(impl->mutex);
   if (impl->memory) return impl->memory->SetString(key, value);
-  impl->Write(impl->set, "store", key, [&](sqlite3_stmt* s) {
+  const bool done = impl->Write(impl->set, "store", key, [&](sqlite3_stmt* s) {
     BindText(s, 1, key);
     sqlite3_bind_int(s, 2, kStringKind);
     sqlite3_bind_null(s, 3);
     BindText(s, 4, value);
   });
+  if (!done) impl->memory->SetString(key, value);
 }
 
 int SqliteKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
@@ -271,12 +320,13 @@ int SqliteKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 void SqliteKeyValueStore::SetInt(std::string_view key, int value) {
   std::lock_guard lock(impl->mutex);
   if (impl->memory) return impl->memory->SetInt(key, value);
-  impl->Write(impl->set, "store", key, [&](sqlite3_stmt* s) {
+  const bool done = impl->Write(impl->set, "store", key, [&](sqlite3_stmt* s) {
     BindText(s, 1, key);
     sqlite3_bind_int(s, 2, kIntKind);
     sqlite3_bind_int64(s, 3, value);
     sqlite3_bind_null(s, 4);
   });
+  if (!done) impl->memory->SetInt(key, value);
 }
 
 bool SqliteKeyValueStore::HasKey(std::string_view key) const {
@@ -294,13 +344,19 @@ bool SqliteKeyValueStore::HasKey(std::string_view key) const {
 void SqliteKeyValueStore::DeleteKey(std::string_view key) {
   std::lock_guard lock(impl->mutex);
   if (impl->memory) return impl->memory->DeleteKey(key);
-  impl->Write(impl->del, "delete", key, [&](sqlite3_stmt* s) { BindText(s, 1, key); });
+  if (!impl->Write(impl->del, "delete", key, [&](sqlite3_stmt* s) { BindText(s, 1, key); }))
+    impl->memory->DeleteKey(key);
 }
 
 void SqliteKeyValueStore::DeleteAll() {
   std::lock_guard lock(impl->mutex);
   if (impl->memory) return impl->memory->DeleteAll();
-  impl->Write(impl->delAll, "delete", "every key", [](sqlite3_stmt*) {});
+  if (!impl->Write(impl->delAll, "delete", "every key", [](sqlite3_stmt*) {})) impl->memory->DeleteAll();
+}
+
+StoreTrouble SqliteKeyValueStore::Trouble() const {
+  std::lock_guard lock(impl->mutex);
+  return impl->trouble;
 }
 
 const std::filesystem::path& SqliteKeyValueStore::File() const { return impl->file; }

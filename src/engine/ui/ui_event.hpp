@@ -30,7 +30,7 @@ class UiEvent {
   size_t ListenerCount() const { return event.Count(); }
 
  private:
-  Event<Args...> event;
+  Event<UiEvent, Args...> event;
 };
 
 }  // namespace engine

@@ -32,7 +32,7 @@ class VideoPlayer : public Component {
   // The clip: a file path; a relative one is looked up under the assets folder.
   std::filesystem::path clip;
   RawImage* targetImage = nullptr;
-  Event<VideoPlayer*> loopPointReached;
+  Event<VideoPlayer, VideoPlayer*> loopPointReached;
 
   // Starts the clip from its beginning (a clip already playing is stopped first).
   void Play();

@@ -19,7 +19,6 @@
 #include "game/actions/game_server_action.hpp"
 #include "game/dispatch/state_reader.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "protocol/wire/action_requests.hpp"
@@ -29,6 +28,7 @@
 #include "services/analytics/analytics_context.hpp"
 #include "services/analytics/match_analytics.hpp"
 #include "services/analytics/resource_event.hpp"
+#include "services/feedback/feedback.hpp"
 
 namespace Tarkamon {
 namespace {
@@ -75,23 +75,23 @@ const char* TurnText(const std::string& userId) { return userId == LocalUserId()
 // --- The dispatch table: one entry per message type --------------------------------------------------------------
 
 const Game::Route Game::kRoutes[] = {
-    {protocol::kGameState, &Game::OnGameState},
-    {protocol::kGameStarted, &Game::OnGameStartedMessage},
-    {protocol::kTurnChanged, &Game::OnTurnChangedMessage},
-    {protocol::kOpenedTile, &Game::OnOpenedTile},
-    {protocol::kAnswerResult, &Game::OnAnswerResult},
-    {protocol::kRemovedOptionsResult, &Game::OnRemovedOptions},
-    {protocol::kHint, &Game::OnHint},
-    {protocol::kEarnGold, &Game::OnEarnGold},
-    {protocol::kWinnerReward, &Game::OnReward},
-    {protocol::kLoserReward, &Game::OnReward},
-    {protocol::kGameEnded, &Game::OnGameEnded},
-    {protocol::kStickerSent, &Game::OnStickerSent},
-    {protocol::kNotEnoughCoin, &Game::OnNotEnoughCoin},
-    {protocol::kInvalidOptionRemove, &Game::OnInvalidOptionRemove},
-    {protocol::kNotYourTurn, &Game::OnNotYourTurn},
-    {protocol::kNoActionsLeft, &Game::OnNoActionsLeft},
-    {protocol::kActionRateLimited, &Game::OnActionRateLimited},
+    {protocol::kGameState, &Game::OnGameState, kMaxStateBytes},
+    {protocol::kGameStarted, &Game::OnGameStartedMessage, kMaxStateBytes},
+    {protocol::kTurnChanged, &Game::OnTurnChangedMessage, kMaxMessageBytes},
+    {protocol::kOpenedTile, &Game::OnOpenedTile, kMaxMessageBytes},
+    {protocol::kAnswerResult, &Game::OnAnswerResult, kMaxMessageBytes},
+    {protocol::kRemovedOptionsResult, &Game::OnRemovedOptions, kMaxMessageBytes},
+    {protocol::kHint, &Game::OnHint, kMaxHintBytes},
+    {protocol::kEarnGold, &Game::OnEarnGold, kMaxMessageBytes},
+    {protocol::kWinnerReward, &Game::OnReward, kMaxMessageBytes},
+    {protocol::kLoserReward, &Game::OnReward, kMaxMessageBytes},
+    {protocol::kGameEnded, &Game::OnGameEnded, kMaxMessageBytes},
+    {protocol::kStickerSent, &Game::OnStickerSent, kMaxMessageBytes},
+    {protocol::kNotEnoughCoin, &Game::OnNotEnoughCoin, kMaxMessageBytes},
+    {protocol::kInvalidOptionRemove, &Game::OnInvalidOptionRemove, kMaxMessageBytes},
+    {protocol::kNotYourTurn, &Game::OnNotYourTurn, kMaxMessageBytes},
+    {protocol::kNoActionsLeft, &Game::OnNoActionsLeft, kMaxMessageBytes},
+    {protocol::kActionRateLimited, &Game::OnActionRateLimited, kMaxMessageBytes},
 };
 
 // --- Lifecycle -------------------------------------------------------------------------------------------------
@@ -107,29 +107,19 @@ void Game::OnAwake() {
 void Game::Start() {
   engine::StartRoutine(this, [this]() -> engine::Task<void> {
     if (auto* socket = SocketConnection::Instance()) {
-      socket->OnMessage.Add(this, &Game::OnSocketMessage);
+      messages = socket->OnMessage.Connect(this, &Game::OnSocketMessage);
       // Whatever came while the link was down is lost: after a reconnection the match asks for where it stands
       // (the state, or its end when it ended meanwhile).
-      reconnected = socket->OnSocketConnected.Add([this] {
+      reconnected = socket->OnSocketConnected.Connect([this] {
         if (!gameEnded) GameServerAction::SyncState().Detach("sync after a reconnection");
       });
-      subscribed = true;
     }
     if (!gameState) {
       engine::Task<void> sync = GameServerAction::SyncState();
       co_await sync;
     }
-    if (engine::settings::Current().GetString("music") != "off") MatchHooks::SetVolume("Music", 0.1f);
+    if (engine::settings::Current().GetString("music") != "off") feedback::SetVolume(SoundType::Music, 0.1f);
   });
-}
-
-void Game::OnDestroy() {
-  if (!subscribed) return;
-  if (auto* socket = SocketConnection::Instance()) {
-    socket->OnMessage.Remove(this, &Game::OnSocketMessage);
-    socket->OnSocketConnected.Remove(reconnected);
-  }
-  subscribed = false;
 }
 
 void Game::Update() {
@@ -164,8 +154,10 @@ void Game::OnSocketMessage(const std::string& json) {
 }
 
 void Game::Dispatch(const std::string& json) {
+  if (json.size() > kMaxStateBytes)
+    throw engine::json::JsonError(fmt::format("a text of {} bytes is longer than any message", json.size()));
   if (auto fast = ReadStateMessage(json)) {
-    if (fast->Type == protocol::kGameStarted) MatchHooks::PlaySound("SFX_StartWar_2", 1);
+    if (fast->Type == protocol::kGameStarted) feedback::PlaySound("SFX_StartWar_2", 1);
     auto state = std::make_shared<const Tarkamon::GameState>(std::move(fast->State));
     if (fast->Type == protocol::kGameStarted)
       StartWith(std::move(state));
@@ -183,6 +175,9 @@ void Game::Dispatch(const std::string& json) {
   }
   for (const Route& route : kRoutes) {
     if (type == route.type) {
+      if (json.size() > route.maxBytes)
+        throw engine::json::JsonError(
+            fmt::format("a '{}' message of {} bytes is over its limit of {}", type, json.size(), route.maxBytes));
       (this->*route.handler)(message, type);
       return;
     }
@@ -205,7 +200,7 @@ void Game::OnGameState(const Json& message, const std::string&) {
 
 // data: GameState (CurrentTurn read); also the session's matched player (IsReconnect, IsBot)
 void Game::OnGameStartedMessage(const Json& message, const std::string&) {
-  MatchHooks::PlaySound("SFX_StartWar_2", 1);
+  feedback::PlaySound("SFX_StartWar_2", 1);
   StartWith(std::make_shared<const Tarkamon::GameState>(Required<Tarkamon::GameState>(message)));
 }
 
@@ -222,7 +217,7 @@ void Game::StartWith(std::shared_ptr<const Tarkamon::GameState> state) {
       "player_against", engine::analytics::CustomFields{
                             {"player", std::string(IsBotUserId(state->CurrentTurn) ? "bot" : "real_player")}});
   OnGameStarted.Raise(state->CurrentTurn);
-  MatchHooks::ShowHoverText(TurnText(state->CurrentTurn));
+  feedback::ShowHoverText(TurnText(state->CurrentTurn));
 }
 
 // data: {"current_turn": user id, ...scalars}
@@ -235,7 +230,7 @@ void Game::OnTurnChangedMessage(const Json& message, const std::string&) {
   const std::string turn = it->second;
   MatchAnalytics::Turn(turn);
   OnTurnChanged.Raise(turn);
-  MatchHooks::ShowHoverText(TurnText(turn));
+  feedback::ShowHoverText(TurnText(turn));
   engine::log::Info("[server] Updated turn to: {}", turn);
 }
 
@@ -272,7 +267,7 @@ void Game::OnHint(const Json& message, const std::string&) {
 void Game::OnEarnGold(const Json& message, const std::string&) {
   const GameEarndGold gold = Required<GameEarndGold>(message);
   OnGoldEarned.Raise(gold);
-  if (gold.UserID == LocalUserId()) MatchHooks::ShowHoverText("gold_earned");
+  if (gold.UserID == LocalUserId()) feedback::ShowHoverText("gold_earned");
 }
 
 // data: EndGameReward (Score, Xp, RewardRarity); "winner_reward" and "loser_reward" share one flag
@@ -314,7 +309,7 @@ void Game::OnStickerSent(const Json& message, const std::string&) {
 // data: not read
 void Game::OnNotEnoughCoin(const Json&, const std::string&) {
   MatchAnalytics::RejectGuides();
-  MatchHooks::ShowHoverText("not_enough_gold");
+  feedback::ShowHoverText("not_enough_gold");
   engine::analytics::PrimaryService::Instance().DesignEvent("Navigation:NoCoinPanel:Reaction:" +
                                                             GameServerAction::LastCoinAction());
 }

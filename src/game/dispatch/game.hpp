@@ -13,10 +13,15 @@
 // stay done, and later messages are handled normally. Data that is JSON null where a record is needed is such a
 // fault too: a null state or verdict is never stored or raised.
 //
+// Each type has a size beyond which its text is refused with that error before any handler sees it (a hint is a
+// sentence: a hint of megabytes would be laid out and kept by every label that shows it); kMaxStateBytes for states,
+// kMaxHintBytes for hints, kMaxMessageBytes for the rest. The socket refuses any frame above kMaxStateBytes.
+//
 // "game_state" and "game_started" texts are first offered to the fast state reader (state_reader.hpp), which reads
 // them without the document model; what it declines goes the ordinary way, with the same outcome.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,30 +37,36 @@ namespace Tarkamon {
 
 class Game : public engine::Singleton<Game> {
  public:
+  static constexpr std::size_t kMaxStateBytes = 256 * 1024;  // the largest map's state with its questions is ~25 KB
+  static constexpr std::size_t kMaxHintBytes = 4 * 1024;     // the longest hint of the question bank is 140 bytes
+  static constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+
   // The latest full state; nullptr until the first "game_state" or "game_started".
   const Tarkamon::GameState* GameState() const { return gameState.get(); }
 
-  engine::Event<const Tarkamon::GameState&> OnGameStateUpdated;
-  engine::Event<float, float> OnTimerTick;  // remaining match seconds, remaining turn seconds (never below 0)
-  engine::Event<const AnswerResult&> OnAnswerReceived;
-  engine::Event<const RemovedOptionResponse&> OnOptionRemoved;
-  engine::Event<const GameEndModel&> OnGameEnd;
-  engine::Event<const std::string&> OnTurnChanged;
-  engine::Event<const std::string&> OnGameStarted;            // the user id whose turn it is
-  engine::Event<const std::string&, bool> OnStickerReceived;  // sticker id, from the opponent
-  engine::Event<const std::string&> OnShowHint;
-  engine::Event<std::int32_t> OnTileQuestionOpened;
-  engine::Event<const GameEarndGold&> OnGoldEarned;
-  engine::Event<const EndGameReward&, bool> OnEndGameRewardReceived;  // true for a winner's reward
+  engine::Event<Game, const Tarkamon::GameState&> OnGameStateUpdated;
+  engine::Event<Game, float, float> OnTimerTick;  // remaining match seconds, remaining turn seconds (never below 0)
+  engine::Event<Game, const AnswerResult&> OnAnswerReceived;
+  engine::Event<Game, const RemovedOptionResponse&> OnOptionRemoved;
+  engine::Event<Game, const GameEndModel&> OnGameEnd;
+  engine::Event<Game, const std::string&> OnTurnChanged;
+  engine::Event<Game, const std::string&> OnGameStarted;            // the user id whose turn it is
+  engine::Event<Game, const std::string&, bool> OnStickerReceived;  // sticker id, from the opponent
+  engine::Event<Game, const std::string&> OnShowHint;
+  engine::Event<Game, std::int32_t> OnTileQuestionOpened;
+  engine::Event<Game, const GameEarndGold&> OnGoldEarned;
+  engine::Event<Game, const EndGameReward&, bool> OnEndGameRewardReceived;  // true for a winner's reward
 
   // Adds the listener to OnGameStateUpdated and, when a state is held, calls it at once.
   using StateListener = std::function<void(const Tarkamon::GameState&)>;
   engine::EventHandle SubscribeToGameState(StateListener listener);
   void UnsubscribeFromGameState(engine::EventHandle handle);
+  // The listener's form: the connection ends the subscription when its holder dies.
   template <class T>
-  void SubscribeToGameState(T* listener, void (T::*method)(const Tarkamon::GameState&)) {
-    OnGameStateUpdated.Add(listener, method);
+  engine::ScopedConnection SubscribeToGameState(T* listener, void (T::*method)(const Tarkamon::GameState&)) {
+    engine::ScopedConnection connection = OnGameStateUpdated.Connect(listener, method);
     if (gameState) (listener->*method)(*gameState);
+    return connection;
   }
   template <class T>
   void UnsubscribeFromGameState(T* listener, void (T::*method)(const Tarkamon::GameState&)) {
@@ -76,7 +87,6 @@ class Game : public engine::Singleton<Game> {
   void OnAwake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   using Json = nlohmann::ordered_json;
@@ -84,6 +94,7 @@ class Game : public engine::Singleton<Game> {
   struct Route {
     const char* type;
     Handler handler;
+    std::size_t maxBytes;  // the longest text of this type handled; longer ones are refused unread
   };
   static const Route kRoutes[];
 
@@ -116,8 +127,8 @@ class Game : public engine::Singleton<Game> {
   bool gameEnded = false;
   bool startRecorded = false;
   bool rewardRecorded = false;
-  bool subscribed = false;
-  engine::EventHandle reconnected{};
+  engine::ScopedConnection messages;
+  engine::ScopedConnection reconnected;
 };
 
 }  // namespace Tarkamon

@@ -12,27 +12,18 @@
 #include "engine/json/text.hpp"
 #include "engine/log/log.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "protocol/wire/json_deserializer.hpp"
 #include "protocol/wire/matched_player.hpp"
 #include "protocol/wire/protocol.hpp"
 #include "services/analytics/match_analytics.hpp"
-#include "ui/motion/vibration_manager.hpp"
+#include "services/feedback/feedback.hpp"
+#include "services/flow/scene_change.hpp"
 
 namespace Tarkamon {
 
 void MatchMaker::Start() {
-  if (auto* socket = SocketConnection::Instance()) {
-    socket->OnMessage.Add(this, &MatchMaker::OnMessage);
-    subscribed = true;
-  }
-}
-
-void MatchMaker::OnDestroy() {
-  if (!subscribed) return;
-  if (auto* socket = SocketConnection::Instance()) socket->OnMessage.Remove(this, &MatchMaker::OnMessage);
-  subscribed = false;
+  if (auto* socket = SocketConnection::Instance()) messages = socket->OnMessage.Connect(this, &MatchMaker::OnMessage);
 }
 
 void MatchMaker::OnMessage(const std::string& json) {
@@ -64,9 +55,10 @@ engine::Task<void> MatchMaker::handleMessage(std::string json) {
       engine::Task<void> storing = session->SetMatchedPlayer(std::move(*player));
       co_await storing;
       engine::log::Info("[Socket] Player Matched: {}", name);
-      MatchHooks::PlaySound("SFX_FoundMatch_4", 1);
-      VibrationManager::Vibrate(25);
-      auto load = engine::Engine::Current().LoadSceneAsync(gameScene, true);
+      feedback::PlaySound("SFX_FoundMatch_4", 1);
+      feedback::Vibrate(25);
+      auto load = flow::GoAsync(gameScene, true);
+      if (!load) throw std::runtime_error("there is no engine to load the scene '" + gameScene + "'");
       engine::Task<void> loaded = engine::WaitUntil([load] { return load->IsDone(); });
       co_await loaded;
       if (load->Failed()) throw std::runtime_error("the scene '" + gameScene + "' could not be loaded");

@@ -13,6 +13,7 @@
 
 #include "engine/async/task.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
 #include "services/flow/scene_names.hpp"
 
 namespace Tarkamon {
@@ -27,12 +28,11 @@ class MatchMaker : public engine::Component {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
   engine::Task<void> handleMessage(std::string json);
 
-  bool subscribed = false;
+  engine::ScopedConnection messages;
 };
 
 }  // namespace Tarkamon

@@ -41,8 +41,8 @@ class NetworkMonitor : public engine::PersistentSingleton<NetworkMonitor> {
   std::string pingUrl;  // the configuration value "ping_url"
   int requestTimeout = 3;
 
-  engine::Event<> OnDisconnected;
-  static inline engine::Event<> OnConnected;
+  engine::Event<NetworkMonitor> OnDisconnected;
+  static inline engine::Event<NetworkMonitor> OnConnected;
 
   bool IsOnline() const { return isOnline; }
 
@@ -51,6 +51,8 @@ class NetworkMonitor : public engine::PersistentSingleton<NetworkMonitor> {
   std::function<bool()> NetworkAvailable;
   // Runs one HTTP request (engine::http::SendAsync on the default client by default).
   std::function<engine::Task<engine::http::Response>(engine::http::Request)> SendRequest;
+  // Raises OnConnected as a regained link does, for tests of the components that follow it.
+  static void RaiseConnectedForTest() { OnConnected.Raise(); }
 
  protected:
   void Start() override;

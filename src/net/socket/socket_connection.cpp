@@ -19,6 +19,8 @@
 #include "net/socket/network_monitor.hpp"
 #include "net/socket/reconnect_policy.hpp"
 #include "protocol/wire/game_message.hpp"
+#include "services/flow/scene_change.hpp"
+#include "services/flow/scene_flow.hpp"
 #include "services/flow/scene_names.hpp"
 
 namespace Tarkamon {
@@ -29,9 +31,9 @@ double Now() { return engine::Time::RealtimeSinceStartup(); }
 constexpr ReconnectPolicy kReconnectPolicy{SocketConnection::MAX_RETRY_ATTEMPTS, SocketConnection::RETRY_BASE_DELAY,
                                            SocketConnection::RETRY_DELAY_CAP};
 
-// The text as a log line may carry it: invalid UTF-8 becomes U+FFFD. The frame itself is passed on as received,
-// so that its readers reject it.
-std::string ForLog(const std::string& bytes) { return engine::utf8::Clean(bytes); }
+// The text as a log line may carry it: its head only (a frame may be megabytes), invalid UTF-8 as U+FFFD. The
+// frame itself is passed on as received, so that its readers reject it.
+std::string ForLog(const std::string& bytes) { return engine::utf8::Clean(engine::log::Excerpt(bytes)); }
 
 double UniformJitter() {
   static std::mt19937 random{std::random_device{}()};
@@ -39,9 +41,7 @@ double UniformJitter() {
   return d(random);
 }
 
-void LoadStartupScene() {
-  if (auto* e = engine::Engine::TryCurrent()) e->LoadScene(flow::kLoadingScene);
-}
+void LoadStartupScene() { flow::Go(flow::AfterConnectionLost()); }
 
 }  // namespace
 
@@ -60,14 +60,12 @@ void SocketConnection::OnAwake() {}
 // Subscribed while enabled, so a connection switched off and on again still reconnects as soon as the network
 // returns.
 void SocketConnection::OnEnable() {
-  NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored);
-  NetworkMonitor::OnConnected.Add(this, &SocketConnection::OnInternetRestored);
+  internetRestored = NetworkMonitor::OnConnected.Connect(this, &SocketConnection::OnInternetRestored);
 }
 
-void SocketConnection::OnDisable() { NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored); }
+void SocketConnection::OnDisable() { internetRestored.Release(); }
 
 void SocketConnection::OnDestroy() {
-  NetworkMonitor::OnConnected.RemoveAllOf(this);
   *alive = false;
   gone.TrySetResult(true);
   websocket.Reset();
@@ -110,7 +108,7 @@ void SocketConnection::OnApplicationFocus(bool focused) {
 void SocketConnection::OnApplicationQuit() {
   reconnection.Quitting();
   intentionalDisconnect = true;
-  NetworkMonitor::OnConnected.Remove(this, &SocketConnection::OnInternetRestored);
+  internetRestored.Release();
   backgroundStartTime = -1;
   websocket.CloseQuietly();
   engine::StaticInstance<SocketConnection>::OnApplicationQuit();
@@ -143,7 +141,7 @@ engine::Task<bool> SocketConnection::Connect() {
     reconnection.AttemptStarting(hasConnected);
     websocket.Retire();
     engine::log::Info("[Socket] Connecting... ({}/{})", retryCount + 1, MAX_RETRY_ATTEMPTS);
-    opening = websocket.Open(SOCKET_URL(), token);
+    opening = websocket.Open(SOCKET_URL(), token, MAX_FRAME_BYTES);
 
     // Named tasks: GCC 12 mishandles some temporaries in a co_await operand.
     engine::Task<bool> outcome = opening->Outcome();

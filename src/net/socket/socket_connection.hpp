@@ -17,6 +17,7 @@
 // (reconnection_observer) makes the analytics calls. This class keeps the state and takes the decisions between.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   static constexpr double CONNECT_TIMEOUT = 10.0;
   static constexpr double RETRY_JITTER = 1.5;  // uniform in [0, RETRY_JITTER] s, added to each retry delay
   static constexpr double RETRY_DELAY_CAP = 30.0;
+  // No frame of the game comes near this (a whole state with its questions is ~25 KB): a longer one fails the
+  // connection as soon as its header says so, and is never buffered.
+  static constexpr std::size_t MAX_FRAME_BYTES = 256 * 1024;
 
   static constexpr const char* kSocketUrlSetting = "socket_url";
   static constexpr const char* kFaqUrlSetting = "faq_url";
@@ -53,14 +57,14 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   SocketConnection();
   ~SocketConnection() override;
 
-  engine::Event<const std::string&> OnMessage;
-  engine::Event<> OnSocketConnected;
-  engine::Event<> OnSocketDisconnected;
+  engine::Event<SocketConnection, const std::string&> OnMessage;
+  engine::Event<SocketConnection> OnSocketConnected;
+  engine::Event<SocketConnection> OnSocketDisconnected;
 
   // The link was given up on: the last retry failed, or the app stayed too long in the background. The interface
   // tells the player (it subscribes from its side) and calls AcknowledgeLinkLoss when they dismiss the message.
   enum class LinkLoss { RetriesExhausted, Background };
-  engine::Event<LinkLoss> OnLinkLost;
+  engine::Event<SocketConnection, LinkLoss> OnLinkLost;
   // Clears the failure that was shown and goes back to the start-up scene.
   void AcknowledgeLinkLoss(LinkLoss loss);
 
@@ -87,6 +91,8 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   static double NextJitter();
   static void SetJitter(std::function<double()> source);  // an empty source is the uniform one
   static void ResetJitter();
+  // Raises OnMessage with one inbound text, as a received frame does, for tests of its subscribers.
+  void RaiseMessageForTest(const std::string& text) { OnMessage.Raise(text); }
 
   // --- State, read by tests and diagnostics --------------------------------------------------------------------
   int RetryCount() const { return retryCount; }
@@ -141,6 +147,7 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   // Completed when this component goes away, so an attempt still racing its time-out ends without touching it.
   engine::TaskCompletionSource<bool> gone;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  engine::ScopedConnection internetRestored;
 
   static std::function<double()>& jitterSource();  // empty: uniform
 };

@@ -22,11 +22,9 @@ void LogSendFailure(const std::string& error) {
 }  // namespace
 
 void SocketLink::Opening::StopListening() {
-  if (!client || !listening) return;
-  listening = false;
-  client->OnOpen.Remove(opened);
-  client->OnError.Remove(errored);
-  client->OnClose.Remove(closed);
+  opened.Release();
+  errored.Release();
+  closed.Release();
 }
 
 SocketLink::SocketLink(Handlers handlers) : handlers(std::move(handlers)) {}
@@ -41,9 +39,12 @@ bool SocketLink::IsOpenOrConnecting() const {
 
 // --- Opening -------------------------------------------------------------------------------------------------
 
-std::unique_ptr<SocketLink::Opening> SocketLink::Open(const std::string& url, const std::string& token) {
+std::unique_ptr<SocketLink::Opening> SocketLink::Open(const std::string& url, const std::string& token,
+                                                      std::size_t maxFrameBytes) {
   engine::log::RegisterSecret(token);
-  auto client = std::make_shared<Client>(url, Client::Headers{{"Token", token}});
+  engine::net::WebSocketOptions options;
+  options.maxMessageBytes = maxFrameBytes;
+  auto client = std::make_shared<Client>(url, Client::Headers{{"Token", token}}, options);
   websocket = client;
   auto opening = std::make_unique<Opening>();
   opening->client = client;
@@ -51,10 +52,10 @@ std::unique_ptr<SocketLink::Opening> SocketLink::Open(const std::string& url, co
   // The forwarding handlers first: a completion resumes its awaiter at once, so whoever awaits the outcome must
   // find the owner's handler already run.
   AttachHandlers(*client);
-  opening->opened = client->OnOpen.Add([completion]() mutable { completion.TrySetResult(true); });
-  opening->errored = client->OnError.Add([completion](const std::string&) mutable { completion.TrySetResult(false); });
-  opening->closed = client->OnClose.Add([completion](int) mutable { completion.TrySetResult(false); });
-  opening->listening = true;
+  opening->opened = client->OnOpen.Connect([completion]() mutable { completion.TrySetResult(true); });
+  opening->errored =
+      client->OnError.Connect([completion](const std::string&) mutable { completion.TrySetResult(false); });
+  opening->closed = client->OnClose.Connect([completion](int) mutable { completion.TrySetResult(false); });
   client->Connect();
   return opening;
 }
@@ -100,24 +101,20 @@ void SocketLink::OnMessage(const std::string& bytes) {
 }
 
 void SocketLink::AttachHandlers(Client& client) {
-  client.OnOpen.Add(this, &SocketLink::OnOpen);
-  client.OnError.Add(this, &SocketLink::OnError);
-  client.OnClose.Add(this, &SocketLink::OnClose);
-  client.OnMessage.Add(this, &SocketLink::OnMessage);
+  clientHandlers = {
+      client.OnOpen.Connect(this, &SocketLink::OnOpen), client.OnError.Connect(this, &SocketLink::OnError),
+      client.OnClose.Connect(this, &SocketLink::OnClose), client.OnMessage.Connect(this, &SocketLink::OnMessage)};
 }
 
-void SocketLink::DetachHandlers(Client& client) {
-  client.OnOpen.Remove(this, &SocketLink::OnOpen);
-  client.OnError.Remove(this, &SocketLink::OnError);
-  client.OnClose.Remove(this, &SocketLink::OnClose);
-  client.OnMessage.Remove(this, &SocketLink::OnMessage);
+void SocketLink::DetachHandlers() {
+  for (auto& handler : clientHandlers) handler.Release();
 }
 
 // --- Letting go ----------------------------------------------------------------------------------------------
 
 void SocketLink::Retire() {
   if (!websocket) return;
-  DetachHandlers(*websocket);
+  DetachHandlers();
   retired.push_back({std::move(websocket), false});
   websocket.reset();
 }
@@ -135,7 +132,7 @@ void SocketLink::CloseQuietly() {
 }
 
 void SocketLink::Reset() {
-  if (websocket) DetachHandlers(*websocket);
+  DetachHandlers();
   websocket.reset();
   retired.clear();
 }

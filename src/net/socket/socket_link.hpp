@@ -7,6 +7,8 @@
 // runs inside Dispatch(), one event at a time, in order.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,8 +53,7 @@ class SocketLink {
     friend class SocketLink;
     std::shared_ptr<Client> client;
     engine::TaskCompletionSource<bool> completion;
-    engine::EventHandle opened = 0, errored = 0, closed = 0;
-    bool listening = false;
+    engine::ScopedConnection opened, errored, closed;
   };
 
   explicit SocketLink(Handlers handlers);
@@ -64,9 +65,9 @@ class SocketLink {
   bool IsOpen() const;
   bool IsOpenOrConnecting() const;
 
-  // Makes a new current client for url and starts connecting it (the token is registered as a log secret first).
-  // The current client, if any, must have been retired.
-  std::unique_ptr<Opening> Open(const std::string& url, const std::string& token);
+  // Makes a new current client for url and starts connecting it (the token is registered as a log secret first);
+  // a frame longer than maxFrameBytes fails the connection. The current client, if any, must have been retired.
+  std::unique_ptr<Opening> Open(const std::string& url, const std::string& token, std::size_t maxFrameBytes);
   // The opening's client is the current one, or there is none: nothing newer has taken over.
   bool IsCurrent(const Opening& opening) const;
 
@@ -100,7 +101,7 @@ class SocketLink {
   void OnClose(int code);
   void OnMessage(const std::string& bytes);
   void AttachHandlers(Client& client);
-  void DetachHandlers(Client& client);
+  void DetachHandlers();
 
   Handlers handlers;
   std::shared_ptr<Client> websocket;
@@ -109,6 +110,7 @@ class SocketLink {
     bool closedSeen = false;
   };
   std::vector<Retired> retired;
+  std::array<engine::ScopedConnection, 4> clientHandlers;  // on the current client only
 };
 
 }  // namespace Tarkamon

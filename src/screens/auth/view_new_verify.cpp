@@ -15,6 +15,7 @@
 #include "screens/auth/view_phone_number.hpp"
 #include "screens/auth/view_verify.hpp"
 #include "screens/auth/view_wait.hpp"
+#include "services/flow/scene_change.hpp"
 #include "services/flow/scene_flow.hpp"
 #include "ui/error_panel/error_panel.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -90,9 +91,7 @@ engine::Task<void> View_NewVerify::ValidateAuth() {
 }
 
 void View_NewVerify::ValidateComplete() {
-  auto load = [] {
-    if (auto* e = engine::Engine::TryCurrent()) e->LoadSceneAsync(flow::AfterNewPlayerSignIn(), true);
-  };
+  auto load = [] { flow::GoAsync(flow::AfterNewPlayerSignIn(), true); };
   if (!continueButton) return load();
   engine::tween::Scale(continueButton->GetNode(), 0.9f, 0.1f).SetEase(engine::tween::Ease::InBack).OnComplete(load);
 }

@@ -21,7 +21,8 @@
 #include "screens/auth/view_register.hpp"
 #include "screens/auth/view_verify.hpp"
 #include "screens/auth/view_wait.hpp"
-#include "services/flow/scene_names.hpp"
+#include "services/flow/scene_change.hpp"
+#include "services/flow/scene_flow.hpp"
 #include "ui/error_panel/error_panel.hpp"
 #include "ui/numbers/number_converter.hpp"
 #include "ui/theme/widgets.hpp"
@@ -121,9 +122,7 @@ engine::Task<void> View_PhoneNumber::SendCode() {
   ErrorPanel* panel = ErrorPanel::Instance();
   if (!panel) co_return;
   if (failure.code == 401) {
-    panel->ShowError(ErrorCodeManager::GetMessage(401), [] {
-      if (auto* e = engine::Engine::TryCurrent()) e->LoadSceneAsync(flow::kAuthScene, true);
-    });
+    panel->ShowError(ErrorCodeManager::GetMessage(401), [] { flow::GoAsync(flow::AfterRefusedSignIn(), true); });
   } else {
     // Every other refusal is shown too, so a tap on continue never ends in silence.
     panel->ShowError(ErrorCodeManager::GetMessage(failure.code), [] {});

@@ -11,6 +11,7 @@
 #include "net/rest/api/auth_event_api.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "screens/auth/view_phone_number.hpp"
+#include "services/flow/scene_change.hpp"
 #include "services/flow/scene_flow.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -43,7 +44,7 @@ engine::Task<void> View_Register::RegisterGuest() {
     engine::log::Error("[Auth] Guest registration failed: {}", e.what());
   }
   if (*life) registering = false;
-  if (auto* e = engine::Engine::TryCurrent()) e->LoadSceneAsync(flow::AfterSignIn(), true);
+  flow::GoAsync(flow::AfterSignIn(), true);
 }
 
 }  // namespace Tarkamon

@@ -14,6 +14,7 @@
 #include "screens/auth/auth_failures.hpp"
 #include "screens/auth/view_phone_number.hpp"
 #include "screens/auth/view_wait.hpp"
+#include "services/flow/scene_change.hpp"
 #include "services/flow/scene_flow.hpp"
 #include "ui/error_panel/error_panel.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -68,9 +69,7 @@ engine::Task<void> View_Verify::ValidateAuth() {
 }
 
 void View_Verify::ValidateComplete() {
-  auto load = [] {
-    if (auto* e = engine::Engine::TryCurrent()) e->LoadSceneAsync(flow::AfterSignIn(), true);
-  };
+  auto load = [] { flow::GoAsync(flow::AfterSignIn(), true); };
   if (!continueButton) return load();
   engine::tween::Scale(continueButton->GetNode(), 0.9f, 0.2f).SetEase(engine::tween::Ease::InBack).OnComplete(load);
 }

@@ -1,8 +1,10 @@
 #include "screens/loading/loading_manager.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,8 +35,8 @@
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "screens/loading/loading_ui.hpp"
+#include "services/flow/scene_change.hpp"
 #include "services/flow/scene_flow.hpp"
-#include "services/flow/scene_names.hpp"
 #include "ui/error_panel/error_panel.hpp"
 
 namespace Tarkamon {
@@ -45,6 +47,16 @@ constexpr float kActivationProgress = 0.9f;
 
 double Now() { return engine::Time::RealtimeSinceStartup(); }
 double MillisecondsSince(double started) { return (Now() - started) * 1000.0; }
+
+// A version tag as backends write them ("v0.2-beta"): short, and letters, digits and ". _ + -" only.
+bool LooksLikeVersion(std::string_view text) {
+  constexpr std::size_t kMaxVersionBytes = 64;
+  if (text.empty() || text.size() > kMaxVersionBytes) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_' ||
+           c == '+' || c == '-';
+  });
+}
 
 engine::analytics::PrimaryService& Primary() { return engine::analytics::PrimaryService::Instance(); }
 
@@ -70,7 +82,23 @@ void LoadingManager::Start() {
   recordSplashEvents = !startupCompleted;
   if (deviceID) deviceID->SetText(engine::device::UniqueIdentifier());
   updateUrl = kMyketUpdateUrl;
+  ShowSettingsNotice();
   Restart();
+}
+
+void LoadingManager::ShowSettingsNotice() {
+  if (!_loadingUI) return;
+  switch (engine::settings::Current().Trouble()) {
+    case engine::StoreTrouble::None:
+      _loadingUI->SetNotice("");
+      break;
+    case engine::StoreTrouble::NotOpened:
+      _loadingUI->SetNotice(kSettingsNotOpenedText);
+      break;
+    case engine::StoreTrouble::WriteFailed:
+      _loadingUI->SetNotice(kSettingsNotSavedText);
+      break;
+  }
 }
 
 void LoadingManager::Restart() {
@@ -113,6 +141,7 @@ engine::Task<void> LoadingManager::ExecuteLoadingQueue() {
     } catch (...) {
       failure = std::current_exception();
     }
+    ShowSettingsNotice();  // a step's write may be the one the disk refused
 
     if (failure) {
       bool refused = false;
@@ -166,16 +195,32 @@ void LoadingManager::ShowRestartPanel(const std::string& message) {
     // Once the sequence has left its scene, the restart is a fresh pass through it.
     if (LoadingManager* manager = self.Get())
       manager->Restart();
-    else if (auto* e = engine::Engine::TryCurrent())
-      e->LoadScene(flow::kLoadingScene);
+    else
+      flow::Go(flow::Startup());
   });
 }
 
 // --- Steps -------------------------------------------------------------------------------------------------------
 
 engine::Task<void> LoadingManager::CheckVersion() {
-  engine::Task<std::string> asking = ServerAPI::Get();
-  const std::string version = co_await asking;
+  std::string version;
+  std::string notAVersion;
+  try {
+    engine::Task<std::string> asking = ServerAPI::Get();
+    version = co_await asking;
+  } catch (const ApiException&) {
+    throw;
+  } catch (const std::exception& e) {
+    notAVersion = e.what();
+  }
+  if (notAVersion.empty() && !LooksLikeVersion(version))
+    notAVersion = "'" + engine::log::Excerpt(version, 64) + "' is not a version";
+  // Whatever answered is not our backend (a portal page, a proxy, a broken reply): telling the player to update
+  // would send them to a store for nothing, so it is the connection that failed.
+  if (!notAVersion.empty()) {
+    engine::log::Warning("[Loading] The version answer is not a version: {}", notAVersion);
+    throw ApiException(std::nullopt, "Error [200]: the version answer is not a version", 200);
+  }
   if (version == TarkamonClient::ServerVersion()) co_return;
   engine::log::Warning("[Loading] The backend runs version '{}'; this client expects '{}'", version,
                        TarkamonClient::ServerVersion());
@@ -320,8 +365,8 @@ engine::Task<void> LoadingManager::LoadAndActivateScene(std::optional<std::strin
                                                       TarkamonClient::User() != nullptr, activeGameResponse.Active);
   nextScene = target;
   engine::log::Info("[Loading] Next scene: {}", target);
-  std::shared_ptr<engine::AsyncOperation> load = engine::Engine::Current().LoadSceneAsync(target, false);
-  if (load->Failed()) throw std::runtime_error("the scene '" + target + "' cannot be loaded");
+  std::shared_ptr<engine::AsyncOperation> load = flow::GoAsync(target, false);
+  if (!load || load->Failed()) throw std::runtime_error("the scene '" + target + "' cannot be loaded");
   engine::Task<void> ready = engine::WaitUntil([load] { return load->Progress() >= kActivationProgress; });
   co_await ready;
   if (_loadingUI) {

@@ -6,7 +6,9 @@
 // to the tutorial; any other backend failure, a transport failure or an unexpected exception stops the queue with
 // the error panel, whose button runs every step again from the version check; a backend of another version leaves
 // the update prompt on screen and the run goes no further; a socket that cannot connect shows its own panel while
-// the queue goes on. The "SplashScreen:" timing events are sent on the first pass of a run only.
+// the queue goes on. The "SplashScreen:" timing events are sent on the first pass of a run only. While the stored
+// settings cannot be kept on disk (a file that would not open, a disk that refused a write), the notice line says
+// so from the scene's start and after every step.
 #pragma once
 
 #include <deque>
@@ -40,6 +42,11 @@ class LoadingManager : public engine::Singleton<LoadingManager> {
   static constexpr const char* kUpdateText = "لطفا بازی رو بروزرسانی کنید";
   static constexpr const char* kSocketFailedText = "اتصال با سرور برقرار نشد. دوباره تلاش کنید";
   static constexpr const char* kWelcomeText = "به تارکامون خوش اومدی";
+  // Shown under the progress bar while the stored settings are kept in memory only (engine::StoreTrouble).
+  static constexpr const char* kSettingsNotOpenedText =
+      "فایل تنظیمات بازی باز نشد؛ تا بستن بازی چیزی ذخیره نمی\u200cشود";
+  static constexpr const char* kSettingsNotSavedText =
+      "حافظه دستگاه پر است یا اجازه نوشتن نمی\u200cدهد؛ تنظیمات ذخیره نمی\u200cشود";
   static constexpr const char* kGaUserIdKey = "ga_user_id";
   static constexpr const char* kTutorialKey = "Tuturial";
 
@@ -88,6 +95,7 @@ class LoadingManager : public engine::Singleton<LoadingManager> {
   void Restart();
   void ShowRestartPanel(const std::string& message);
   void ShowUpdatePrompt();
+  void ShowSettingsNotice();
 
   std::deque<LoadingTask> _loadingQueue;
   IsActiveGameResponse activeGameResponse;

@@ -65,6 +65,8 @@ void Build(engine::Scene&) {
   ui->progressBar = theme::MakeProgressBar(canvas, "progressBar", {0, -480}, {880, 72}, theme::Gold, true);
   ui->statusPer = theme::MakeLabel(canvas, "statusPer", "", theme::BodySize, {0, -580}, {400, 80}, theme::Gold,
                                    TextAnchor::MiddleCenter);
+  ui->noticeText = theme::MakeFittedLabel(canvas, "noticeText", "", theme::MinimumTextSize, {0, -700}, {960, 90},
+                                          theme::OnDark, TextAnchor::MiddleCenter);
   engine::Text* device = theme::MakeFittedLabel(
       canvas, "deviceID", "", theme::MinimumTextSize, {0, -960 + theme::SafeMargin + 40}, {960, 60},
       {theme::OnDark.r, theme::OnDark.g, theme::OnDark.b, 0.45f}, TextAnchor::MiddleCenter);

@@ -12,6 +12,8 @@ namespace Tarkamon {
 
 void LoadingUI::SetStatus(std::string_view status) { theme::SetLabel(statusText, status); }
 
+void LoadingUI::SetNotice(std::string_view notice) { theme::SetLabel(noticeText, notice); }
+
 void LoadingUI::UpdateProgress(float progress) {
   if (progressBar) {
     theme::ProgressBar* bar = progressBar;

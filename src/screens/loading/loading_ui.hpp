@@ -1,4 +1,5 @@
-// The loading screen's display: the current step's description, a progress bar from 0 to 1 and the percentage.
+// The loading screen's display: the current step's description, a progress bar from 0 to 1 and the percentage, and
+// a small notice line for what the player should know about this device (settings that will not be kept).
 #pragma once
 
 #include <string_view>
@@ -21,8 +22,11 @@ class LoadingUI : public engine::Component {
   theme::ProgressBar* progressBar = nullptr;
   engine::Text* statusText = nullptr;
   engine::Text* statusPer = nullptr;
+  engine::Text* noticeText = nullptr;
 
   void SetStatus(std::string_view status);
+  // Empty hides the line.
+  void SetNotice(std::string_view notice);
   // Moves the bar to progress over 0.3 s and shows the whole percentage (truncated) followed by "%".
   void UpdateProgress(float progress);
 

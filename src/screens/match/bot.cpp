@@ -24,16 +24,7 @@ Game_QuestionPanel* QuestionPanel() {
 }  // namespace
 
 void Bot::Start() {
-  if (Game* game = Game::Instance()) {
-    game->OnTurnChanged.Add(this, &Bot::OnTurnChanged);
-    subscribed = true;
-  }
-}
-
-void Bot::OnDestroy() {
-  if (!subscribed) return;
-  if (Game* game = Game::Instance()) game->OnTurnChanged.Remove(this, &Bot::OnTurnChanged);
-  subscribed = false;
+  if (Game* game = Game::Instance()) turnChanged = game->OnTurnChanged.Connect(this, &Bot::OnTurnChanged);
 }
 
 void Bot::Init(Tile* tile, const std::string& id) {

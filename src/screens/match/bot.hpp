@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/async/routine.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/single_instance.hpp"
 #include "protocol/wire/game_state.hpp"
 
@@ -43,7 +44,6 @@ class Bot : public engine::Singleton<Bot> {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void StartBotTurn();
@@ -55,7 +55,7 @@ class Bot : public engine::Singleton<Bot> {
 
   engine::RoutineHandle botRoutine;
   std::mt19937 random{std::random_device{}()};
-  bool subscribed = false;
+  engine::ScopedConnection turnChanged;
 };
 
 }  // namespace Tarkamon::scene

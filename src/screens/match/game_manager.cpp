@@ -13,7 +13,6 @@
 #include "game/actions/game_server_action.hpp"
 #include "game/dispatch/game.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "screens/match/bot.hpp"
 #include "screens/match/camera/camera_controller.hpp"
@@ -23,6 +22,7 @@
 #include "screens/match/panels/game_end_panel.hpp"
 #include "screens/match/panels/game_intro_panel.hpp"
 #include "screens/match/panels/game_profiles_panel.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/motion/cloud_anim.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -68,23 +68,23 @@ void GameManager::TrySubscribe() {
   Game* game = Game::Instance();
   if (!game || _isSubscribed) return;
   if (!tileManager) tileManager = GetComponent<TileManager>();
-  game->SubscribeToGameState(this, &GameManager::OnGameStateUpdated);
+  stateUpdated = game->SubscribeToGameState(this, &GameManager::OnGameStateUpdated);
   // After the map's own handler, so the map exists before the bar fills its tiles; only for states that arrive
   // from now on, as the bar's own subscription covers the one held.
-  game->OnGameStateUpdated.Add(this, &GameManager::HandStateToPlayersBar);
-  game->OnGameStarted.Add(this, &GameManager::OnGameStarted);
-  game->OnGameEnd.Add(this, &GameManager::OnGameEnd);
+  barState = game->OnGameStateUpdated.Connect(this, &GameManager::HandStateToPlayersBar);
+  gameStarted = game->OnGameStarted.Connect(this, &GameManager::OnGameStarted);
+  gameEnded = game->OnGameEnd.Connect(this, &GameManager::OnGameEnd);
   _isSubscribed = true;
 }
 
 void GameManager::OnDisable() {
   Game* game = Game::Instance();
   if (!game || !_isSubscribed) return;
-  game->UnsubscribeFromGameState(this, &GameManager::OnGameStateUpdated);
-  game->OnGameStateUpdated.Remove(this, &GameManager::HandStateToPlayersBar);
-  game->OnGameStarted.Remove(this, &GameManager::OnGameStarted);
-  game->OnGameEnd.Remove(this, &GameManager::OnGameEnd);
-  game->OnEndGameRewardReceived.Remove(this, &GameManager::OnEndGameRewardReceived);
+  stateUpdated.Release();
+  barState.Release();
+  gameStarted.Release();
+  gameEnded.Release();
+  rewardReceived.Release();
   rewardSubscribed = false;
   _isSubscribed = false;
 }
@@ -93,7 +93,7 @@ void GameManager::Start() {
   ShowClouds(cloudParent, true);
   TrySubscribe();
   if (Game* game = Game::Instance(); game && !rewardSubscribed) {
-    game->OnEndGameRewardReceived.Add(this, &GameManager::OnEndGameRewardReceived);
+    rewardReceived = game->OnEndGameRewardReceived.Connect(this, &GameManager::OnEndGameRewardReceived);
     rewardSubscribed = true;
   }
   tileManager = GetComponent<TileManager>();
@@ -138,7 +138,7 @@ engine::Task<void> GameManager::PlayIntro() {
 void GameManager::OnGameStarted(const std::string&) {
   if (CloudShown(cloudParent)) cloudParent->StartCloud();
   if (waitOtherPlayer) engine::tween::Fade(waitOtherPlayer, 0.0f, 0.5f);
-  MatchHooks::PlaySound("SFX_Cloud");
+  feedback::PlaySound("SFX_Cloud");
   engine::Camera* camera = engine::Camera::Main();
   if (!camera) return;
   StopFraming();
@@ -157,8 +157,8 @@ void GameManager::OnGameEnd(const GameEndModel& model) {
   isGameend = true;
   ShowClouds(cloudParent, false);
   SetCameraControl(false);
-  MatchHooks::StopSound("SFX_clocktick");
-  MatchHooks::StopSound("SFX_Cloud");
+  feedback::StopSound("SFX_clocktick");
+  feedback::StopSound("SFX_Cloud");
   engine::Camera* camera = engine::Camera::Main();
   engine::Weak<GameManager> self(this);
   auto finish = [self, model] {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/async/task.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/single_instance.hpp"
 #include "engine/render/texture.hpp"
 #include "protocol/wire/game_state.hpp"
@@ -58,6 +59,7 @@ class GameManager : public engine::Singleton<GameManager> {
 
   bool _isSubscribed = false;
   bool rewardSubscribed = false;
+  engine::ScopedConnection stateUpdated, barState, gameStarted, gameEnded, rewardReceived;
 };
 
 }  // namespace Tarkamon::scene

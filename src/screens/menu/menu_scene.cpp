@@ -85,25 +85,18 @@ void PersistentServices() {
 class ConnectionWatch : public engine::Component {
  protected:
   void Start() override {
-    socket = SocketConnection::Instance();
+    SocketConnection* socket = SocketConnection::Instance();
     if (!socket) return;
-    lost = socket->OnSocketDisconnected.Add([] {
+    lost = socket->OnSocketDisconnected.Connect([] {
       if (UiController* c = UiController::Instance()) c->OpenView<NoConnectionMenu>();
     });
-    back = socket->OnSocketConnected.Add([] {
+    back = socket->OnSocketConnected.Connect([] {
       if (UiController* c = UiController::Instance()) c->CloseView<NoConnectionMenu>();
     });
   }
-  void OnDestroy() override {
-    if (SocketConnection* s = socket.Get()) {
-      s->OnSocketDisconnected.Remove(lost);
-      s->OnSocketConnected.Remove(back);
-    }
-  }
 
  private:
-  engine::Weak<SocketConnection> socket;
-  engine::EventHandle lost, back;
+  engine::ScopedConnection lost, back;
 };
 
 void Build(engine::Scene&) {

@@ -13,8 +13,9 @@
 #include "engine/ui/text.hpp"
 #include "engine/video/video_player.hpp"
 #include "screens/tutorial/tuturial_manager.hpp"
-#include "services/feedback/game_services.hpp"
-#include "services/flow/scene_names.hpp"
+#include "services/feedback/feedback.hpp"
+#include "services/flow/scene_change.hpp"
+#include "services/flow/scene_flow.hpp"
 
 namespace Tarkamon {
 
@@ -22,12 +23,8 @@ namespace Tarkamon {
 
 void Tuturial::Start() {
   if (rawImage) engine::tween::Scale(rawImage->GetNode(), 0.7f, 1);
-  if (videoPlayer) videoPlayer->loopPointReached.Add(this, &Tuturial::OnvideoEnd);
+  if (videoPlayer) videoEnded = videoPlayer->loopPointReached.Connect(this, &Tuturial::OnvideoEnd);
   GoNext();
-}
-
-void Tuturial::OnDestroy() {
-  if (videoPlayer) videoPlayer->loopPointReached.RemoveAllOf(this);
 }
 
 void Tuturial::GoNext() {
@@ -41,13 +38,13 @@ void Tuturial::GoNext() {
   if (videoPlayer) videoPlayer->Stop();
   engine::settings::Current().SetInt(TuturialManager::kFlagKey, 1);
   engine::log::Info("[Tutorial] Video walkthrough finished");
-  engine::Engine::Current().LoadSceneAsync(flow::kLoadingScene, true);
+  flow::GoAsync(flow::AfterTutorial(), true);
 }
 
 void Tuturial::PartStart() {
   ++index;
   const Parts& part = tParts[index];
-  if (!part.audioName.empty()) services::PlaySfx(part.audioName);
+  if (!part.audioName.empty()) feedback::PlaySound(part.audioName);
   if (part.isAvatar && avatar) avatar->Play();
   if (videoPlayer) {
     videoPlayer->clip = part.clip;
@@ -92,7 +89,7 @@ void TAvatar::Play() {
 void TAvatar::Update() {
   if (engine::Input::GetMouseButtonDown(engine::mouse::kLeft)) {
     Clicked();
-    services::PlaySfx("SFX_Click_2");
+    feedback::PlaySound("SFX_Click_2");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/math.hpp"
 #include "engine/render/texture.hpp"
 
@@ -64,10 +65,10 @@ class Tuturial : public engine::Component {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
   bool ended = false;
+  engine::ScopedConnection videoEnded;
 };
 
 class TAvatar : public engine::Component {

@@ -24,9 +24,9 @@
 #include "engine/ui/text.hpp"
 #include "net/rest/api/auth_event_api.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
-#include "services/feedback/game_services.hpp"
-#include "services/floating_text/hover_text_spawner.hpp"
-#include "services/flow/scene_names.hpp"
+#include "services/feedback/feedback.hpp"
+#include "services/flow/scene_change.hpp"
+#include "services/flow/scene_flow.hpp"
 #include "ui/numbers/persian_text_utility.hpp"
 
 namespace Tarkamon {
@@ -42,9 +42,7 @@ void Apply(const std::vector<engine::Node*>& show, const std::vector<engine::Nod
     if (n) n->SetActive(false);
 }
 
-void QueueHoverText(const std::string& id) {
-  if (auto* spawner = HoverTextSpawner::Instance()) spawner->SendHoverText(id);
-}
+void QueueHoverText(const std::string& id) { feedback::ShowHoverText(id); }
 
 bool PrimaryPressed() {
   if (engine::Input::GetMouseButtonDown(engine::mouse::kLeft)) return true;
@@ -58,7 +56,7 @@ void Mirzolan::StartAction() { Apply(avtiveAction, deactiveAction); }
 void Mirzolan::StartEndAction() { Apply(avtiveEndAction, deactiveEndAction); }
 
 void TuturialManager::Start() {
-  services::PlaySfx("SFX_StartWar_2");
+  feedback::PlaySound("SFX_StartWar_2");
   if (avatar) avatarGroup = avatar->GetComponent<engine::CanvasGroup>();
   if (touchRect) touchRect->onClick.AddListener([this] { ShowMirzolan(); });
   if (uiTouchRect) uiTouchRect->onClick.AddListener([this] { ShowMirzolan(); });
@@ -105,7 +103,7 @@ engine::Task<void> TuturialManager::ShowMirzolanByDelay() {
 
   if (index != currentTuturialPart || ended) co_return;
   Mirzolan& now = mirzolans[index];
-  if (!now.clipName.empty()) services::PlaySfx(now.clipName);
+  if (!now.clipName.empty()) feedback::PlaySound(now.clipName);
   timeActice = false;
   if (avatar) avatar->SetActive(true);
   now.StartAction();
@@ -124,7 +122,7 @@ void TuturialManager::NexMirzolanMassage() {
   line.StartAction();
   if (mirzolanImage) mirzolanImage->sprite = line.sprite;
   if (mirzolanMassage) mirzolanMassage->SetText(line.massage);
-  if (!line.clipName.empty()) services::PlaySfx(line.clipName);
+  if (!line.clipName.empty()) feedback::PlaySound(line.clipName);
   ++currentTuturialTouch;
 }
 
@@ -224,7 +222,7 @@ void TuturialManager::Update() {
       mirzolans[currentTuturialPart].isOponnent)
     return;
   canTouch = false;
-  services::PlaySfx("SFX_Click_2");
+  feedback::PlaySound("SFX_Click_2");
   // Lines move on only while the bubble shows them: a press during a step's delay must not skip its first line.
   if (isAvatar && avatar && avatar->ActiveSelf()) NexMirzolanMassage();
 }
@@ -250,7 +248,7 @@ void TuturialManager::Finish() {
   if (finishingNotice) finishingNotice->SetActive(true);
   engine::settings::Current().SetInt(kFlagKey, 1);
   engine::log::Info("[Tutorial] Walkthrough finished; registering the device as a guest");
-  auto load = engine::Engine::Current().LoadSceneAsync(flow::kLoadingScene, false);
+  auto load = flow::GoAsync(flow::AfterTutorial(), false);
   // "Loading" starts the session from the stored token, so it opens once the registration has ended either way.
   engine::Spawn(
       [load]() -> engine::Task<void> {

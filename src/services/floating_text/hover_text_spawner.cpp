@@ -4,20 +4,8 @@
 #include "engine/tween/shortcuts.hpp"
 #include "engine/tween/ui_shortcuts.hpp"
 #include "engine/ui/canvas_group.hpp"
-#include "game/session/match_hooks.hpp"
 
 namespace Tarkamon {
-
-void HoverTextSpawner::OnAwake() {
-  MatchHooks::Current().SendHoverText = [](const std::string& id) {
-    if (HoverTextSpawner* spawner = HoverTextSpawner::Instance()) spawner->SendHoverText(id);
-  };
-  ownsHook = true;
-}
-
-void HoverTextSpawner::OnDestroy() {
-  if (ownsHook) MatchHooks::Current().SendHoverText = nullptr;
-}
 
 void HoverTextSpawner::Start() { Group(); }
 

@@ -1,8 +1,7 @@
 // Floating texts (a persistent single instance): short notices asked for by a text id that rise from the spawn point
 // and fade, one at a time, in the order they were asked for. Each takes moveTime to rise moveDistance plus 0.2 s to
 // fade (1.2 s with the defaults), then the next starts. An id without a HoverItem is skipped at once, silently.
-// The queue lives across scene changes with the spawner. While it exists it is the match code's SendHoverText
-// (MatchHooks).
+// The queue lives across scene changes with the spawner. The game asks for texts through the feedback service.
 #pragma once
 
 #include <deque>
@@ -39,9 +38,7 @@ class HoverTextSpawner : public engine::PersistentSingleton<HoverTextSpawner> {
   engine::Node* Showing() const { return showing.Get(); }
 
  protected:
-  void OnAwake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void ShowNext();
@@ -51,7 +48,6 @@ class HoverTextSpawner : public engine::PersistentSingleton<HoverTextSpawner> {
   std::deque<std::string> messageQueue;
   bool isDisplaying = false;
   engine::Weak<engine::Node> showing;
-  bool ownsHook = false;
 };
 
 }  // namespace Tarkamon

@@ -23,8 +23,11 @@ std::string AfterSignIn() { return kLoadingScene; }
 
 std::string AfterNewPlayerSignIn() { return TutorialCompleted() ? kLoadingScene : kVideoTutorialScene; }
 
+std::string Startup() { return kLoadingScene; }
+std::string AfterRefusedSignIn() { return kAuthScene; }
 std::string AfterMatch() { return kLoadingScene; }
 std::string AfterTutorial() { return kLoadingScene; }
+std::string AfterConnectionLost() { return kLoadingScene; }
 std::string ForGuestConversion() { return kAuthScene; }
 
 }  // namespace Tarkamon::flow

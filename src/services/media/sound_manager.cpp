@@ -11,7 +11,6 @@
 #include "engine/core/node.hpp"
 #include "engine/log/log.hpp"
 #include "engine/store/settings.hpp"
-#include "game/session/match_hooks.hpp"
 
 namespace Tarkamon {
 namespace {
@@ -53,39 +52,6 @@ void SoundManager::OnAwake() {
     sfxSource->spatialBlend = 0;
     sfxSource->outputAudioMixerGroup = audioMixer->FindGroup("SFX");
   }
-  RegisterMatchHooks();
-}
-
-void SoundManager::RegisterMatchHooks() {
-  // The match code plays its effects through these while this manager exists.
-  auto& hooks = MatchHooks::Current();
-  hooks.PlayEffect = [](const std::string& id, bool loop, float volume, bool randomPitch, float minPitch,
-                        float maxPitch) {
-    if (SoundManager* sound = SoundManager::Instance())
-      sound->PlayEffect(id, loop, volume, randomPitch, minPitch, maxPitch);
-  };
-  hooks.StopEffect = [](const std::string& id) {
-    if (SoundManager* sound = SoundManager::Instance()) sound->StopEffect(id);
-  };
-  hooks.ChangeVolume = [](const std::string& soundType, float value) {
-    SoundManager* sound = SoundManager::Instance();
-    if (!sound) return;
-    if (soundType == "Music")
-      sound->ChangeVolume(SoundType::Music, value);
-    else if (soundType == "SFX")
-      sound->ChangeVolume(SoundType::SFX, value);
-    else if (soundType == "Master")
-      sound->ChangeVolume(SoundType::Master, value);
-  };
-  ownsHooks = true;
-}
-
-void SoundManager::OnDestroy() {
-  if (!ownsHooks) return;
-  auto& hooks = MatchHooks::Current();
-  hooks.PlayEffect = nullptr;
-  hooks.StopEffect = nullptr;
-  hooks.ChangeVolume = nullptr;
 }
 
 void SoundManager::Start() {

@@ -11,8 +11,8 @@
 //   joined, a failed one logs "Failed to load asset at: " + key and is dropped, a released one logs
 //   "Exception loading " + id + ": " + message and raises.
 // When it awakes it opens the audio device (engine/audio) and, unless a scene set them, makes its music source
-// (child "Music", looping, group "Music") and effect template source (child "SFX", group "SFX"), and lends the
-// match code its PlayEffect, StopEffect and ChangeVolume (MatchHooks) until it is destroyed. Main thread only.
+// (child "Music", looping, group "Music") and effect template source (child "SFX", group "SFX"). The game reaches
+// its effects and volumes through the feedback service (services/feedback). Main thread only.
 #pragma once
 
 #include <map>
@@ -28,10 +28,10 @@
 #include "engine/content/load_handle.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/single_instance.hpp"
+#include "services/feedback/sound_type.hpp"
 
 namespace Tarkamon {
 
-enum class SoundType { Master = 0, Music = 1, SFX = 2 };
 // The mixer parameter of a type: "Master", "Music", "SFX".
 std::string_view SoundTypeName(SoundType type);
 
@@ -62,13 +62,8 @@ class SoundManager : public engine::PersistentSingleton<SoundManager> {
  protected:
   void OnAwake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
-  // Sound for the match code (MatchHooks): set when this manager is created, cleared when it goes.
-  void RegisterMatchHooks();
-
-  bool ownsHooks = false;
   std::map<std::string, engine::Weak<engine::audio::AudioSource>> playingEffects;
   std::map<std::string, engine::content::LoadHandle> handleCache;
   std::mt19937 random{std::random_device{}()};

@@ -14,7 +14,7 @@
 #include "engine/tween/ui_shortcuts.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
-#include "services/feedback/game_services.hpp"
+#include "services/feedback/feedback.hpp"
 
 namespace Tarkamon {
 
@@ -61,7 +61,7 @@ void EffectSystem::RemoveEffect(const std::string& id) {
     effectQueue.push_back({id, effect->amount, false});
     if (!isProcessingQueue) engine::StartRoutine(this, ProcessQueue());
   } else {
-    services::PlaySfx(effect->soundName);
+    feedback::PlaySound(effect->soundName);
     engine::StartRoutine(this, Spend(*effect, effect->amount));
   }
 }
@@ -76,7 +76,7 @@ engine::Task<void> EffectSystem::ProcessQueue() {
     if (request.collect) {
       co_await Collect(*effect, request.amount);
     } else {
-      services::PlaySfx(effect->soundName);
+      feedback::PlaySound(effect->soundName);
       co_await Spend(*effect, request.amount);
     }
   }
@@ -84,7 +84,7 @@ engine::Task<void> EffectSystem::ProcessQueue() {
 }
 
 engine::Task<void> EffectSystem::Collect(EffectData effect, int amount) {
-  services::PlaySfx(effect.soundName);
+  feedback::PlaySound(effect.soundName);
   const int count = IconCount(amount);
   for (int i = 0; i < count; ++i) {
     engine::Node* spawn = effect.spawnPoint.Get();

@@ -6,7 +6,7 @@
 #include "engine/core/node.hpp"
 #include "engine/time/time.hpp"
 #include "engine/ui/image.hpp"
-#include "services/feedback/game_services.hpp"
+#include "services/feedback/feedback.hpp"
 
 namespace Tarkamon {
 
@@ -57,7 +57,7 @@ void FlagMotionUI::OnDrag(engine::PointerEventData& data) {
 }
 
 void FlagMotionUI::OnPointerUp(engine::PointerEventData&) {
-  if (isDragging && currentPullOffset.Length() > 70) services::PlaySfx("SFX_RubberBand", 0.5f);
+  if (isDragging && currentPullOffset.Length() > 70) feedback::PlaySound("SFX_RubberBand", 0.5f);
   isDragging = false;
 }
 

@@ -10,12 +10,10 @@ void LinkLossNotice::Update() {
   if (socket != followed.Get()) Follow(socket);
 }
 
-void LinkLossNotice::OnDestroy() { Follow(nullptr); }
-
 void LinkLossNotice::Follow(SocketConnection* socket) {
-  if (auto* old = followed.Get()) old->OnLinkLost.Remove(subscription);
   followed = engine::Weak<SocketConnection>(socket);
-  subscription = socket ? socket->OnLinkLost.Add([this](SocketConnection::LinkLoss loss) { Show(loss); }) : 0;
+  subscription = socket ? socket->OnLinkLost.Connect([this](SocketConnection::LinkLoss loss) { Show(loss); })
+                        : engine::ScopedConnection{};
 }
 
 void LinkLossNotice::Show(SocketConnection::LinkLoss loss) {

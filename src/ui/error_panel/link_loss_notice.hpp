@@ -16,14 +16,13 @@ class LinkLossNotice : public engine::Component {
 
  protected:
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void Follow(SocketConnection* socket);
   void Show(SocketConnection::LinkLoss loss);
 
   engine::Weak<SocketConnection> followed;
-  engine::EventHandle subscription{};
+  engine::ScopedConnection subscription;
 };
 
 }  // namespace Tarkamon

@@ -12,7 +12,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
-#include "services/feedback/game_services.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/effects/effect_system.hpp"
 #include "ui/numbers/persian_text_utility.hpp"
 
@@ -62,7 +62,7 @@ void Ball::Update() {
       // Resting on the floor, not sinking through it.
       p.y = minY;
     } else {
-      if (std::abs(velocity.y) > 600) services::PlaySfx("SFX_ball", 0.3f, true, 0.95f, 1.05f);
+      if (std::abs(velocity.y) > 600) feedback::PlaySound("SFX_ball", 0.3f, true, 0.95f, 1.05f);
       currentTouchCount = 0;
       RefreshText();
       velocity.y = -velocity.y * bounciness;
@@ -83,7 +83,7 @@ void Ball::Update() {
 
 void Ball::Tap() {
   if (canvasGroup && canvasGroup->alpha < 1) FadeTo(1);
-  services::PlaySfx("SFX_ball", 0.6f);
+  feedback::PlaySound("SFX_ball", 0.6f);
   ++currentTouchCount;
   if (EffectSystem* effects = EffectSystem::Instance()) effects->AddEffect("ball", 0);
   if (currentTouchCount >= maxTouchCount) {

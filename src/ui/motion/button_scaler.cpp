@@ -1,12 +1,12 @@
 #include "ui/motion/button_scaler.hpp"
 
 #include "engine/tween/shortcuts.hpp"
-#include "services/feedback/game_services.hpp"
+#include "services/feedback/feedback.hpp"
 
 namespace Tarkamon {
 
 void ButtonScaler::OnPointerDown(engine::PointerEventData&) {
-  services::PlaySfx("SFX_Click_1");
+  feedback::PlaySound("SFX_Click_1");
   if (!isPlayAnim) return;
   currentTween.Kill();
   currentTween = engine::tween::Scale(GetNode(), pressScale, pressDuration).SetEase(engine::tween::Ease::OutQuad);

@@ -1,13 +1,13 @@
 #include "ui/motion/vibration_manager.hpp"
 
-#include "services/feedback/game_services.hpp"
+#include "engine/device/vibration.hpp"
 
 namespace Tarkamon {
 
 void VibrationManager::Vibrate(int milliseconds) {
-  if (milliseconds > 0) services::Vibrate(milliseconds);
+  if (milliseconds > 0) engine::device::Vibrate(milliseconds);
 }
 
-void VibrationManager::Cancel() { services::CancelVibration(); }
+void VibrationManager::Cancel() { engine::device::CancelVibration(); }
 
 }  // namespace Tarkamon

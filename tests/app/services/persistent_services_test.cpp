@@ -9,13 +9,14 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/log/log.hpp"
 #include "engine/store/config.hpp"
 #include "engine/store/settings.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "game/session/match_maker.hpp"
 #include "net/socket/network_monitor.hpp"
 #include "net/socket/socket_connection.hpp"
+#include "services/feedback/feedback.hpp"
 #include "services/floating_text/hover_text_spawner.hpp"
 #include "services/media/sound_manager.hpp"
 #include "support/engine_harness.hpp"
@@ -32,14 +33,13 @@ class PersistentServicesTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::settings::Install(nullptr);
     engine::config::Reset();
-    MatchHooks::Reset();
     engine::Engine& e = harness.Engine();
     e.RegisterScene("Menu", [](engine::Scene&) {});
     e.RegisterScene("Elsewhere", [](engine::Scene&) {});
     app::CreatePersistentServices(e);
   }
   ~PersistentServicesTest() override {
-    MatchHooks::Reset();
+    feedback::Install(nullptr);
     harness.Engine().DeliverApplicationQuit();
   }
 
@@ -78,18 +78,42 @@ TEST_F(PersistentServicesTest, EveryMenuSceneGetsOneMatchMakerForTheMatchScene) 
   EXPECT_EQ(MatchMakers().size(), 1u);
 }
 
-TEST_F(PersistentServicesTest, TheMatchCodesHooksReachTheServices) {
+TEST_F(PersistentServicesTest, TheInstalledFeedbackReachesEachManager) {
   harness.Step();
-  MatchHooks::ShowHoverText("player_turn");
+  ASSERT_NE(feedback::Current(), nullptr);
+  feedback::ShowHoverText("player_turn");
   EXPECT_TRUE(HoverTextSpawner::Instance()->IsDisplaying());
   ASSERT_NE(HoverTextSpawner::Instance()->Showing(), nullptr);
-  MatchHooks::ShowHoverText("no_such_text");
+  feedback::ShowHoverText("no_such_text");
   harness.RunSeconds(3);
   EXPECT_FALSE(HoverTextSpawner::Instance()->IsDisplaying());
-  MatchHooks::SetVolume("Music", 0.1f);
+
+  feedback::SetVolume(SoundType::Music, 0.1f);
   float decibels = 0;
   ASSERT_TRUE(SoundManager::Instance()->audioMixer->GetFloat("Music", decibels));
   EXPECT_NEAR(decibels, -20, 0.01);
+
+  engine::log::CaptureSink logs;
+  feedback::Vibrate(25);
+  feedback::CancelVibration();
+  EXPECT_EQ(logs.Count(engine::log::Level::Debug, "Vibrate 25 ms"), 1);
+  EXPECT_EQ(logs.Count(engine::log::Level::Debug, "Vibration cancelled"), 1);
+}
+
+TEST_F(PersistentServicesTest, AFeedbackRequestToAManagerThatIsGoneIsSkipped) {
+  harness.Step();
+  harness.Engine().DestroyImmediate(SoundManager::Instance()->GetNode());
+  harness.Engine().DestroyImmediate(HoverTextSpawner::Instance()->GetNode());
+  ASSERT_EQ(SoundManager::Instance(), nullptr);
+  ASSERT_EQ(HoverTextSpawner::Instance(), nullptr);
+  engine::log::CaptureSink logs;
+  feedback::PlaySound("SFX_Click_1");
+  feedback::StopSound("SFX_Click_1");
+  feedback::SetVolume(SoundType::SFX, 0);
+  feedback::ShowHoverText("player_turn");
+  harness.Step();
+  EXPECT_TRUE(logs.Messages(engine::log::Level::Error).empty());
+  EXPECT_TRUE(logs.Messages(engine::log::Level::Warning).empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Tarkamon {
 namespace {
@@ -45,6 +47,38 @@ TEST(QuestionTopics, EveryStoredTopicReducesToItsOwnKey) {
 TEST(QuestionTopics, NormalisedKeyDropsSpacesAndJoinersAndPersianisesLetters) {
   EXPECT_EQ(QuestionTopics::NormalisedKey(" بازی\u200Cهای ويدئويي "), "بازیهایویدئویی");
   EXPECT_EQ(QuestionTopics::NormalisedKey("Quiz 1"), "Quiz1");
+}
+
+// The twelve topic ids of the bank, each with the name the player reads.
+TEST(QuestionTopics, EachOfTheTwelveTopicIdsHasItsDisplayName) {
+  const std::vector<std::pair<std::string, std::string>> expected{
+      {"ریاضی", "ریاضی"},
+      {"عمومی", "عمومی"},
+      {"فناوریوتکنولوژی", "فناوری و تکنولوژی"},
+      {"علمی", "علمی"},
+      {"بازیهایویدئویی", "بازی\u200Cهای ویدئویی"},
+      {"آشپزی", "آشپزی"},
+      {"تاریخ", "تاریخ"},
+      {"جغرافیا", "جغرافیا"},
+      {"سینماوتلویزیون", "سینما و تلویزیون"},
+      {"زبانانگلیسی", "زبان انگلیسی"},
+      {"فرهنگوهنر", "فرهنگ و هنر"},
+      {"ورزشی", "ورزشی"},
+  };
+  ASSERT_EQ(QuestionTopics::DisplayNames().size(), expected.size());
+  for (const auto& [id, name] : expected) {
+    EXPECT_EQ(QuestionTopics::DisplayName(id), name) << id;
+    // The name is the id written out: the same letters, so it reduces to the id's key.
+    EXPECT_EQ(QuestionTopics::NormalisedKey(name), id) << name;
+    EXPECT_EQ(QuestionTopics::Reduce(name), QuestionTopics::Reduce(id)) << name;
+    EXPECT_NE(QuestionTopics::Reduce(id), "Unknown") << id;
+  }
+}
+
+TEST(QuestionTopics, ATopicWrittenOutOrUnknownIsShownAsTheGameCanBest) {
+  EXPECT_EQ(QuestionTopics::DisplayName(" زبان انگلیسي "), "زبان انگلیسی") << "spaces and an Arabic yeh";
+  EXPECT_EQ(QuestionTopics::DisplayName("فیزیک"), "فیزیک") << "a topic without a name is shown as it came";
+  EXPECT_EQ(QuestionTopics::DisplayName(""), "");
 }
 
 }  // namespace

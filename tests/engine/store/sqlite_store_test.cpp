@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/log/log.hpp"
@@ -222,4 +225,116 @@ TEST(SqliteKeyValueStore, StoredValuesNeverReachTheLog) {
     (void)store.GetString("tarkamon_player_token");
   }
   EXPECT_FALSE(capture.Contains("secret-token-123"));
+}
+
+// --- A file that cannot be opened, a disk that refuses writes ------------------------------------------------
+
+namespace {
+
+// Runs body in a child process and returns its exit code (or 100 + the signal that ended it). A child is needed to
+// take a user's view of a file (dropping root) or to bound what the process may write.
+int InChild(const std::function<int()>& body) {
+  pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+constexpr uid_t kNobody = 65534;
+
+}  // namespace
+
+// The file of another user (root's, read by "nobody"; or an unreadable file when not root) opens for nobody: the
+// store must leave it exactly where and as it is, say so, and keep this run's values in memory.
+TEST(SqliteKeyValueStore, AFileThatCannotBeOpenedIsLeftAloneAndTheRunGoesOnInMemory) {
+  testing_support::TempDir dir;
+  const auto file = dir.Path() / "settings.db";
+  {
+    SqliteKeyValueStore owner(file);
+    owner.SetString("tarkamon_player_token", "the-guest's-token");
+  }
+  RunSql(file, "PRAGMA wal_checkpoint(TRUNCATE);");
+  const std::string before = ReadBytes(file);
+  fs::permissions(dir.Path(), fs::perms::all);  // the other user may enter the directory, not open the file
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  if (geteuid() != 0) fs::permissions(file, fs::perms::none, fs::perm_options::replace);
+
+  const int result = InChild([&] {
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return 10;
+    log::CaptureSink capture;
+    SqliteKeyValueStore store(file);
+    if (store.Persistent()) return 11;
+    if (store.Trouble() != StoreTrouble::NotOpened) return 12;
+    if (!store.MovedAside().empty()) return 13;
+    if (!capture.Contains(log::Level::Error, "settings will last only until the program ends")) return 14;
+    store.SetString("tarkamon_player_token", "in-memory");
+    if (store.GetString("tarkamon_player_token") != "in-memory") return 15;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  EXPECT_TRUE(FilesStartingWith(dir.Path(), "settings.db.corrupt-").empty());
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_TRUE(ReadBytes(file) == before) << "the file was changed";
+  EXPECT_EQ(SqliteKeyValueStore(file).GetString("tarkamon_player_token"), "the-guest's-token");
+}
+
+// Root opens any file; a directory in the file's place is the one thing nobody can open as a database.
+TEST(SqliteKeyValueStore, ADirectoryInTheFilesPlaceIsNotMovedAside) {
+  testing_support::TempDir dir;
+  const auto file = dir.Path() / "settings.db";
+  fs::create_directory(file);
+  WriteBytes(file / "inside", "kept");
+  log::CaptureSink capture;
+  SqliteKeyValueStore store(file);
+  EXPECT_FALSE(store.Persistent());
+  EXPECT_EQ(store.Trouble(), StoreTrouble::NotOpened);
+  EXPECT_TRUE(store.MovedAside().empty());
+  EXPECT_TRUE(FilesStartingWith(dir.Path(), "settings.db.corrupt-").empty());
+  EXPECT_EQ(ReadBytes(file / "inside"), "kept");
+}
+
+TEST(SqliteKeyValueStore, AStoreThatOpenedWellHasNoTrouble) {
+  testing_support::TempDir dir;
+  SqliteKeyValueStore store(dir.Path() / "settings.db");
+  store.SetInt("music", 1);
+  EXPECT_EQ(store.Trouble(), StoreTrouble::None);
+  WriteBytes(dir.Path() / "garbage.db", std::string(8192, 'g'));
+  SqliteKeyValueStore replaced(dir.Path() / "garbage.db");  // set aside and started afresh: nothing is lost now
+  EXPECT_EQ(replaced.Trouble(), StoreTrouble::None);
+}
+
+// A full disk, made by a file-size limit that the next write passes: the write and everything the file held stay
+// readable for the run, the store says so, and the file keeps what it had.
+TEST(SqliteKeyValueStore, AWriteTheDiskRefusesMovesTheRunToMemoryWithNothingLost) {
+  testing_support::TempDir dir;
+  const auto file = dir.Path() / "settings.db";
+  {
+    SqliteKeyValueStore store(file);
+    store.SetString("ga_user_id", "g-1");
+    store.SetInt("Tuturial", 1);
+  }
+  RunSql(file, "PRAGMA wal_checkpoint(TRUNCATE);");
+  const int result = InChild([&] {
+    signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+    log::CaptureSink capture;
+    SqliteKeyValueStore store(file);
+    if (!store.Persistent()) return 10;
+    const rlimit limit{1024, 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 11;
+    store.SetString("tarkamon_player_token", std::string(8000, 't'));
+    if (store.Trouble() != StoreTrouble::WriteFailed) return 12;
+    if (!capture.Contains(log::Level::Error, "The disk refused a write")) return 13;
+    if (store.GetString("tarkamon_player_token") != std::string(8000, 't')) return 14;
+    if (store.GetString("ga_user_id") != "g-1" || store.GetInt("Tuturial") != 1) return 15;
+    store.DeleteKey("ga_user_id");
+    if (store.HasKey("ga_user_id")) return 16;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  SqliteKeyValueStore reopened(file);
+  EXPECT_EQ(reopened.Trouble(), StoreTrouble::None);
+  EXPECT_EQ(reopened.GetString("ga_user_id"), "g-1");
+  EXPECT_FALSE(reopened.HasKey("tarkamon_player_token"));
 }

@@ -1,6 +1,6 @@
 // A match scene's Game in a fresh engine on the virtual clock, with the local player "me", captured log lines and
 // analytics events, and the collaborator hooks recorded: every raised event, floating text, sound and call of the
-// players bar lands in `seen` as a short line ("OnTurnChanged(op)", "hover player_turn", "sound SFX_StartWar_2").
+// players bar lands in `seen` as a short line ("OnTurnChanged(op)", "hover player_turn", "play SFX_StartWar_2").
 #pragma once
 
 #include <fmt/format.h>
@@ -23,7 +23,6 @@
 #include "game/dispatch/game.hpp"
 #include "game/session/fake_content.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "services/analytics/analytics_context.hpp"
@@ -31,6 +30,7 @@
 #include "services/analytics/resource_event.hpp"
 #include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
+#include "support/recording_feedback.hpp"
 
 namespace Tarkamon::testing_game {
 
@@ -63,14 +63,7 @@ class GameTest : public ::testing::Test {
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(analytics);
-    auto& hooks = MatchHooks::Current();
-    hooks.PlayEffect = [this](const std::string& id, bool loop, float volume, bool, float, float) {
-      seen.push_back(fmt::format("sound {} loop={} volume={}", id, loop, volume));
-    };
-    hooks.ChangeVolume = [this](const std::string& type, float v) {
-      seen.push_back(fmt::format("volume {} {}", type, v));
-    };
-    hooks.SendHoverText = [this](const std::string& id) { seen.push_back("hover " + id); };
+    feedback.onRequest = [this](const std::string& request) { seen.push_back(request); };
     testing_content::InstallStandardItems();
   }
 
@@ -141,6 +134,7 @@ class GameTest : public ::testing::Test {
   int sinkId = 0;
   Game* game = nullptr;
   std::vector<std::string> seen;
+  testing_support::RecordingFeedback feedback;
   std::vector<std::pair<float, float>> ticks;
 };
 

@@ -83,7 +83,7 @@ TEST_F(GameTest, TheStartIsReportedOnceButEveryGameStartedRunsItsOtherSteps) {
   auto names = DesignNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Gameplay:Start:Table_1_map_1_1v1:PvP"), 1);
   EXPECT_EQ(std::count(names.begin(), names.end(), "player_against"), 2);
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), "sound SFX_StartWar_2 loop=false volume=1"), 2);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "play SFX_StartWar_2"), 2);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "OnGameStarted(me)"), 1);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "OnGameStarted(op)"), 1);
   EXPECT_EQ(Of(EventKind::Progression).size(), 1u);
@@ -142,7 +142,10 @@ TEST_F(GameTest, AGameStartedWithoutDataHasPlayedItsSoundAndChangesNoState) {
   const GameState* before = g.GameState();
   seen.clear();
   g.OnSocketMessage(R"({"type":"game_started"})");
-  EXPECT_EQ(seen, std::vector<std::string>{"sound SFX_StartWar_2 loop=false volume=1"});
+  EXPECT_EQ(seen, std::vector<std::string>{"play SFX_StartWar_2"});
+  ASSERT_FALSE(feedback.effects.empty());
+  EXPECT_FALSE(feedback.effects.back().loop);
+  EXPECT_FLOAT_EQ(feedback.effects.back().volume, 1);
   EXPECT_EQ(g.GameState(), before);
   EXPECT_EQ(Lines(Level::Error), std::vector<std::string>{"[Socket] Error handling message: Message of type "
                                                           "'game_started' did not contain a 'data' field."});
@@ -324,6 +327,13 @@ TEST_F(GameTest, HugeFramesAreDroppedWithoutHarm) {
   g.OnSocketMessage(nested);
   g.OnSocketMessage(garbage);
   g.OnSocketMessage(longType);
+  // Above the longest message of all they are refused before any parser reads them.
+  EXPECT_EQ(logs.Count(Level::Error, "[Socket] Error handling message: JSON: a text of "), 3);
+  // Just below it they reach the parsers, which refuse them without harm.
+  const size_t half = Game::kMaxStateBytes / 2 - 16;
+  g.OnSocketMessage(std::string(half, '[') + std::string(half, ']'));
+  g.OnSocketMessage("{\"type\":\"game_state\",\"data\":" + std::string(2 * half, '9'));
+  g.OnSocketMessage("{\"type\":\"" + std::string(2 * half, 'x') + "\"}");
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(g.GameState(), before);
   EXPECT_EQ(logs.Count(Level::Error, "[Socket] Error handling message: JSON: malformed text"), 2);

@@ -14,12 +14,12 @@
 #include "engine/log/log.hpp"
 #include "game/session/fake_content.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "game/session/match_maker.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "services/analytics/match_analytics.hpp"
 #include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
+#include "support/recording_feedback.hpp"
 
 namespace Tarkamon {
 namespace {
@@ -44,9 +44,6 @@ class MatchSessionTest : public ::testing::Test {
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(analytics);
     freshSession.emplace();
-    MatchHooks::Current().PlayEffect = [this](const std::string& id, bool, float, bool, float, float) {
-      sounds.push_back(id);
-    };
     h.Engine().RegisterScene("Menu", [this](engine::Scene& s) {
       maker = s.CreateRoot("MatchMaker")->AddComponent<MatchMaker>();
       maker->gameScene = "Match";
@@ -59,11 +56,10 @@ class MatchSessionTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::analytics::RemoveSink(sinkId);
-    MatchHooks::Reset();
     testing_content::UninstallItems();
   }
 
-  void Deliver(const std::string& text) { socket->OnMessage.Raise(text); }
+  void Deliver(const std::string& text) { socket->RaiseMessageForTest(text); }
   bool RunUntil(const std::function<bool()>& pred) { return h.RunUntil(pred, 20); }
   std::string SceneName() { return h.Engine().ActiveScene() ? h.Engine().ActiveScene()->Name() : ""; }
 
@@ -72,7 +68,8 @@ class MatchSessionTest : public ::testing::Test {
   std::shared_ptr<engine::analytics::CaptureSink> analytics = std::make_shared<engine::analytics::CaptureSink>();
   int sinkId = 0;
   std::shared_ptr<std::vector<std::string>> loads;
-  std::vector<std::string> sounds;
+  testing_support::RecordingFeedback feedback;
+  std::vector<std::string>& sounds = feedback.played;
   SocketConnection* socket = nullptr;
   GameSession* session = nullptr;
   MatchMaker* maker = nullptr;
@@ -94,7 +91,7 @@ TEST_F(MatchSessionTest, AMatchedPlayerIsLoadedStoredAnnouncedAndTakesUsToTheMat
   EXPECT_EQ(p->FlagSO->Name(), "f1");
   ASSERT_NE(p->FlagBaseSO, nullptr);
   ASSERT_NE(p->CastleSO, nullptr);
-  EXPECT_EQ(sounds, std::vector<std::string>{"SFX_FoundMatch_4"});
+  EXPECT_EQ(feedback.requests, (std::vector<std::string>{"play SFX_FoundMatch_4", "vibrate 25"}));
   EXPECT_EQ(logs.Messages(Level::Info),
             (std::vector<std::string>{"GameSession stored matched player: Ali", "[Socket] Player Matched: Ali"}));
   EXPECT_TRUE(logs.Messages(Level::Error).empty());

@@ -15,6 +15,8 @@ namespace {
 using testing_support::WsScript;
 using testing_support::WsScriptServer;
 
+constexpr std::size_t kMaxFrame = 1024;
+
 // A link on its own, its handlers recording what they were told, against a real loopback server.
 class SocketLinkTest : public ::testing::Test {
  protected:
@@ -38,7 +40,7 @@ class SocketLinkTest : public ::testing::Test {
 
 TEST_F(SocketLinkTest, AnOpeningEndsAfterTheOwnersHandlerRan) {
   WsScriptServer server;
-  auto opening = link.Open(server.Url(), "tok-link-1");
+  auto opening = link.Open(server.Url(), "tok-link-1", kMaxFrame);
   std::vector<std::string> toldAtEnd;
   auto awaiter = [&]() -> engine::Task<void> {
     engine::Task<bool> outcome = opening->Outcome();
@@ -57,7 +59,7 @@ TEST_F(SocketLinkTest, AnOpeningEndsAfterTheOwnersHandlerRan) {
 // longer told anything about it, and the opening is no longer the current one once a newer client took over.
 TEST_F(SocketLinkTest, ARetiredClientsCloseStillEndsItsOpeningButNotTheOwnersHandlers) {
   WsScriptServer slow(WsScript{.handshakeDelayMs = 300});
-  auto first = link.Open(slow.Url(), "tok-link-2");
+  auto first = link.Open(slow.Url(), "tok-link-2", kMaxFrame);
   engine::Task<bool> firstOutcome = first->Outcome();
   link.Close();
   link.Retire();
@@ -65,7 +67,7 @@ TEST_F(SocketLinkTest, ARetiredClientsCloseStillEndsItsOpeningButNotTheOwnersHan
   EXPECT_TRUE(link.IsCurrent(*first));  // nothing newer yet
 
   WsScriptServer server;
-  auto second = link.Open(server.Url(), "tok-link-2");
+  auto second = link.Open(server.Url(), "tok-link-2", kMaxFrame);
   EXPECT_FALSE(link.IsCurrent(*first));
   EXPECT_TRUE(link.IsCurrent(*second));
   ASSERT_TRUE(Pump([&] { return firstOutcome.Done() && link.IsOpen(); }));
@@ -75,7 +77,7 @@ TEST_F(SocketLinkTest, ARetiredClientsCloseStillEndsItsOpeningButNotTheOwnersHan
 
 TEST_F(SocketLinkTest, AnOpeningThatStoppedListeningHearsNothingMore) {
   WsScriptServer server(WsScript{.handshakeDelayMs = 200});
-  auto opening = link.Open(server.Url(), "tok-link-3");
+  auto opening = link.Open(server.Url(), "tok-link-3", kMaxFrame);
   engine::Task<bool> outcome = opening->Outcome();
   opening->StopListening();
   ASSERT_TRUE(Pump([&] { return link.IsOpen(); }));
@@ -88,7 +90,7 @@ TEST_F(SocketLinkTest, TextIsSentOnlyWhileOpenAndFramesReachTheOwnerInOrder) {
   link.Send("before");  // no client: dropped
   auto sentEarly = link.SendAndWait("before too");
   EXPECT_TRUE(sentEarly.Done());
-  auto opening = link.Open(server.Url(), "tok-link-4");
+  auto opening = link.Open(server.Url(), "tok-link-4", kMaxFrame);
   ASSERT_TRUE(Pump([&] { return link.IsOpen(); }));
   link.Send("one");
   auto handed = link.SendAndWait("two");
@@ -103,6 +105,18 @@ TEST_F(SocketLinkTest, TextIsSentOnlyWhileOpenAndFramesReachTheOwnerInOrder) {
   ASSERT_TRUE(Pump([&] { return told.size() == 3; }));
   EXPECT_EQ(told, (std::vector<std::string>{"open", "message pong", "message hello"}));
   EXPECT_EQ(logs.Count(engine::log::Level::Warning, "[Socket] Send failed"), 0);
+}
+
+TEST_F(SocketLinkTest, AFrameOverTheLimitFailsTheConnectionAndIsNeverPassedOn) {
+  WsScriptServer server;
+  auto opening = link.Open(server.Url(), "tok-link-5", kMaxFrame);
+  ASSERT_TRUE(Pump([&] { return link.IsOpen(); }));
+  server.SendToAll(std::string(kMaxFrame, 'x'));
+  server.SendToAll(std::string(kMaxFrame + 1, 'y'));
+  ASSERT_TRUE(Pump([&] { return !told.empty() && told.back().starts_with("close"); }));
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_EQ(told[1], "message " + std::string(kMaxFrame, 'x'));
+  for (const auto& t : told) EXPECT_EQ(t.find('y'), std::string::npos);
 }
 
 }  // namespace

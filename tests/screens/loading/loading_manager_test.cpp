@@ -4,6 +4,7 @@
 
 #include "content/catalogue/player_visual_cache.hpp"
 #include "engine/time/time.hpp"
+#include "engine/ui/text.hpp"
 #include "loading_fixture.hpp"
 #include "net/rest/core/error_code_manager.hpp"
 #include "screens/loading/loading_ui.hpp"
@@ -192,12 +193,18 @@ TEST_P(LoadingStopTest, ShowsTheCodesMessageAndTheRestartRunsEveryStepAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, LoadingStopTest,
-    ::testing::Values(StopCase{"ServerError", "/reward", Refusal(500, 500), 500},
-                      StopCase{"TooManyRequests", "/shop", Refusal(429, 429), 429},
-                      StopCase{"ClosedMidAnswer", "/account", ScriptedReply{200, "", {}, 0, true}, -2},
-                      StopCase{"AccountWithMissingMembers", "/account", Data(R"({"profile":{"display_name":"x"}})"),
-                               -1},
-                      StopCase{"BrokenJson", "/reward", ScriptedReply{200, "{\"data\":[", {}}, -1}),
+    ::testing::Values(
+        StopCase{"ServerError", "/reward", Refusal(500, 500), 500},
+        StopCase{"TooManyRequests", "/shop", Refusal(429, 429), 429},
+        StopCase{"ClosedMidAnswer", "/account", ScriptedReply{200, "", {}, 0, true}, -2},
+        StopCase{"AccountWithMissingMembers", "/account", Data(R"({"profile":{"display_name":"x"}})"), -1},
+        StopCase{"BrokenJson", "/reward", ScriptedReply{200, "{\"data\":[", {}}, -1},
+        // A version answer that is not a version is a failed connection, not a reason to update.
+        StopCase{"VersionNotJson", "/version", ScriptedReply{200, "<html>portal</html>", {}}, -2},
+        StopCase{"VersionEmpty", "/version", Data("\"\""), -2}, StopCase{"VersionANumber", "/version", Data("42"), -2},
+        StopCase{"VersionAPage", "/version", Data("\"<!DOCTYPE html><html><body>login</body></html>\""), -2},
+        StopCase{"VersionWithANul", "/version", Data("\"v0.2-beta\\u0000\""), -2},
+        StopCase{"VersionOfAMegabyte", "/version", Data("\"" + std::string(1 << 20, 'v') + "\""), -2}),
     [](const auto& info) { return info.param.name; });
 
 // The request layer's time-out (3 s, real) and its one retry end in the error panel; frames run all along.
@@ -232,6 +239,70 @@ TEST_F(LoadingTest, AMissingTokenAtTheSocketStepIsAnUnexpectedError) {
   EXPECT_EQ(panel->Message(), ErrorCodeManager::GetMessage(-1));
   EXPECT_TRUE(log.Contains(engine::log::Level::Error, "Token is not set before socket connect."));
   EXPECT_EQ(ws.Accepted(), 0);
+}
+
+// --- Settings that cannot be kept ------------------------------------------------------------------------------
+
+// Settings in memory that report the trouble a test gives them, from the write of a chosen key on.
+class TroubledStore final : public engine::KeyValueStore {
+ public:
+  // An empty key: the trouble is there from the start.
+  TroubledStore(engine::StoreTrouble trouble, std::string fromKey)
+      : trouble(trouble), fromKey(std::move(fromKey)), reached(this->fromKey.empty()) {}
+  engine::StoreTrouble Trouble() const override { return reached ? trouble : engine::StoreTrouble::None; }
+  std::string GetString(std::string_view k, std::string_view d) const override { return memory.GetString(k, d); }
+  void SetString(std::string_view k, std::string_view v) override {
+    reached = reached || k == fromKey;
+    memory.SetString(k, v);
+  }
+  int GetInt(std::string_view k, int d) const override { return memory.GetInt(k, d); }
+  void SetInt(std::string_view k, int v) override {
+    reached = reached || k == fromKey;
+    memory.SetInt(k, v);
+  }
+  bool HasKey(std::string_view k) const override { return memory.HasKey(k); }
+  void DeleteKey(std::string_view k) override { memory.DeleteKey(k); }
+  void DeleteAll() override { memory.DeleteAll(); }
+
+ private:
+  engine::MemoryKeyValueStore memory;
+  engine::StoreTrouble trouble;
+  std::string fromKey;
+  bool reached;
+};
+
+TEST_F(LoadingTest, SettingsThatCouldNotBeOpenedAreToldOnTheLoadingScreenAndTheRunGoesOn) {
+  engine::settings::Install(std::make_unique<TroubledStore>(engine::StoreTrouble::NotOpened, ""));
+  SignedIn();
+  std::string noticeSeen;
+  ASSERT_TRUE(RunLoading([&] {
+    if (Manager() && Manager()->_loadingUI) noticeSeen = Manager()->_loadingUI->noticeText->GetText();
+    return LeftLoading();
+  }));
+  EXPECT_EQ(noticeSeen, LoadingManager::kSettingsNotOpenedText);
+  EXPECT_EQ(Scene(), "Menu");
+}
+
+TEST_F(LoadingTest, AWriteTheDiskRefusedDuringTheStepsIsToldBeforeTheSceneChanges) {
+  engine::settings::Install(
+      std::make_unique<TroubledStore>(engine::StoreTrouble::WriteFailed, LoadingManager::kGaUserIdKey));
+  SignedIn();
+  std::vector<std::string> notices;
+  ASSERT_TRUE(RunLoading([&] {
+    if (Manager() && Manager()->_loadingUI) {
+      const std::string& now = Manager()->_loadingUI->noticeText->GetText();
+      if (notices.empty() || notices.back() != now) notices.push_back(now);
+    }
+    return LeftLoading();
+  }));
+  EXPECT_EQ(notices, (std::vector<std::string>{"", LoadingManager::kSettingsNotSavedText}));
+}
+
+TEST_F(LoadingTest, SettingsKeptOnDiskShowNoNotice) {
+  SignedIn();
+  ASSERT_TRUE(RunLoading([&] { return Requests("/shop") == 1; }));
+  ASSERT_NE(Manager(), nullptr);
+  EXPECT_EQ(Manager()->_loadingUI->noticeText->GetText(), "");
 }
 
 }  // namespace

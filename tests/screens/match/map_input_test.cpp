@@ -6,8 +6,8 @@
 #include "game/session/match_maker.hpp"
 #include "scene_fixture.hpp"
 #include "screens/match/map/tile.hpp"
-#include "services/feedback/game_services.hpp"
 #include "services/flow/scene_names.hpp"
+#include "support/recording_feedback.hpp"
 
 namespace Tarkamon::scene::testing_map {
 namespace {
@@ -91,9 +91,8 @@ TEST_F(MapInputTest, TheWheelZoomsAndADragPansButNeverOffTheMap) {
   EXPECT_NEAR(at.y, parts.cameraController->minBounds.y, 0.05);
 }
 
-TEST_F(MapInputTest, AFoundMatchLoadsThisSceneByItsNameAndVibratesThroughTheVibrationManager) {
-  std::vector<int> vibrations;
-  services::SetVibrationHandler([&](int ms) { vibrations.push_back(ms); });
+TEST_F(MapInputTest, AFoundMatchLoadsThisSceneByItsNameAndVibrates) {
+  testing_support::RecordingFeedback feedback;
   RegisterGameScene(h.Engine());
   engine::CreateNode("Session")->AddComponent<GameSession>();
   auto* maker = engine::CreateNode("MatchMaker")->AddComponent<MatchMaker>();
@@ -103,9 +102,8 @@ TEST_F(MapInputTest, AFoundMatchLoadsThisSceneByItsNameAndVibratesThroughTheVibr
       R"({"type":"matched_player","data":{"display_name":"حریف","picture_url":"","score":1,"is_reconnect":false,)"
       R"("user_id":"op","appearance":{"flag":"f1","flag_base":"b1","castle":"c1"},"is_bot":false}})");
   ASSERT_TRUE(h.RunUntil([&] { return GameManager::Instance() != nullptr; }, 60));
-  EXPECT_EQ(vibrations, (std::vector<int>{25}));
+  EXPECT_EQ(feedback.vibrations, (std::vector<int>{25}));
   EXPECT_NE(GameManager::Instance()->GetTileManager(), nullptr);
-  services::SetVibrationHandler({});
 }
 
 }  // namespace

@@ -26,7 +26,6 @@
 #include "game/dispatch/game.hpp"
 #include "game/session/fake_content.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "screens/match/map/tile.hpp"

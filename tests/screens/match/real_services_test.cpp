@@ -1,6 +1,8 @@
-// The match code reaches the game's real sound and floating-text managers once they exist: no hook is set by hand.
+// With the application's feedback installed, the match code reaches the match scene's real sound and floating-text
+// managers.
 #include <gtest/gtest.h>
 
+#include "app/services/manager_feedback.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/ui/text.hpp"
 #include "scene_fixture.hpp"
@@ -11,6 +13,8 @@ namespace Tarkamon::scene::testing_map {
 namespace {
 
 TEST_F(SceneTest, ATurnChangeShowsItsFloatingTextAndTheStartPlaysItsSound) {
+  app::ManagerFeedback managers;
+  feedback::Installation installed(managers);
   SetOpponent("op");
   engine::content::InstallLoader(nullptr);  // the game's own content, sounds included
   ASSERT_TRUE(engine::audio::Open());
@@ -19,7 +23,6 @@ TEST_F(SceneTest, ATurnChangeShowsItsFloatingTextAndTheStartPlaysItsSound) {
   HoverTextSpawner* texts = HoverTextSpawner::Instance();
   ASSERT_NE(sound, nullptr);
   ASSERT_NE(texts, nullptr);
-  EXPECT_TRUE(MatchHooks::Current().PlayEffect && MatchHooks::Current().SendHoverText);
 
   Feed("game_started", StateData(33, {{2, "me"}, {30, "op"}}, "me"));
   ASSERT_TRUE(h.RunUntil([&] { return sound->PlayingEffect("SFX_StartWar_2") != nullptr; }, 600, -1, 2));
@@ -35,7 +38,7 @@ TEST_F(SceneTest, ATurnChangeShowsItsFloatingTextAndTheStartPlaysItsSound) {
   EXPECT_FALSE(texts->IsDisplaying()) << "it rose, faded and went";
 
   // The match controller stops effects by name through the same manager.
-  MatchHooks::StopSound("SFX_StartWar_2");
+  feedback::StopSound("SFX_StartWar_2");
   EXPECT_EQ(sound->PlayingEffect("SFX_StartWar_2"), nullptr);
 }
 

@@ -24,9 +24,9 @@
 #include "engine/ui/text.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "screens/menu/menu_scene.hpp"
-#include "services/feedback/game_services.hpp"
 #include "services/flow/scene_names.hpp"
 #include "support/engine_harness.hpp"
+#include "support/recording_feedback.hpp"
 #include "ui/theme/fit_text.hpp"
 
 namespace menu_test {
@@ -60,8 +60,6 @@ class MenuFixture : public ::testing::Test {
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(analytics);
-    Tarkamon::services::SetSfxHandler([this](const Tarkamon::services::SfxRequest& r) { sounds.push_back(r.clip); });
-    Tarkamon::services::SetVibrationHandler([](int) {});
     engine::RenderOptions o;
     o.headless = true;
     o.title = "menu test";
@@ -74,8 +72,6 @@ class MenuFixture : public ::testing::Test {
   ~MenuFixture() override {
     render->Detach();
     engine::analytics::RemoveSink(sinkId);
-    Tarkamon::services::SetSfxHandler({});
-    Tarkamon::services::SetVibrationHandler({});
     Tarkamon::TarkamonClient::Reset();
     engine::settings::Install(nullptr);
     engine::Input::Reset();
@@ -143,7 +139,8 @@ class MenuFixture : public ::testing::Test {
   std::unique_ptr<engine::RenderContext> render;
   std::shared_ptr<engine::analytics::CaptureSink> analytics = std::make_shared<engine::analytics::CaptureSink>();
   int sinkId = 0;
-  std::vector<std::string> sounds;
+  testing_support::RecordingFeedback feedback;
+  std::vector<std::string>& sounds = feedback.played;
   engine::log::CaptureSink logs;
 };
 

@@ -23,9 +23,9 @@
 #include "engine/store/settings.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
-#include "services/feedback/game_services.hpp"
 #include "services/flow/scene_names.hpp"
 #include "support/engine_harness.hpp"
+#include "support/recording_feedback.hpp"
 
 namespace tutorial_testing {
 
@@ -36,7 +36,8 @@ class TutorialFixture : public ::testing::Test {
   engine::log::CaptureSink log;
   std::shared_ptr<engine::analytics::CaptureSink> analytics = std::make_shared<engine::analytics::CaptureSink>();
   int sinkId = 0;
-  std::vector<std::string> sounds;
+  testing_support::RecordingFeedback feedback;
+  std::vector<std::string>& sounds = feedback.played;
 
   TutorialFixture() {
     engine::settings::Install(nullptr);
@@ -53,12 +54,10 @@ class TutorialFixture : public ::testing::Test {
     engine::analytics::PrimaryService::Instance().Reset();
     engine::analytics::PrimaryService::Instance().Initialize();
     sinkId = engine::analytics::AddSink(analytics);
-    Tarkamon::services::SetSfxHandler([this](const Tarkamon::services::SfxRequest& r) { sounds.push_back(r.clip); });
     harness.Engine().RegisterScene(Tarkamon::flow::kLoadingScene,
                                    [](engine::Scene& scene) { scene.CreateRoot("LoadingMarker"); });
   }
   ~TutorialFixture() override {
-    Tarkamon::services::SetSfxHandler({});
     engine::analytics::RemoveSink(sinkId);
     context->Detach();
     engine::Input::Reset();

@@ -1,10 +1,12 @@
 // tarkamon-server as a program: its options, its start-up line, its graceful end on SIGTERM and SIGINT.
 #include <signal.h>
 
+#include <fstream>
 #include <regex>
 
 #include "program.hpp"
 #include "protocol/records/records.hpp"
+#include "server/storage/database.hpp"
 #include "server_fixture.hpp"
 
 namespace tarkamon::server::testing {
@@ -57,6 +59,47 @@ TEST_F(CliTest, RefusesBadArgumentsAndATakenPort) {
   Program taken({"--port", std::to_string(Service().Port()), "--db", dir.File("y.db")});
   EXPECT_EQ(taken.Stop(0), 1);
   EXPECT_NE(taken.Output().find("cannot listen"), std::string::npos) << taken.Output();
+}
+
+TEST_F(CliTest, ReportsListsTheReportedQuestionsMostReportedFirstAndExits) {
+  auto db = dir.File("reports.db");
+  {
+    storage::Database database(db);
+    auto report = [&](const std::string& user, const std::string& type, const std::string& data) {
+      database.Prepare("INSERT INTO reports (user_id, type, data, created_at) VALUES (?1, ?2, ?3, 0)")
+          .Bind(1, user)
+          .Bind(2, type)
+          .Bind(3, data)
+          .Run();
+    };
+    for (const char* user : {"u1", "u2", "u3"}) report(user, "Question", "5");
+    report("u1", "Question", "2");
+    report("u2", "Question", "12");  // not in the bank; after 2 and 9 as a number
+    report("u3", "Question", "9");
+    report("u1", "Question", "\x1b[2Jwipe");
+    report("u2", "Question", "\x1b[2Jwipe");
+    report("u9", "Bug", "5");  // not a question report
+  }
+  // Ten questions: id i asks "پرسش i", in History when odd and Science when even.
+  std::string questions;
+  for (int i = 1; i <= 10; ++i)
+    questions += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"topic":")" +
+                 (i % 2 ? "تاریخ" : "علمی") + R"(","difficulty":1,"text":"پرسش )" + std::to_string(i) +
+                 R"(","options":["a","b","c","d"],"answer":0,"hint":"h"})";
+  auto bank = dir.Path() / "questions.json";
+  std::ofstream(bank) << R"({"version":1,"questions":[)" << questions << "]}";
+  Program program({"--reports", "--db", db, "--questions", bank.string()});
+  ASSERT_EQ(program.Stop(0), 0) << program.Output();
+  const std::string expected =
+      "reports\tquestion\ttopic\ttext\n"
+      "3\t5\tتاریخ\tپرسش 5\n"
+      "2\t\"?[2Jwipe\"\t-\t(not in the question bank)\n"
+      "1\t2\tعلمی\tپرسش 2\n"
+      "1\t9\tتاریخ\tپرسش 9\n"
+      "1\t\"12\"\t-\t(not in the question bank)\n";
+  EXPECT_NE(program.Output().find(expected), std::string::npos) << program.Output();
+  EXPECT_EQ(program.Output().find('\x1b'), std::string::npos) << "no escape reaches the terminal";
+  EXPECT_EQ(program.Output().find("listening on"), std::string::npos) << "it lists and exits, serving nothing";
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(Migration, ARunningMatchKeepsItsRecordAndPlayersAndLaterMatchesGetHigherIds
                  "INSERT INTO live_match_players (match_id, user_id) VALUES (3, 'u1'), (7, 'u2'), (7, 'u3'), (8, 'u4');"
                  "DELETE FROM live_matches WHERE id = 8;");
   Database db(file);
-  ASSERT_EQ(db.SchemaVersion(), 3);
+  ASSERT_EQ(db.SchemaVersion(), Migrations().back().Number);
 
   EXPECT_EQ(Column(db,
                    "SELECT id || ' ' || fee || ' ' || state || ' ' || created_at || ' ' || updated_at "
@@ -83,12 +83,12 @@ TEST(Migration, AnEmptyVersionTwoDatabaseTakesTheStepAndReopensWithoutIt) {
   std::int64_t first = 0;
   {
     Database db(file);
-    EXPECT_EQ(db.SchemaVersion(), 3);
+    EXPECT_EQ(db.SchemaVersion(), Migrations().back().Number);
     first = NewMatch(db);
     db.Exec("DELETE FROM live_matches");
   }
   Database again(file);
-  EXPECT_EQ(again.SchemaVersion(), 3);
+  EXPECT_EQ(again.SchemaVersion(), Migrations().back().Number);
   EXPECT_GT(NewMatch(again), first) << "the counter is kept across a restart";
 }
 

@@ -13,7 +13,6 @@
 #include "engine/store/config.hpp"
 #include "engine/store/settings.hpp"
 #include "game/actions/game_server_action.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/cache/cache_manager.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
@@ -98,18 +97,6 @@ TEST_F(SessionTest, WhatOneSessionWroteIsGoneInTheNextOne) {
        [] {
          return !PlayerVisualCache::Flag() && !PlayerVisualCache::FlagBase() && !PlayerVisualCache::Castle() &&
                 PlayerVisualCache::Stickers().empty();
-       }},
-      {"MatchHooks",
-       [] {
-         auto& hooks = MatchHooks::Current();
-         hooks.PlayEffect = [](const std::string&, bool, float, bool, float, float) {};
-         hooks.StopEffect = [](const std::string&) {};
-         hooks.ChangeVolume = [](const std::string&, float) {};
-         hooks.SendHoverText = [](const std::string&) {};
-       },
-       [] {
-         const auto& h = MatchHooks::Current();
-         return !h.PlayEffect && !h.StopEffect && !h.ChangeVolume && !h.SendHoverText;
        }},
       // No socket exists: the message is dropped, the bookkeeping stays.
       {"GameServerAction.LastCoinAction", [] { GameServerAction::SendSticker("sticker_1"); },

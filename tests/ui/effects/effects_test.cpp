@@ -11,8 +11,8 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
-#include "services/feedback/game_services.hpp"
 #include "support/engine_harness.hpp"
+#include "support/recording_feedback.hpp"
 #include "ui/effects/effect_system.hpp"
 #include "ui/effects/flag_motion_ui.hpp"
 #include "ui/effects/number_counter.hpp"
@@ -26,15 +26,11 @@ class EffectsTest : public ::testing::Test {
  protected:
   EffectsTest() {
     engine::Input::Reset();
-    Tarkamon::services::SetSfxHandler([this](const Tarkamon::services::SfxRequest& r) { sounds.push_back(r); });
     canvas = engine::ui::CreateCanvas();
     counter = engine::ui::CreateRect(canvas, "counter", {400, 800}, {100, 100});
     spawn = engine::ui::CreateRect(canvas, "spawn", {0, 0}, {10, 10});
   }
-  ~EffectsTest() override {
-    Tarkamon::services::SetSfxHandler({});
-    engine::Input::Reset();
-  }
+  ~EffectsTest() override { engine::Input::Reset(); }
 
   EffectData Effect(const std::string& id, int amount, bool queued = true) {
     EffectData e;
@@ -74,7 +70,8 @@ class EffectsTest : public ::testing::Test {
   engine::Node* counter;
   engine::Node* spawn;
   int liveIcons = 0;
-  std::vector<Tarkamon::services::SfxRequest> sounds;
+  testing_support::RecordingFeedback feedback;
+  std::vector<testing_support::RecordingFeedback::Effect>& sounds = feedback.effects;
 };
 
 TEST_F(EffectsTest, IconCountIsTheAmountClampedToThreeToFifteen) {

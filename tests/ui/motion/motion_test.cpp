@@ -18,8 +18,8 @@
 #include "engine/ui/raw_image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
-#include "services/feedback/game_services.hpp"
 #include "support/engine_harness.hpp"
+#include "support/recording_feedback.hpp"
 #include "ui/motion/background_scroller.hpp"
 #include "ui/motion/ball.hpp"
 #include "ui/motion/button_scaler.hpp"
@@ -40,13 +40,9 @@ class MotionTest : public ::testing::Test {
   MotionTest() {
     engine::Input::Reset();
     engine::settings::Install(nullptr);
-    Tarkamon::services::SetSfxHandler([this](const Tarkamon::services::SfxRequest& r) { sounds.push_back(r); });
     canvas = engine::ui::CreateCanvas();
   }
-  ~MotionTest() override {
-    Tarkamon::services::SetSfxHandler({});
-    engine::Input::Reset();
-  }
+  ~MotionTest() override { engine::Input::Reset(); }
   int Count(const std::string& clip) const {
     int n = 0;
     for (const auto& s : sounds) n += s.clip == clip ? 1 : 0;
@@ -54,7 +50,8 @@ class MotionTest : public ::testing::Test {
   }
   testing_support::EngineHarness harness;
   engine::Node* canvas;
-  std::vector<Tarkamon::services::SfxRequest> sounds;
+  testing_support::RecordingFeedback feedback;
+  std::vector<testing_support::RecordingFeedback::Effect>& sounds = feedback.effects;
 };
 
 // --- Ball ------------------------------------------------------------------------------------------------------
@@ -266,13 +263,14 @@ TEST_F(MotionTest, RandomLoadingTextShowsOneOfItsMessages) {
   EXPECT_TRUE(label->GetText() == "a" || label->GetText() == "b");
 }
 
-TEST_F(MotionTest, VibrationGoesToTheDeviceService) {
-  std::vector<int> calls;
-  Tarkamon::services::SetVibrationHandler([&](int ms) { calls.push_back(ms); });
+TEST_F(MotionTest, VibrationGoesToTheDeviceServiceAndAnEmptyOneIsNotAsked) {
+  engine::log::CaptureSink logs;
   Tarkamon::VibrationManager::Vibrate(25);
+  Tarkamon::VibrationManager::Vibrate(0);
   Tarkamon::VibrationManager::Cancel();
-  Tarkamon::services::SetVibrationHandler({});
-  EXPECT_EQ(calls, (std::vector<int>{25, 0}));
+  EXPECT_EQ(logs.Count(engine::log::Level::Debug, "Vibrate 25 ms"), 1);
+  EXPECT_EQ(logs.Count(engine::log::Level::Debug, "Vibrate "), 1) << "a vibration of no length asks nothing";
+  EXPECT_EQ(logs.Count(engine::log::Level::Debug, "Vibration cancelled"), 1);
 }
 
 }  // namespace

@@ -36,10 +36,10 @@ class WebSocketClient {
   WebSocketClient(const WebSocketClient&) = delete;
   WebSocketClient& operator=(const WebSocketClient&) = delete;
 
-  Event<> OnOpen;
-  Event<const std::string&> OnError;
-  Event<int> OnClose;
-  Event<const std::string&> OnMessage;
+  Event<WebSocketClient> OnOpen;
+  Event<WebSocketClient, const std::string&> OnError;
+  Event<WebSocketClient, int> OnClose;
+  Event<WebSocketClient, const std::string&> OnMessage;
 
   // Starts connecting in the background (once); the outcome arrives as events.
   void Connect();

@@ -38,10 +38,10 @@ void MaskTokens(nlohmann::ordered_json& j) {
 }  // namespace
 
 std::string BodyForLog(const nlohmann::ordered_json& root, std::string_view body) {
-  if (!HasTokenMember(root)) return std::string(body);
+  if (!HasTokenMember(root)) return engine::log::Excerpt(body);
   nlohmann::ordered_json masked = root;
   MaskTokens(masked);
-  return engine::json::DumpJson(masked);
+  return engine::log::Excerpt(engine::json::DumpJson(masked));
 }
 
 nlohmann::ordered_json TakeSuccessValue(std::string_view body, std::string_view jsonKey) {

@@ -13,11 +13,11 @@
 #include "engine/tween/ui_shortcuts.hpp"
 #include "game/dispatch/game.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "protocol/wire/player_identity.hpp"
 #include "screens/match/map/sprite_bounds.hpp"
 #include "screens/match/map/tile.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/error_panel/error_panel.hpp"
 
 namespace Tarkamon::scene {
@@ -56,19 +56,11 @@ constexpr const char* kNeedsUpdate = "بازی به به‌روزرسانی نی
 
 void TileManager::Start() {
   if (Game* game = Game::Instance(); game && !subscribed) {
-    game->OnTileQuestionOpened.Add(this, &TileManager::OnTileQuestionOpened);
-    game->OnGoldEarned.Add(this, &TileManager::OnGoldEarned);
+    questionOpened = game->OnTileQuestionOpened.Connect(this, &TileManager::OnTileQuestionOpened);
+    goldEarned = game->OnGoldEarned.Connect(this, &TileManager::OnGoldEarned);
     subscribed = true;
   }
   if (!iconManager) iconManager = GetComponent<IconManager>();
-}
-
-void TileManager::OnDestroy() {
-  if (Game* game = Game::Instance(); game && subscribed) {
-    game->OnTileQuestionOpened.Remove(this, &TileManager::OnTileQuestionOpened);
-    game->OnGoldEarned.Remove(this, &TileManager::OnGoldEarned);
-  }
-  subscribed = false;
 }
 
 void TileManager::LoadMapTile() {
@@ -245,13 +237,13 @@ void TileManager::ToggleFightEffect(bool on) {
     fightEffect->SetActive(true);
     const GameState* state = CurrentState();
     const std::string me = LocalUserId();
-    if (!(state && !me.empty() && state->CurrentTurn == me)) MatchHooks::PlaySound("SFX_war");
+    if (!(state && !me.empty() && state->CurrentTurn == me)) feedback::PlaySound("SFX_war");
     fightEffect->transform.localScale = {0, 0, 1};
     if (picture) engine::tween::Fade(picture, 1.0f, 0.2f);
     engine::tween::Scale(fightEffect, 1.0f, 0.4f);
     return;
   }
-  MatchHooks::StopSound("SFX_war");
+  feedback::StopSound("SFX_war");
   engine::Node* marker = fightEffect;
   engine::tween::Scale(marker, 1.4f, 0.4f).OnComplete([marker, picture] {
     if (picture) engine::tween::Fade(picture, 0.0f, 0.2f);

@@ -52,7 +52,6 @@ class TileManager : public engine::Component {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
   void OnTileQuestionOpened(std::int32_t id);
@@ -63,6 +62,7 @@ class TileManager : public engine::Component {
   void ShowMapProblem(const std::string& logLine);
 
   bool subscribed = false;
+  engine::ScopedConnection questionOpened, goldEarned;
   std::string mapProblem;
   std::string failedMapId;
   std::set<std::string> warned;

@@ -11,8 +11,9 @@
 #include "screens/match/panels/end_rewards.hpp"
 #include "screens/match/panels/panel_services.hpp"
 #include "screens/match/panels/panel_visuals.hpp"
-#include "services/flow/scene_names.hpp"
-#include "services/media/sound_manager.hpp"
+#include "services/feedback/feedback.hpp"
+#include "services/flow/scene_change.hpp"
+#include "services/flow/scene_flow.hpp"
 #include "ui/numbers/rtl_number_formatter.hpp"
 #include "ui/theme/widgets.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -71,7 +72,7 @@ void Game_EndPanel::Play(const std::string& Winner, const std::optional<EndGameR
     if (basePanel && look->base) basePanel->sprite = look->base;
     if (crownImage) crownImage->GetNode()->SetActive(look->crown);
     if (resultText) theme::SetLabel(resultText, look->text);
-    panels::PlaySound(look->sound);
+    feedback::PlaySound(look->sound);
   } else {
     engine::log::Warning("[Game_EndPanel] Unknown result '{}'; shown without result styling", Winner);
   }
@@ -120,9 +121,8 @@ void Game_EndPanel::Play(const std::string& Winner, const std::optional<EndGameR
 
 void Game_EndPanel::OpenMenuScene() {
   if (titlePanel) engine::tween::KillTweensOn(titlePanel->GetNode());
-  if (engine::settings::Current().GetString("music") != "off")
-    if (SoundManager* sound = SoundManager::Instance()) sound->ChangeVolume(SoundType::Music, 1);
-  engine::Engine::Current().LoadScene(flow::kLoadingScene);
+  if (engine::settings::Current().GetString("music") != "off") feedback::SetVolume(SoundType::Music, 1);
+  flow::Go(flow::AfterMatch());
 }
 
 void Game_EndPanel::OnDisable() { engine::tween::KillById("end-effect-spin"); }

@@ -19,6 +19,7 @@
 #include "screens/match/panels/panel_services.hpp"
 #include "screens/match/panels/panel_visuals.hpp"
 #include "screens/match/panels/turn_actions_ui.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/effects/number_counter.hpp"
 #include "ui/numbers/rtl_number_formatter.hpp"
 #include "ui/theme/widgets.hpp"
@@ -59,20 +60,18 @@ void Game_ProfilesPanel::OnEnable() {
   Game* game = Game::Instance();
   if (!game || subscribed) return;
   subscribed = true;
-  game->SubscribeToGameState(this, &Game_ProfilesPanel::HandleGameStateUpdated);
-  game->OnTimerTick.Add(this, &Game_ProfilesPanel::HandleTimerTick);
-  game->OnTurnChanged.Add(this, &Game_ProfilesPanel::OnTurnChanged);
+  stateUpdated = game->SubscribeToGameState(this, &Game_ProfilesPanel::HandleGameStateUpdated);
+  timerTick = game->OnTimerTick.Connect(this, &Game_ProfilesPanel::HandleTimerTick);
+  turnChanged = game->OnTurnChanged.Connect(this, &Game_ProfilesPanel::OnTurnChanged);
 }
 
 void Game_ProfilesPanel::OnDisable() {
   if (roundTimeFillImage) engine::tween::Kill(roundTimeFillImage);
   if (!subscribed) return;
   subscribed = false;
-  if (Game* game = Game::Instance()) {
-    game->UnsubscribeFromGameState(this, &Game_ProfilesPanel::HandleGameStateUpdated);
-    game->OnTimerTick.Remove(this, &Game_ProfilesPanel::HandleTimerTick);
-    game->OnTurnChanged.Remove(this, &Game_ProfilesPanel::OnTurnChanged);
-  }
+  stateUpdated.Release();
+  timerTick.Release();
+  turnChanged.Release();
 }
 
 void Game_ProfilesPanel::Start() {
@@ -172,22 +171,22 @@ void Game_ProfilesPanel::HandleTimerTick(float remainingGameTime, float remainin
   if (userTurn.empty() || userTurn != panels::LocalUserId()) return;
   if (remainingRoundTime < 15 && halfTtimeTick) {
     halfTtimeTick = false;
-    panels::PlaySound("SFX_middle_time");
+    feedback::PlaySound("SFX_middle_time");
   }
   if (remainingRoundTime > 4 && remainingRoundTime < 6 && hasPlayedClockTick) {
     hasPlayedClockTick = false;
-    panels::PlaySound("SFX_clocktick");
+    feedback::PlaySound("SFX_clocktick");
   }
   if (remainingRoundTime >= 6 && !hasPlayedClockTick) hasPlayedClockTick = true;
 }
 
 void Game_ProfilesPanel::OnTurnChanged(const std::string& userId) {
-  panels::StopSound("SFX_clocktick");
-  panels::PlaySound("SFX_Nexturn");
+  feedback::StopSound("SFX_clocktick");
+  feedback::PlaySound("SFX_Nexturn");
   SetCurrentUserProfile(userId == panels::LocalUserId());
   userTurn = userId;
   halfTtimeTick = true;
-  panels::Vibrate(120);
+  feedback::Vibrate(120);
   // The backend sends the new turn's state before "turn_changed": the markers just cleared would stay off for the
   // whole turn, so the reach of that state is drawn again (a state of another turn waits for its own refresh).
   if (const GameState* state = CurrentState(); state && state->CurrentTurn == userId)

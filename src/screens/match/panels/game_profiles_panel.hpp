@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/event.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
 #include "protocol/wire/game_state.hpp"
@@ -76,6 +77,7 @@ class Game_ProfilesPanel : public UiView {
 
  private:
   bool subscribed = false;
+  engine::ScopedConnection stateUpdated, timerTick, turnChanged;
 };
 
 }  // namespace Tarkamon::scene

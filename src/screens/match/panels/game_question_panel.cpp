@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/topics/question_topics.hpp"
 #include "engine/async/waits.hpp"
 #include "engine/log/log.hpp"
 #include "engine/time/time.hpp"
@@ -23,6 +24,7 @@
 #include "screens/match/panels/panel_services.hpp"
 #include "screens/match/panels/panel_visuals.hpp"
 #include "services/analytics/match_analytics.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/theme/widgets.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -61,20 +63,10 @@ void Game_QuestionPanel::Initialize() {
 void Game_QuestionPanel::EnsureSubscribed() {
   Game* game = Game::Instance();
   if (subscribed || !game) return;
-  game->OnAnswerReceived.Add(this, &Game_QuestionPanel::OnAnswerReceived);
-  game->OnOptionRemoved.Add(this, &Game_QuestionPanel::OnRemovedResponse);
-  game->OnShowHint.Add(this, &Game_QuestionPanel::OnShowHint);
+  answerReceived = game->OnAnswerReceived.Connect(this, &Game_QuestionPanel::OnAnswerReceived);
+  optionRemoved = game->OnOptionRemoved.Connect(this, &Game_QuestionPanel::OnRemovedResponse);
+  hintShown = game->OnShowHint.Connect(this, &Game_QuestionPanel::OnShowHint);
   subscribed = true;
-}
-
-void Game_QuestionPanel::OnDestroy() {
-  if (!subscribed) return;
-  if (Game* game = Game::Instance()) {
-    game->OnAnswerReceived.Remove(this, &Game_QuestionPanel::OnAnswerReceived);
-    game->OnOptionRemoved.Remove(this, &Game_QuestionPanel::OnRemovedResponse);
-    game->OnShowHint.Remove(this, &Game_QuestionPanel::OnShowHint);
-  }
-  subscribed = false;
 }
 
 bool Game_QuestionPanel::IsOpen() const { return GetNode()->ActiveInHierarchy(); }
@@ -100,7 +92,7 @@ void Game_QuestionPanel::LoadQuestion(Tile* tile) {
     ClosePanel();
     return;
   }
-  if (panels::IsMyTurn()) panels::PlaySound("SFX_UIopen");
+  if (panels::IsMyTurn()) feedback::PlaySound("SFX_UIopen");
   if (optionLoadingPanel) optionLoadingPanel->SetActive(false);
   if (reportButton) reportButton->interactable = true;
   currentTile = tile;
@@ -109,7 +101,7 @@ void Game_QuestionPanel::LoadQuestion(Tile* tile) {
   currentHint.clear();
   answerPending = questionResolved = hintPending = reduceOptionsPending = false;
   if (questionText) questionText->SetText(currentQuestiont.Text);
-  if (topicText) theme::SetLabel(topicText, currentQuestiont.Topic);
+  if (topicText) theme::SetLabel(topicText, QuestionTopics::DisplayName(currentQuestiont.Topic));
   UpdateDifficultyDisplay(currentQuestiont.DifficultyLevel);
   SetupAnswerButtons(currentQuestiont);
 }
@@ -167,7 +159,7 @@ engine::Task<void> Game_QuestionPanel::TestTween() {
   co_await engine::WaitSeconds(0.1);
   for (AnswerOption* option : answerOptions) {
     engine::tween::Scale(option->GetNode(), 1.f, 0.2f).SetEase(engine::tween::Ease::OutBack);
-    if (panels::IsMyTurn()) panels::PlaySound("SFX_Button");
+    if (panels::IsMyTurn()) feedback::PlaySound("SFX_Button");
     co_await engine::WaitSeconds(0.1);
   }
 }
@@ -208,19 +200,19 @@ void Game_QuestionPanel::OnAnswerReceived(const AnswerResult& answerResult) {
   if (correct) {
     if (myTurn && correct == selectedOption) {
       panels::AddEffect("star");
-      panels::PlaySound("SFX_CorrectAnswer");
+      feedback::PlaySound("SFX_CorrectAnswer");
     }
     correct->SetState(State::Correct);
   }
   if (selectedOption && selectedOption != correct) {
     if (myTurn) {
-      panels::PlaySound("SFX_error");
+      feedback::PlaySound("SFX_error");
       const Game* game = Game::Instance();
       const GameState* state = game ? game->GameState() : nullptr;
       if (state && panels::ValueFor(state->Scores, panels::LocalUserId()).value_or(0) != 0)
         panels::RemoveEffect("star");
       panels::ShakeInterface(0.5f, 7, 25);
-      panels::Vibrate(25);
+      feedback::Vibrate(25);
     }
     selectedOption->SetState(State::Wrong);
   }
@@ -293,7 +285,7 @@ void Game_QuestionPanel::OnOptionRemoved(const std::vector<std::int32_t>& remove
   if (panels::IsMyTurn()) {
     panels::RemoveEffect("coin");
     LowerDisplayedGold(20);
-    panels::PlaySound("SFX_error");
+    feedback::PlaySound("SFX_error");
   }
 }
 
@@ -311,7 +303,7 @@ void Game_QuestionPanel::Report() {
   if (!currentTile) return;
   if (reportButton) reportButton->interactable = false;
   engine::Spawn(ReportAPI::Report(ReportType::Question, std::to_string(currentQuestiont.Id)), "question report");
-  panels::ShowHoverText("report_sent");
+  feedback::ShowHoverText("report_sent");
 }
 
 // --- Closing -------------------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/async/routine.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/node.hpp"
 #include "protocol/wire/game_state.hpp"
 #include "protocol/wire/match_results.hpp"
@@ -92,7 +93,6 @@ class Game_QuestionPanel : public UiView {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   engine::Task<void> TestTween();
@@ -102,6 +102,7 @@ class Game_QuestionPanel : public UiView {
   engine::RoutineHandle closeRoutine;
   engine::RoutineHandle popIn;
   bool subscribed = false;
+  engine::ScopedConnection answerReceived, optionRemoved, hintShown;
 };
 
 }  // namespace Tarkamon::scene

@@ -10,7 +10,8 @@
 #include "engine/ui/text.hpp"
 #include "screens/match/panels/end_rewards.hpp"
 #include "screens/match/panels/panel_visuals.hpp"
-#include "services/flow/scene_names.hpp"
+#include "services/flow/scene_change.hpp"
+#include "services/flow/scene_flow.hpp"
 #include "ui/numbers/rtl_number_formatter.hpp"
 #include "ui/theme/widgets.hpp"
 
@@ -42,7 +43,7 @@ void ResultPanelBase::Start() {
 
 void ResultPanelBase::ReturnToMenu() {
   StopImageTweens();
-  engine::Engine::Current().LoadScene(flow::kLoadingScene);
+  flow::Go(flow::AfterMatch());
 }
 
 void ResultPanelBase::Show() {

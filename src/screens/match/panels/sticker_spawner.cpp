@@ -10,21 +10,13 @@
 #include "engine/tween/ui_shortcuts.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "game/dispatch/game.hpp"
-#include "screens/match/panels/panel_services.hpp"
+#include "services/feedback/feedback.hpp"
 
 namespace Tarkamon::scene {
 
 void StickerSpawner::Start() {
-  if (Game* game = Game::Instance()) {
-    game->OnStickerReceived.Add(this, &StickerSpawner::OnStickerReceived);
-    subscribed = true;
-  }
-}
-
-void StickerSpawner::OnDestroy() {
-  if (!subscribed) return;
-  if (Game* game = Game::Instance()) game->OnStickerReceived.Remove(this, &StickerSpawner::OnStickerReceived);
-  subscribed = false;
+  if (Game* game = Game::Instance())
+    stickerReceived = game->OnStickerReceived.Connect(this, &StickerSpawner::OnStickerReceived);
 }
 
 bool StickerSpawner::CanSpawn() const { return engine::Time::TimeSeconds() >= nextAllowedSpawnTime; }
@@ -52,7 +44,7 @@ engine::Node* StickerSpawner::SpawnSticker(const TemplatePtr& sticker, bool enem
           engine::Destroy(instance);
         });
       });
-  panels::PlaySound("SFX_Button");
+  feedback::PlaySound("SFX_Button");
   return instance;
 }
 

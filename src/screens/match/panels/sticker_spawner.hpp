@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/catalogue/item_assets.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/single_instance.hpp"
 #include "engine/tween/ease.hpp"
@@ -36,10 +37,9 @@ class StickerSpawner : public engine::Singleton<StickerSpawner> {
 
  protected:
   void Start() override;
-  void OnDestroy() override;
 
  private:
-  bool subscribed = false;
+  engine::ScopedConnection stickerReceived;
 };
 
 }  // namespace Tarkamon::scene

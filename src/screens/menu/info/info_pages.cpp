@@ -12,7 +12,8 @@
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "screens/menu/pager/menu_slider.hpp"
-#include "services/flow/scene_names.hpp"
+#include "services/flow/scene_change.hpp"
+#include "services/flow/scene_flow.hpp"
 #include "services/media/sound_manager.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -70,7 +71,7 @@ void Menu_SettingOptionPanel::InitListeners() {
   Wire(exitButton, [this] { ClosePanel(); });
   Wire(convertGuestToAccountButton, [] {
     Design("SignUpFlow:ClickOnSignUpButton");
-    engine::Engine::Current().LoadScene(flow::kAuthScene);
+    flow::Go(flow::ForGuestConversion());
     TarkamonClient::SetIsConvertingGuest(true);
   });
   Wire(musicButton, [this] { MusicToggle(); });

@@ -9,7 +9,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "screens/match/camera/camera_shake.hpp"
-#include "services/feedback/game_services.hpp"
+#include "services/feedback/feedback.hpp"
 
 namespace Tarkamon {
 namespace {
@@ -108,13 +108,13 @@ void PackageController::HandleClick() {
   engine::tween::KillById(kIdleShake);
   if (idleEffect) idleEffect->SetActive(true);
   if (packageHolder) engine::tween::PunchScale(packageHolder, engine::Vec3{0.3f, 0.3f, 0.3f}, 0.2f, 10, 1);
-  services::Vibrate(25);
+  feedback::Vibrate(25);
   if (currentStageIndex >= static_cast<int>(stages.size())) {
     FinishOpening();
     ClickEffect(12, 0.6f, 0.6f);
     return;
   }
-  services::PlaySfx("SFX_OpenRewaed");
+  feedback::PlaySound("SFX_OpenRewaed");
   if (packageHolder) {
     const float factor = currentStageIndex >= 5 ? 1.f : 0.95f;
     const engine::Vec3 s = packageHolder->transform.localScale;
@@ -176,7 +176,7 @@ void PackageController::ClickEffect(float scale, float duration, float fadeDurat
 }
 
 void PackageController::FinishOpening() {
-  services::PlaySfx("SFX_GoReward");
+  feedback::PlaySound("SFX_GoReward");
   canClick = false;
   if (idleEffect) idleEffect->SetActive(false);
   if (rewardEffect) rewardEffect->SetActive(true);

@@ -16,7 +16,7 @@
 #include "screens/match/camera/camera_shake.hpp"
 #include "screens/menu/packages/package_controller.hpp"
 #include "screens/menu/shell/view_main.hpp"
-#include "services/feedback/game_services.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/numbers/persian_text_utility.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -121,8 +121,8 @@ void RewardDisplayUI::ShowNextReward() {
   engine::tween::Scale(item, 1.f, showDuration).SetEase(engine::tween::Ease::OutBack).OnComplete([this] {
     canClickReward = true;
   });
-  if (currentIndex == 0) services::PlaySfx("SFX_Gold_4");
-  if (currentIndex == 1) services::PlaySfx("SFX_Ruby");
+  if (currentIndex == 0) feedback::PlaySound("SFX_Gold_4");
+  if (currentIndex == 1) feedback::PlaySound("SFX_Ruby");
   ++currentIndex;
 }
 

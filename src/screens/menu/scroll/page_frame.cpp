@@ -7,7 +7,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/ui_factory.hpp"
-#include "services/floating_text/hover_text_spawner.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/error_panel/error_panel.hpp"
 #include "ui/numbers/persian_text_utility.hpp"
 #include "ui/numbers/rtl_number_formatter.hpp"
@@ -43,9 +43,7 @@ std::string PlainDigits(long long value) { return PersianTextUtility::ToPersianN
 
 void SendDesignEvent(const std::string& name) { engine::analytics::PrimaryService::Instance().DesignEvent(name); }
 
-void ShowFloatingText(const std::string& id) {
-  if (HoverTextSpawner* spawner = HoverTextSpawner::Instance()) spawner->SendHoverText(id);
-}
+void ShowFloatingText(const std::string& id) { feedback::ShowHoverText(id); }
 
 void ShowMessage(const std::string& message) {
   engine::log::Info("[Shop] {}", message);

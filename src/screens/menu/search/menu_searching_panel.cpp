@@ -9,7 +9,7 @@
 #include "engine/ui/text.hpp"
 #include "game/actions/game_server_action.hpp"
 #include "services/analytics/match_analytics.hpp"
-#include "services/feedback/game_services.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/numbers/persian_text_utility.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -26,7 +26,7 @@ void Menu_SearchingPanel::OnEnable() {
   if (!UiController::Instance()) return;
   if (!wired) Start();
   MatchAnalytics::BeginSearch();
-  services::PlaySfx("SFX_battle");
+  feedback::PlaySound("SFX_battle");
   if (disconnectButton) {
     engine::Node* button = disconnectButton->GetNode();
     engine::tween::Scale(button, 1.1f, 0.2f).OnComplete([button] { engine::tween::Scale(button, 1.f, 0.2f); });

@@ -16,7 +16,9 @@
 #include "screens/menu/pager/menu_slider.hpp"
 #include "screens/menu/search/menu_searching_panel.hpp"
 #include "screens/menu/shell/menu_profile_panel.hpp"
-#include "services/floating_text/hover_text_spawner.hpp"
+#include "services/feedback/feedback.hpp"
+#include "services/flow/scene_change.hpp"
+#include "services/flow/scene_flow.hpp"
 #include "services/flow/scene_names.hpp"
 #include "ui/effects/effect_system.hpp"
 #include "ui/numbers/level_calculator.hpp"
@@ -94,7 +96,7 @@ void View_Main::WireButtons() {
     if (MenuSlider* p = Pager()) p->GoToShopFromEvent();
   });
   Wire(guestConvertButton, [] {
-    engine::Engine::Current().LoadScene(flow::kAuthScene);
+    flow::Go(flow::ForGuestConversion());
     TarkamonClient::SetIsConvertingGuest(true);
   });
   Wire(guestConvertPanelBotton, [this] {
@@ -164,7 +166,7 @@ void View_Main::Connect() {
     if (UiController* c = UiController::Instance()) c->OpenView<Menu_SearchingPanel>();
     return;
   }
-  if (HoverTextSpawner* spawner = HoverTextSpawner::Instance()) spawner->SendHoverText("no_gold");
+  feedback::ShowHoverText("no_gold");
   Design("Navigation:NoCoinPanel:EnterToMatch:Table_1");
 }
 

@@ -13,7 +13,7 @@
 #include "screens/menu/scroll/page_frame.hpp"
 #include "screens/menu/shell/view_main.hpp"
 #include "screens/menu/shop/shop_panel.hpp"
-#include "services/media/sound_manager.hpp"
+#include "services/feedback/feedback.hpp"
 
 namespace Tarkamon {
 
@@ -78,7 +78,7 @@ engine::RoutineHandle Menu_ShopPanel::RefreshAfterPurchase() {
     if (auto* inventory = menu::FindView<Menu_InventoryPanel>()) inventory->LoadInventory();
     LoadShop();
     refreshing = false;
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlayEffect("SFX_CorrectAnswer");
+    feedback::PlaySound("SFX_CorrectAnswer");
   });
 }
 

@@ -1,7 +1,8 @@
 // The whole match scene ("Game", as the application builds it) on a virtual clock with a headless renderer, the
 // local player "me" against the bot "bot_1", a live socket to a scripted server that keeps every frame it gets,
-// and the server's messages handed to the dispatcher as the socket would hand them. Sounds and vibrations are
-// recorded instead of played. Taps are injected at a node's place on the screen, as a player would tap.
+// and the server's messages handed to the dispatcher as the socket would hand them. Sounds, vibrations and
+// floating texts are recorded by a fake feedback service instead of played. Taps are injected at a node's place on the
+// screen, as a player would tap.
 #pragma once
 
 #include <fmt/format.h>
@@ -28,7 +29,6 @@
 #include "game/actions/game_server_action.hpp"
 #include "game/dispatch/game.hpp"
 #include "game/session/game_session.hpp"
-#include "game/session/match_hooks.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "protocol/wire/game_message.hpp"
@@ -36,9 +36,9 @@
 #include "screens/match/panels/game_intro_panel.hpp"
 #include "screens/match/panels/game_profiles_panel.hpp"
 #include "screens/match/panels/panel_services.hpp"
-#include "services/feedback/game_services.hpp"
 #include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
+#include "support/recording_feedback.hpp"
 #include "support/ws_script_server.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -88,8 +88,9 @@ class PanelTest : public ::testing::Test {
     TarkamonClient::SetTokenInMemory("tok-panels-1");
     engine::settings::Install(nullptr);
     engine::settings::Current().SetInt("Tuturial", 1);
-    panels::SetSoundHandler([this](const std::string& what) { sounds.push_back(what); });
-    services::SetVibrationHandler([this](int ms) { vibrations.push_back(ms); });
+    feedback.onRequest = [this](const std::string& what) {
+      if (what.starts_with("play ") || what.starts_with("stop ")) sounds.push_back(what);
+    };
     context = std::make_unique<engine::RenderContext>(Headless());
     context->Attach(h.Engine());
 
@@ -100,8 +101,6 @@ class PanelTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    panels::SetSoundHandler(nullptr);
-    services::SetVibrationHandler(nullptr);
     context->Detach();
     engine::Input::Reset();
     engine::config::Reset();
@@ -238,8 +237,9 @@ class PanelTest : public ::testing::Test {
   GameSceneParts parts;
   Game* game = nullptr;
   UiController* controller = nullptr;
-  std::vector<std::string> sounds;
-  std::vector<int> vibrations;
+  testing_support::RecordingFeedback feedback;
+  std::vector<std::string> sounds;  // "play <clip>" and "stop <clip>" in order
+  std::vector<int>& vibrations = feedback.vibrations;
   int fences = 0;
 };
 

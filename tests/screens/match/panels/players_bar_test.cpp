@@ -120,7 +120,8 @@ TEST_F(PlayersBarTest, TurnChangeStopsTheTickPlaysTheTurnSoundVibratesAndClosesT
   h.RunSeconds(0.5);
   sounds.clear();
   Receive(Message("turn_changed", R"({"current_turn":"bot_1"})"));
-  EXPECT_EQ(sounds, (std::vector<std::string>{"stop SFX_clocktick", "play SFX_Nexturn"}));
+  // The closing question takes the map's fight marker, and its sound, with it.
+  EXPECT_EQ(sounds, (std::vector<std::string>{"stop SFX_clocktick", "play SFX_Nexturn", "stop SFX_war"}));
   EXPECT_EQ(vibrations, std::vector<int>{120});
   EXPECT_EQ(bar->userTurn, "bot_1");
   EXPECT_TRUE(question->IsClosing());

@@ -1,3 +1,4 @@
+#include "app/services/manager_feedback.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "panel_fixture.hpp"
@@ -178,6 +179,8 @@ TEST_F(QuestionPanelTest, AStateUpdateWhileOpenStartsTheClosingCountdownAtOnce) 
 }
 
 TEST_F(QuestionPanelTest, ReportLocksItsButtonUntilTheNextQuestionAndShowsItsNotice) {
+  app::ManagerFeedback managers;  // the notice on the match scene's own floating texts, as the game shows it
+  feedback::Installation installed(managers);
   OpenTile();
   auto* spawner = HoverTextSpawner::Instance();
   ASSERT_NE(spawner, nullptr);

@@ -9,7 +9,6 @@
 #include "engine/time/time.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "screens/menu/menu_fixture.hpp"
-#include "services/floating_text/hover_text_spawner.hpp"
 #include "support/ws_script_server.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -122,8 +121,7 @@ TEST_F(SearchingPanelTest, PlayRefusesBelow50Gold) {
   TapNode("playButton");
   EXPECT_FALSE(Open());
   EXPECT_EQ(Navigation(), std::vector<std::string>{"Navigation:NoCoinPanel:EnterToMatch:Table_1"});
-  ASSERT_NE(HoverTextSpawner::Instance(), nullptr);
-  EXPECT_NE(HoverTextSpawner::Instance()->Showing(), nullptr);
+  EXPECT_EQ(feedback.hoverTexts, std::vector<std::string>{"no_gold"});
 }
 
 }  // namespace

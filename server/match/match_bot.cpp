@@ -1,0 +1,83 @@
+// The server's bot: it plays a bot turn that no client drives, as the client's bot would.
+#include <algorithm>
+#include <vector>
+
+#include "engine/log/log.hpp"
+#include "server/match/match.hpp"
+
+namespace tarkamon::server::match {
+
+void Match::DriveBot() {
+  int bot = BotSide();
+  if (bot < 0 || current != bot || phase != Phase::Running) return;
+  double now = Now();
+  if (!botDriven) {
+    if (botMovedByClient || now - botTurnStart < context.Settings.BotTakeoverSeconds) return;
+    botDriven = true;
+    botStep = BotStep::Open;
+    botDue = now;
+    engine::log::Info("[match] {}: no bot action came from the client; the server plays the bot's turn", id);
+  }
+  const int human = 1 - bot;
+  while (phase == Phase::Running && current == bot && botStep != BotStep::Done && now >= botDue) {
+    switch (botStep) {
+      case BotStep::Open: {
+        std::vector<std::int32_t> reach;
+        for (std::size_t t = 0; t < tiles.size(); ++t) {
+          auto tile = static_cast<std::int32_t>(t);
+          if (!Owns(bot, tile) && map.Reaches([&](std::int32_t i) { return Owns(bot, i); }, tile))
+            reach.push_back(tile);
+        }
+        if (actionsLeft <= 0 || reach.empty()) {
+          botStep = BotStep::Done;
+          break;
+        }
+        auto tile = reach[context.Random.Uniform(static_cast<std::uint32_t>(reach.size()))];
+        OpenTile(human, bot, tile);
+        botStep = openTile == tile ? BotStep::Remove : BotStep::Done;
+        botDue = now + 1;
+        break;
+      }
+      case BotStep::Remove: {
+        if (openTile < 0) {
+          botStep = BotStep::Done;
+          break;
+        }
+        TileSlot& slot = tiles[openTile];
+        botOptions = slot.Wire.Options;
+        Side& side = sides[bot];
+        if (!slot.OptionsRemoved && side.Coins >= context.Settings.RemoveOptionsCost) {
+          const auto& question = context.Bank[slot.Question];
+          std::vector<std::int32_t> wrong;
+          for (std::int32_t k = 0; k < 4; ++k)
+            if (slot.Order[k] != question.Answer) wrong.push_back(k);
+          wrong.erase(wrong.begin() + context.Random.Uniform(static_cast<std::uint32_t>(wrong.size())));
+          side.Coins -= context.Settings.RemoveOptionsCost;
+          slot.OptionsRemoved = true;
+          std::vector<std::string> left;
+          for (std::int32_t k = 0; k < 4; ++k)
+            if (std::find(wrong.begin(), wrong.end(), k) == wrong.end()) left.push_back(slot.Wire.Options[k]);
+          botOptions = std::move(left);
+        }
+        botStep = BotStep::Answer;
+        botDue = now + 2 + context.Random.Uniform(1001) / 1000.0;
+        break;
+      }
+      case BotStep::Answer: {
+        if (openTile < 0 || botOptions.empty()) {
+          botStep = BotStep::Done;
+          break;
+        }
+        auto tile = openTile;
+        auto option = botOptions[context.Random.Uniform(static_cast<std::uint32_t>(botOptions.size()))];
+        botStep = BotStep::Open;
+        botDue = now + 4;
+        AnswerTile(human, bot, tile, option);  // may end the turn, which resets the plan
+        break;
+      }
+      case BotStep::Done:
+        break;
+    }
+  }
+}
+}  // namespace tarkamon::server::match
