@@ -1,5 +1,5 @@
 # The two commands a new user needs: `make run` and `make test`. Everything else is for developers.
-.PHONY: run test deps configure build check-asan check-tsan lint bench fuzz clean format
+.PHONY: run test screens deps configure build package check-asan check-tsan lint bench fuzz clean format
 
 ARGS ?=
 
@@ -17,6 +17,17 @@ run: build
 
 test: build
 	@ctest --preset release
+
+# The Debian package, from the release build: build/release/tarkamon_<version>_<arch>.deb.
+package: build
+	@cmake --build --preset release --target packaging_screenshots
+	@cmake --build --preset release --target package
+
+# Rewrites the reference pictures of the key screens (tests/reference/pictures) from what the build renders now:
+# after a change to the look was looked at. `make test` holds the screens to these pictures.
+screens: build
+	@TARKAMON_WRITE_REFERENCE=1 ./build/release/tests/reference/screen_reference_test --gtest_brief=1 \
+	  --gtest_filter='KeyScreens/*'
 
 check-asan: deps
 	@cmake --preset asan >/dev/null

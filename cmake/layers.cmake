@@ -16,14 +16,15 @@ tarkamon_layer(service_interfaces services_analytics services_flow services_feed
 # The network client: the REST request layer with its cache and endpoint groups, the match socket.
 tarkamon_layer(network net_rest_cache net_rest net_rest_api net_socket)
 # The match's logic without pixels.
-tarkamon_layer(game game_api game_actions game_session game_dispatch)
+tarkamon_layer(game game_api game_session game_record game_actions game_dispatch game_replay)
 # The interface kit.
 tarkamon_layer(ui ui_numbers ui_art ui_view_stack ui_layout ui_effects ui_motion ui_templates ui_theme ui_error_panel)
 # What screens use and the application owns: sounds and music, floating texts, the session object.
-tarkamon_layer(services services_media services_floating_text services_session)
+tarkamon_layer(services services_media services_floating_text services_session services_history)
 # The screens, each building its own scene; the menu's pages below the menu that holds them.
-tarkamon_layer(screens match_camera screen_loading screen_auth screen_tutorial menu_pager menu_scroll menu_info
-               menu_search menu_shell menu_inventory menu_leaderboard menu_shop menu_packages screen_menu screen_match)
+tarkamon_layer(screens match_camera screen_review screen_loading screen_auth screen_tutorial menu_pager menu_scroll menu_info
+               menu_search menu_shell menu_inventory menu_leaderboard menu_shop menu_packages screen_menu screen_match
+               screen_replay)
 # Developer tools inside the game: the gallery, the page previews, the canned match.
 tarkamon_layer(devtools devtools_gallery devtools_previews devtools_match)
 # The stand-in backend, on top of what it shares with the client (it links no client code: see CheckLayers).

@@ -16,6 +16,8 @@ PACKAGES=(
   sox libsox-fmt-mp3 python3
   # video: decoding clips in the client, encoding them in tools/gen
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
+  # the Debian package: its dependencies, icons, manual pages and metadata checks, the clean-root check
+  dpkg-dev fakeroot help2man librsvg2-bin desktop-file-utils appstream systemd debootstrap
 )
 
 missing=()

@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
   bool quiet = false;
 
   CLI::App app{"Tarkamon stand-in backend"};
+  // The program's release, not what GET /version answers (--server-version).
+  app.set_version_flag("--version", std::string("tarkamon-server ") + TARKAMON_VERSION, "print the version and exit");
   app.add_option("--port", port, "TCP port to listen on (0: any free port)")->check(CLI::Range(0, 65535));
   app.add_option("--db", db, "SQLite database file (created when missing)")->required();
   app.add_option("--data-dir", dataDir, "directory for the sign-in code file (default: the database's directory)");

@@ -142,7 +142,10 @@ void Match::Ready(int side) {
   if (sides[0].Ready && sides[1].Ready) Start();
 }
 
-void Match::SyncState(int side) { SendTo(side, StateFrame(protocol::kGameState)); }
+void Match::SyncState(int side) {
+  if (phase == Phase::WaitingReady && resumed && !sides[side].IsBot) Ready(side);
+  SendTo(side, StateFrame(protocol::kGameState));
+}
 
 void Match::Start() {
   double now = Now();
@@ -173,6 +176,8 @@ void Match::BeginTurn() {
   botDriven = false;
   botStep = BotStep::Done;
   botOptions.clear();
+  boundaryCheckpoint = BuildCheckpoint();
+  lastClockCheckpoint = botTurnStart;
   if (OnCheckpoint) OnCheckpoint(*this);
 }
 
@@ -223,6 +228,10 @@ void Match::Tick() {
       NextTurn();
     else
       DriveBot();
+    if (phase == Phase::Running && now - lastClockCheckpoint >= kClockCheckpointSeconds) {
+      lastClockCheckpoint = now;
+      if (OnCheckpoint) OnCheckpoint(*this);
+    }
   }
 }
 

@@ -31,7 +31,11 @@
 // match as text (map, sides, scores, in-match gold, tiles with their questions and owners, whose turn, the match
 // time left). Resume() rebuilds a match from it: it waits for its players' "ready" again (they rejoin with
 // "find_match"), starts once every human is back, or at the ready time-out when one is; when none came back by
-// then, OnAbandoned is called instead (the fee goes back). The turn that was running starts again in full.
+// then, OnAbandoned is called instead (the fee goes back). The turn that was running starts again in full, with the
+// round it had; the match clock goes on from at most kClockCheckpointSeconds before the cut (OnCheckpoint is also
+// called that often during a turn, with the turn's board and the clock of the moment). A "sync_state" from a
+// player of a resumed match that waits counts as that player being back: a client still in the match scene asks
+// for its state, not for a match. Until it starts, a resumed match's states show its round and time left.
 #pragma once
 
 #include <array>
@@ -182,6 +186,12 @@ class Match {
   };
   std::optional<ResumePoint> resumed;  // set until the resumed match starts
   bool wasResumed = false;
+  // The checkpoint of the current turn's start; later checkpoints of the turn renew only its clock, so that a
+  // restart replays the cut turn from its board but never gives back the match time already played.
+  std::string BuildCheckpoint() const;
+  std::string boundaryCheckpoint;
+  double lastClockCheckpoint = 0;
+  static constexpr double kClockCheckpointSeconds = 5;
   // The bot turn: when it began, whether the client moved the bot in it, whether the server plays it.
   double botTurnStart = 0;
   bool botMovedByClient = false;

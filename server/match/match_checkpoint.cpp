@@ -9,6 +9,13 @@
 namespace tarkamon::server::match {
 
 std::string Match::Checkpoint() const {
+  if (phase != Phase::Running || boundaryCheckpoint.empty()) return BuildCheckpoint();
+  auto j = nlohmann::ordered_json::parse(boundaryCheckpoint);
+  j["game_left"] = std::max(0.0, gameDeadline - Now());
+  return j.dump();
+}
+
+std::string Match::BuildCheckpoint() const {
   nlohmann::ordered_json j;
   j["version"] = 1;
   j["map"] = map.Id();
@@ -92,6 +99,8 @@ std::unique_ptr<Match> Match::Resume(const MatchContext& context, std::uint64_t 
       point = ResumePoint{j.at("current").get<int>() & 1, std::max(1, j.at("round").get<std::int32_t>()),
                           std::max(1.0, j.at("game_left").get<double>())};
     m->resumed = point;
+    m->current = point.Current;
+    m->round = point.Round;
     m->wasResumed = true;
     return m;
   } catch (const nlohmann::json::exception& e) {

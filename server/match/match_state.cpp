@@ -59,7 +59,8 @@ Tarkamon::GameState Match::Snapshot() const {
   switch (phase) {
     case Phase::WaitingReady:
       s.RemainingRoundTime = context.Settings.TurnSeconds;
-      s.RemainingGameTime = context.Settings.MatchSeconds;
+      // A resumed match shows the time its players had left, not a new match's.
+      s.RemainingGameTime = resumed ? resumed->GameLeft : context.Settings.MatchSeconds;
       break;
     case Phase::Running:
       s.RemainingRoundTime = SecondsLeft(std::min(turnDeadline, gameDeadline), now);
@@ -91,7 +92,7 @@ Frame Match::StateFrame(std::string_view type) const {
   switch (phase) {
     case Phase::WaitingReady:
       roundTime = context.Settings.TurnSeconds;
-      gameTime = context.Settings.MatchSeconds;
+      gameTime = resumed ? static_cast<std::int32_t>(resumed->GameLeft) : context.Settings.MatchSeconds;
       break;
     case Phase::Running:
       roundTime = SecondsLeft(std::min(turnDeadline, gameDeadline), now);

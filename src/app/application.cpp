@@ -34,6 +34,7 @@
 #include "engine/store/paths.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/time/time.hpp"
+#include "game/record/match_recorder.hpp"
 #include "net/rest/api/session_analytics_hooks.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "screens/auth/auth_scene.hpp"
@@ -42,9 +43,11 @@
 #include "screens/loading/loading_scene.hpp"
 #include "screens/match/game_scene.hpp"
 #include "screens/menu/menu_scene.hpp"
+#include "screens/replay/replay_scene.hpp"
 #include "screens/tutorial/tutorial_scenes.hpp"
 #include "services/flow/scene_change.hpp"
 #include "services/flow/scene_names.hpp"
+#include "services/history/match_history.hpp"
 #include "services/session/session.hpp"
 #include "ui/templates/template_components.hpp"
 
@@ -66,6 +69,7 @@ void RegisterScenes(engine::Engine& engine) {
   scene::RegisterGameDemoScene(engine);
   tutorial::RegisterTutorialScenes(engine);
   menu::preview::RegisterPreviewScenes(engine);
+  replay::RegisterReplayScene(engine);
   // Content templates get their images, sprite sheets and labels from the interface kit.
   templates::InstallTemplateComponents();
 }
@@ -73,11 +77,12 @@ void RegisterScenes(engine::Engine& engine) {
 void PrepareFiles(const AppOptions& options) {
   if (!options.dataDir.empty()) engine::paths::SetDataDirectory(options.dataDir);
   if (!options.configDir.empty()) engine::paths::SetConfigDirectory(options.configDir);
-  const auto logFile = engine::paths::DataDirectory() / "tarkamon.log";
+  const auto logFile = engine::paths::StateDirectory() / "tarkamon.log";
   if (!engine::log::AddFileSink(logFile.string()))
     engine::log::Warning("The log file '{}' cannot be opened; logging to the console only", logFile.string());
-  engine::log::Info("Tarkamon {} starting; data in '{}', configuration in '{}'", TARKAMON_VERSION,
-                    engine::paths::DataDirectory().string(), engine::paths::ConfigDirectory().string());
+  engine::log::Info("Tarkamon {} starting; data in '{}', configuration in '{}', assets in '{}'", TARKAMON_VERSION,
+                    engine::paths::DataDirectory().string(), engine::paths::ConfigDirectory().string(),
+                    engine::paths::AssetsDirectory().string());
 
   engine::config::Load();
   // Values are not logged: an override may carry a key.
@@ -117,7 +122,10 @@ int RunApplication(const AppOptions& givenOptions) {
     return tourCode != 0 ? tourCode : finishCode;
   }
   app.Run();
-  return app.Finish();
+  // A headless playback that stopped at a broken recording is a failed run; on a screen the banner says it.
+  const bool replayFaulted = !options.replay.empty() && replay::PlaybackFaulted();
+  const int finishCode = app.Finish();
+  return replayFaulted && options.headless ? 1 : finishCode;
 }
 
 Application::Application(AppOptions appOptions) : options(std::move(appOptions)) {}
@@ -133,8 +141,10 @@ int Application::Start() {
   PrepareFiles(options);
   engine::Time::SetMaximumDeltaTime(kMaximumDeltaTime);
 
+  const bool replaying = !options.replay.empty();
   try {
-    backend = EmbeddedBackend::StartIfUnconfigured();
+    // A playback speaks to nobody: no backend, and nothing of it is recorded.
+    if (!replaying) backend = EmbeddedBackend::StartIfUnconfigured();
     auth::SetEmbeddedCodeFile(backend ? backend->CodeFile() : std::string());
   } catch (const std::exception& e) {
     engine::log::Error("The embedded backend cannot start: {}", e.what());
@@ -197,6 +207,12 @@ int Application::Start() {
     sceneAwaitingFrame.clear();
   });
   engine->PersistentScene().CreateRoot("Application")->AddComponent<AppLifecycle>();
+  if (replaying) {
+    replay::SetPlayback({options.replay, options.replaySpeed, options.headless});
+  } else {
+    record::MatchRecorder::Enable(history::RecordingsDirectory());
+    historyWriter = history::RecordEndedMatches();
+  }
   LoadingManager::ResetStartupAnalytics();
   CreatePersistentServices(*engine);
   if (options.autoplay) engine->PersistentScene().CreateRoot("Autoplay")->AddComponent<Autoplayer>();

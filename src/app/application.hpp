@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/command_line.hpp"
+#include "engine/core/event.hpp"
 
 namespace engine {
 class Engine;
@@ -55,7 +56,8 @@ class Application {
   std::unique_ptr<engine::Engine> engine;
   std::unique_ptr<engine::RenderContext> render;
   long framesRun = 0;
-  std::string sceneAwaitingFrame;  // logged at its first drawn frame, for reading start-up times
+  engine::ScopedConnection historyWriter;  // each recorded match into the history as it ends
+  std::string sceneAwaitingFrame;          // logged at its first drawn frame, for reading start-up times
   bool started = false, finished = false;
 };
 

@@ -48,16 +48,19 @@ AutoplayMove Tap(engine::Node* node, std::string why) {
   return {AutoplayMove::Kind::TapInterface, node, std::move(why)};
 }
 
-// The players bar shows whose turn it is; the same fact, read from the match state.
+// The players bar shows whose turn it is; the same fact, read from the match state. Only a match that has started
+// and not ended has turns: the state the server answers before the start names a turn too.
 bool MyTurn() {
   auto* game = Game::Instance();
   const auto* state = game ? game->GameState() : nullptr;
   const auto& user = TarkamonClient::User();
-  return state && user && state->CurrentTurn == user->Account.UserId;
+  return game && game->IsMatchRunning() && state && user && state->CurrentTurn == user->Account.UserId;
 }
 
 AutoplayMove MatchMove() {
   if (ViewShown("Game_QuestionPanel")) {
+    // A question of a match that is over, or not yet begun, is not answered.
+    if (!MyTurn()) return {};
     for (int i = 1; i <= kOptions; ++i) {
       engine::Node* option = FindShown("AnswerOption" + std::to_string(i));
       if (ShownAndTappable(option)) return Tap(option, "answer");
@@ -72,7 +75,7 @@ AutoplayMove MatchMove() {
   }
   // Between the end and its panel (the camera pulls back first) there is nothing left to play.
   if (const auto* manager = scene::GameManager::Instance(); manager && manager->isGameend) return {};
-  if (!MyTurn()) return {};
+  if (!MyTurn() || ViewShown("Game_IntroPanel")) return {};
   for (auto* tile : engine::Engine::Current().FindObjectsOfType<scene::Tile>())
     if (tile->isAttackable) return {AutoplayMove::Kind::TapWorld, tile->GetNode(), "attack"};
   return {};

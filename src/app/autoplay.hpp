@@ -1,7 +1,8 @@
 // The client playing by itself (tarkamon --autoplay), and the decisions behind it that end-to-end tests share:
 // what a player would tap next on the screen as it is. Tutorial: skip it. Sign-in: as a guest. Menu: open reward
 // packages, then play. Match:
-// answer an open question with the first option still answerable, else, on the player's turn, tap a tile marked
+// answer an open question with the first option still answerable, else, on the player's turn of a running match
+// (started, not ended, intro gone), tap a tile marked
 // attackable; at the end, back to the menu. A shown error box is dismissed. Decisions read the screen (and whose
 // turn it is), never screen code's inner state.
 #pragma once

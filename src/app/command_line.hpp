@@ -24,6 +24,8 @@ struct AppOptions {
   std::string tour;         // non-empty: visit every screen and write one PNG each into this directory, then exit
   bool autoplay = false;    // the client plays by itself
   bool frameStats = false;  // print per-scene frame figures at exit
+  std::string replay;       // non-empty: play this recording back into the match scene, with no backend
+  double replaySpeed = 1;   // times the recorded pace
 };
 
 // The options, or the exit code to end with at once (help printed, or a usage error already explained).

@@ -213,6 +213,18 @@ void OnSdlEvent(const SDL_Event& e) {
         case SDLK_TAB:
           Input::QueueKey(Key::Tab);
           break;
+        case SDLK_UP:
+          Input::QueueKey(Key::Up);
+          break;
+        case SDLK_DOWN:
+          Input::QueueKey(Key::Down);
+          break;
+        case SDLK_PAGEUP:
+          Input::QueueKey(Key::PageUp);
+          break;
+        case SDLK_PAGEDOWN:
+          Input::QueueKey(Key::PageDown);
+          break;
         default:
           break;
       }

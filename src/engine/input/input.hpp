@@ -32,7 +32,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { Backspace, Delete, Return, Escape, Left, Right, Home, End, Tab };
+enum class Key { Backspace, Delete, Return, Escape, Left, Right, Home, End, Tab, Up, Down, PageUp, PageDown };
 
 namespace mouse {
 inline constexpr int kLeft = 0, kRight = 1, kMiddle = 2;

@@ -5,6 +5,7 @@
 
 #include "engine/core/session_parts.hpp"
 #include "engine/json/record_io.hpp"
+#include "game/record/match_recorder.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
 #include "protocol/wire/action_requests.hpp"
@@ -34,8 +35,16 @@ std::optional<Question> QuestionOf(std::int32_t tileID) {
   return std::nullopt;
 }
 
+// What reaches an open socket is also the match recording's.
+void Note(const SocketConnection& socket, const GameMessage& message) {
+  if (socket.IsConnectedToSocket()) record::MatchRecorder::NoteOutbound(engine::json::Dump(message));
+}
+
 void Send(const GameMessage& message) {
-  if (auto* socket = SocketConnection::Instance()) socket->SendWebSocketMessage(message);
+  if (auto* socket = SocketConnection::Instance()) {
+    Note(*socket, message);
+    socket->SendWebSocketMessage(message);
+  }
 }
 
 GameMessage Message(const char* type, engine::json::Raw data, std::string clientId) {
@@ -44,16 +53,13 @@ GameMessage Message(const char* type, engine::json::Raw data, std::string client
 
 }  // namespace
 
-std::string& GameServerAction::lastCoinAction() {
-  struct Slot {
-    std::string value = "Unknown";
-  };
-  return engine::SessionParts::Current().Get<Slot>().value;
-}
+GameServerAction::CoinSlot& GameServerAction::coinSlot() { return engine::SessionParts::Current().Get<CoinSlot>(); }
 
 const std::string& GameServerAction::LastCoinAction() { return lastCoinAction(); }
 
-void GameServerAction::ResetLastCoinAction() { lastCoinAction() = "Unknown"; }
+bool GameServerAction::LastCoinActionWasBots() { return coinSlot().byBot; }
+
+void GameServerAction::ResetLastCoinAction() { coinSlot() = CoinSlot{}; }
 
 void GameServerAction::Ready() { Send(Message(protocol::kReady, engine::json::Raw::Null(), OwnId())); }
 
@@ -64,6 +70,7 @@ void GameServerAction::CancelFindMatch() { Send(Message(protocol::kCancelSearch,
 engine::Task<void> GameServerAction::SyncState() {
   GameMessage message = Message(protocol::kSyncState, engine::json::Raw::Null(), OwnId());
   if (auto* socket = SocketConnection::Instance()) {
+    Note(*socket, message);
     engine::Task<void> sending = socket->SendWebSocketMessageTask(message);
     co_await sending;
   }
@@ -81,6 +88,7 @@ void GameServerAction::SkipQuestion(std::int32_t tileID) {
 }
 
 void GameServerAction::RemoveOptions(std::int32_t tileID, const std::string& userid) {
+  coinSlot().byBot = !IsOwn(userid);
   if (IsOwn(userid)) {
     lastCoinAction() = "ReduceOptions_" + std::to_string(tileID);
     MatchAnalytics::pendingReduceOptions() = QuestionOf(tileID);
@@ -93,13 +101,13 @@ void GameServerAction::OpenedQuestion(std::int32_t tileID) {
 }
 
 void GameServerAction::ShowHint(std::int32_t tileID) {
-  lastCoinAction() = "GetHint_" + std::to_string(tileID);
+  coinSlot() = {"GetHint_" + std::to_string(tileID), false};
   MatchAnalytics::pendingHint() = QuestionOf(tileID);
   Send(Message(protocol::kShowHint, engine::json::ToRaw(ActionRequest{tileID}), OwnId()));
 }
 
 void GameServerAction::SendSticker(const std::string& stickerID) {
-  lastCoinAction() = "Sticker_" + stickerID;
+  coinSlot() = {"Sticker_" + stickerID, false};
   Send(Message(protocol::kSticker, engine::json::ToRaw(ActionRequestString{stickerID}), OwnId()));
 }
 

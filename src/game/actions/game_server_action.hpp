@@ -22,6 +22,9 @@ class GameServerAction {
  public:
   // Initially "Unknown".
   static const std::string& LastCoinAction();
+  // Whether the latest gold-costing request went out in a server bot's name (a removal the bot driver asked for);
+  // a "not_enough_coin" then answers the bot, not the player.
+  static bool LastCoinActionWasBots();
 
   static void Ready();
   static void FindMatch();
@@ -40,7 +43,12 @@ class GameServerAction {
   static void ResetLastCoinAction();
 
  private:
-  static std::string& lastCoinAction();  // a part of the current session
+  struct CoinSlot {
+    std::string value = "Unknown";
+    bool byBot = false;
+  };
+  static CoinSlot& coinSlot();  // a part of the current session
+  static std::string& lastCoinAction() { return coinSlot().value; }
 };
 
 }  // namespace Tarkamon

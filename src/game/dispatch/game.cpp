@@ -18,6 +18,7 @@
 #include "engine/time/time.hpp"
 #include "game/actions/game_server_action.hpp"
 #include "game/dispatch/state_reader.hpp"
+#include "game/record/match_recorder.hpp"
 #include "game/session/game_session.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
@@ -122,6 +123,9 @@ void Game::Start() {
   });
 }
 
+// The match this dispatcher saw is over for the recording too.
+void Game::OnDestroy() { record::MatchRecorder::EndMatch(); }
+
 void Game::Update() {
   if (!isTimerRunning) return;
   const float dt = engine::Time::DeltaTime();
@@ -144,6 +148,7 @@ void Game::UnsubscribeFromGameState(engine::EventHandle handle) { OnGameStateUpd
 // --- Messages ----------------------------------------------------------------------------------------------------
 
 void Game::OnSocketMessage(const std::string& json) {
+  record::MatchRecorder::NoteInbound(json);
   try {
     Dispatch(json);
   } catch (const std::exception& e) {
@@ -207,6 +212,7 @@ void Game::OnGameStartedMessage(const Json& message, const std::string&) {
 // The steps of "game_started" after its sound, once the state is read.
 void Game::StartWith(std::shared_ptr<const Tarkamon::GameState> state) {
   UpdateGameState(state);
+  started = true;
   if (!startRecorded) {
     startRecorded = true;
     const GameSession* session = GameSession::Instance();
@@ -306,8 +312,13 @@ void Game::OnStickerSent(const Json& message, const std::string&) {
   OnStickerReceived.Raise(sticker.ID, true);
 }
 
-// data: not read
+// data: not read. The refusal answers the last gold action; one the bot driver sent in the bot's name is the bot's
+// shortage, not the player's.
 void Game::OnNotEnoughCoin(const Json&, const std::string&) {
+  if (GameServerAction::LastCoinActionWasBots()) {
+    engine::log::Info("[server] The bot lacks the gold for its last action");
+    return;
+  }
   MatchAnalytics::RejectGuides();
   feedback::ShowHoverText("not_enough_gold");
   engine::analytics::PrimaryService::Instance().DesignEvent("Navigation:NoCoinPanel:Reaction:" +

@@ -82,11 +82,15 @@ class Game : public engine::Singleton<Game> {
   bool IsTimerRunning() const { return isTimerRunning; }
   // "game_ended" was dispatched: the match is over for good.
   bool IsGameEnded() const { return gameEnded; }
+  // "game_started" was dispatched in this scene and "game_ended" was not: the only time game actions make sense.
+  // A state alone does not start a match: the server answers "sync_state" before the start too.
+  bool IsMatchRunning() const { return started && !gameEnded; }
 
  protected:
   void OnAwake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   using Json = nlohmann::ordered_json;
@@ -125,6 +129,7 @@ class Game : public engine::Singleton<Game> {
   float remainingRoundTime = 0;
   bool isTimerRunning = false;
   bool gameEnded = false;
+  bool started = false;
   bool startRecorded = false;
   bool rewardRecorded = false;
   engine::ScopedConnection messages;

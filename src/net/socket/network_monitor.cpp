@@ -17,7 +17,15 @@ NetworkMonitor::NetworkMonitor()
       NetworkAvailable([] { return engine::device::AnyNetworkAvailable(); }),
       SendRequest([](engine::http::Request r) { return engine::http::SendAsync(std::move(r)); }) {}
 
-void NetworkMonitor::Start() { _checkRoutine = engine::StartRoutine(this, CheckLoop()); }
+void NetworkMonitor::Start() {
+  if (!_checkRoutine.Running()) RestartCheckLoop();
+}
+
+// One loop per monitor: the window's first focus can come before Start, and a second loop would ping twice.
+void NetworkMonitor::RestartCheckLoop() {
+  engine::StopRoutine(_checkRoutine);
+  _checkRoutine = engine::StartRoutine(this, CheckLoop());
+}
 
 engine::Task<void> NetworkMonitor::CheckLoop() {
   for (;;) {
@@ -60,9 +68,7 @@ void NetworkMonitor::Update() {
 }
 
 void NetworkMonitor::OnApplicationFocus(bool focused) {
-  if (!focused) return;
-  engine::StopRoutine(_checkRoutine);
-  _checkRoutine = engine::StartRoutine(this, CheckLoop());
+  if (focused) RestartCheckLoop();
 }
 
 void NetworkMonitor::ReportStatus(bool ok) {

@@ -60,6 +60,7 @@ class NetworkMonitor : public engine::PersistentSingleton<NetworkMonitor> {
   void OnApplicationFocus(bool focused) override;
 
  private:
+  void RestartCheckLoop();
   engine::Task<void> CheckLoop();
   engine::Task<void> Ping();
   void ReportStatus(bool ok);

@@ -1,5 +1,6 @@
 #include "screens/match/bot.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/async/waits.hpp"
@@ -24,7 +25,10 @@ Game_QuestionPanel* QuestionPanel() {
 }  // namespace
 
 void Bot::Start() {
-  if (Game* game = Game::Instance()) turnChanged = game->OnTurnChanged.Connect(this, &Bot::OnTurnChanged);
+  if (Game* game = Game::Instance()) {
+    turnChanged = game->OnTurnChanged.Connect(this, &Bot::OnTurnChanged);
+    gameEnded = game->OnGameEnd.Connect([this](const GameEndModel&) { StopBotTurn(); });
+  }
 }
 
 void Bot::Init(Tile* tile, const std::string& id) {
@@ -46,7 +50,18 @@ void Bot::ReconnectBot() {
 bool Bot::IsBotTurn() const {
   const Game* game = Game::Instance();
   const GameState* state = game ? game->GameState() : nullptr;
-  return botId && state && state->CurrentTurn == *botId;
+  return botId && game && game->IsMatchRunning() && state && state->CurrentTurn == *botId;
+}
+
+bool Bot::IsOptionOfTileNow(std::int32_t tileId, const std::string& option) const {
+  const Game* game = Game::Instance();
+  const GameState* state = game ? game->GameState() : nullptr;
+  if (!state) return false;
+  for (const auto& tile : state->Tiles)
+    if (tile.Id == tileId)
+      return tile.Question && std::find(tile.Question->Options.begin(), tile.Question->Options.end(), option) !=
+                                  tile.Question->Options.end();
+  return false;
 }
 
 void Bot::StopBotTurn() { botRoutine.Stop(); }
@@ -102,6 +117,7 @@ engine::Task<void> Bot::Attack() {
   }
   co_await engine::WaitSeconds(1);
 
+  if (!IsBotTurn()) co_return;
   if (Game_QuestionPanel* panel = QuestionPanel()) panel->HandleRemoveOptionsClick(targetTile, bot);
   co_await engine::WaitSeconds(1);
 
@@ -119,6 +135,11 @@ engine::Task<void> Bot::Attack() {
   }
   AnswerOption* choice =
       availableOptions[std::uniform_int_distribution<size_t>(0, availableOptions.size() - 1)(random)];
+  // The tile may have been dealt a new question since the attack began (or the components refilled by the panel).
+  if (!IsOptionOfTileNow(tileId, choice->Answer)) {
+    engine::log::Info("[Bot] The chosen option is not one of tile {}'s question now; the attack ends", tileId);
+    co_return;
+  }
   GameServerAction::AnswerQuestion(tileId, choice->Answer, bot);
 }
 

@@ -4,8 +4,10 @@
 // the bot's reach, asking for the removal of options, and answering with a random option among those left. It
 // borrows the question panel's option components to hold the bot's question; the panel itself stays closed.
 //
-// Any turn change stops the running turn; an attack checks the turn before it opens a tile and before it answers.
-// With no tile in reach, no question on the tile or no option left, the attack ends without sending more.
+// Any turn change and the match's end stop the running turn; an attack checks, before each thing it sends, that the
+// match runs ("game_started" seen, "game_ended" not) and that the turn is the bot's. It answers only with an option
+// of the question its tile holds in the current state. With no tile in reach, no question on the tile or no option
+// left, the attack ends without sending more.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,7 @@ class Bot : public engine::Singleton<Bot> {
   void StartBotTurn();
   void StopBotTurn();
   bool IsBotTurn() const;
+  bool IsOptionOfTileNow(std::int32_t tileId, const std::string& option) const;
   void RefreshAttackableTiles();
   engine::Task<void> TurnRoutine();
   engine::Task<void> Attack();
@@ -56,6 +59,7 @@ class Bot : public engine::Singleton<Bot> {
   engine::RoutineHandle botRoutine;
   std::mt19937 random{std::random_device{}()};
   engine::ScopedConnection turnChanged;
+  engine::ScopedConnection gameEnded;
 };
 
 }  // namespace Tarkamon::scene

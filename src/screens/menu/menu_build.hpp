@@ -30,6 +30,7 @@ void Packages(engine::Node* canvas);
 // A floating text pill and a flying icon, for the scene's services.
 engine::NodeTemplate FloatingText(const std::string& text);
 engine::NodeTemplate FlyingIcon(engine::SpritePtr sprite, float size);
+engine::NodeTemplate ProductIcon(float size);
 // A label that is not a pointer target, centred.
 engine::Text* Caption(engine::Node* parent, std::string name, std::string_view text, int size, engine::Vec2 position,
                       engine::Vec2 box, engine::Color color);

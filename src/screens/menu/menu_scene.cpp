@@ -17,6 +17,7 @@
 #include "screens/menu/pager/menu_slider.hpp"
 #include "screens/menu/shell/menu_home_panel.hpp"
 #include "screens/menu/shell/view_main.hpp"
+#include "screens/menu/shop/shop_pages.hpp"
 #include "services/floating_text/hover_text_spawner.hpp"
 #include "services/flow/scene_names.hpp"
 #include "services/media/sound_manager.hpp"
@@ -33,6 +34,13 @@ namespace {
 using engine::Node;
 namespace ui = engine::ui;
 
+Node* FindBelow(Node* root, const std::string& name) {
+  if (root->Name() == name) return root;
+  for (const auto& child : root->Children())
+    if (Node* found = FindBelow(child.get(), name)) return found;
+  return nullptr;
+}
+
 void Effects(EffectSystem* fx, Node* canvas, View_Main* main) {
   Node* spawn = ui::CreateRect(canvas, "EffectSpawn", {0, 0}, {10, 10});
   auto effect = [&](const char* id, engine::SpritePtr icon, Node* point, const char* sound) {
@@ -47,6 +55,16 @@ void Effects(EffectSystem* fx, Node* canvas, View_Main* main) {
   fx->effectsList = {effect("coin", menu_art::Coin(), main->coinTopButton->GetNode(), "SFX_Gold_4"),
                      effect("ruby", menu_art::Ruby(), main->rubyTopButton->GetNode(), "SFX_Ruby"),
                      effect("news", menu_art::News(), main->newsButton->GetNode(), "")};
+  // A bought cosmetic flies to the assets page's button; its icon's first child shows the shop's product picture.
+  EffectData product = effect("product", nullptr, FindBelow(canvas, "AssetsPageButton"), "");
+  product.itemPrefab = build::ProductIcon(120);
+  if (!product.point) product.point = main->profileButton->GetNode();
+  fx->effectsList.push_back(std::move(product));
+  fx->productPicture = [] {
+    UiController* controller = UiController::Instance();
+    auto* page = controller ? controller->GetPanel<Menu_ShopPageproduct>() : nullptr;
+    return page && page->productImage ? page->productImage->sprite : engine::SpritePtr();
+  };
 }
 
 // A choice in the inventory redraws the chosen cosmetics through the scene's Personalization: the home page's flag
@@ -149,6 +167,16 @@ engine::NodeTemplate FlyingIcon(engine::SpritePtr sprite, float size) {
     image->sprite = sprite;
     image->raycastTarget = false;
     return image->GetNode();
+  });
+}
+
+// A frame whose first child is the picture: the effect system fills the child with the product on show.
+engine::NodeTemplate ProductIcon(float size) {
+  return engine::NodeTemplate([size](Node* parent) {
+    Node* frame = ui::CreateRect(parent, "ProductIcon", {0, 0}, {size, size});
+    engine::Image* image = ui::CreateImage(frame, "Picture", {1, 1, 1, 1}, {0, 0}, {size, size});
+    image->raycastTarget = false;
+    return frame;
   });
 }
 

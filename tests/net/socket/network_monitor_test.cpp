@@ -140,6 +140,20 @@ TEST_F(NetworkMonitorTest, RegainingFocusPingsAtOnce) {
   EXPECT_EQ(pings.size(), 3u);  // the restarted loop keeps its own 5 s pace
 }
 
+// The window's first focus reaches a monitor that has awoken but not started yet: still one loop, one ping per
+// pace, healthy or failing.
+TEST_F(NetworkMonitorTest, AFocusBeforeTheStartLeavesOneCheckLoop) {
+  h.Engine().SetApplicationFocused(true);
+  h.RunSeconds(10.5);
+  EXPECT_EQ(pings.size(), 3u);  // 0, 5, 10
+  answer = TimedOut();
+  pings.clear();
+  h.RunSeconds(10);
+  EXPECT_LE(pings.size(), 7u);  // 15, then one a second while failing: never two at a time
+  EXPECT_GE(pings.size(), 5u);
+  EXPECT_EQ(logs.Count(Level::Warning, "Ping failed"), static_cast<int>(pings.size()));
+}
+
 TEST_F(NetworkMonitorTest, APingThatCannotBeSentIsAFailureNotAnError) {
   monitor->SendRequest = [](engine::http::Request) -> engine::Task<engine::http::Response> {
     throw engine::http::InvalidRequest("the URL is not an http or https address");

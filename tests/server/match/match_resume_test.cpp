@@ -80,6 +80,41 @@ TEST_F(MatchResumeTest, TheFeeIsRecordedWithTheChargeAndTheMatchResumesWhereItsL
   EXPECT_FALSE(Service().ActiveGame(me).Active);
 }
 
+// Killed twelve seconds into the second round's first turn: the clients still in the match scene only ask for the
+// state. What they are shown while the match waits and once it runs again is that round and the time they had left
+// at the cut (give or take the clock's checkpoint pace), never a new match's round 1 and full clock.
+TEST_F(MatchResumeTest, AResumedMatchKeepsItsRoundAndTheClockOfTheCutForClientsThatOnlySync) {
+  auto [me, other] = StartedMatch();
+  PlayTurn(me);
+  PlayTurn(other);
+  ASSERT_EQ(State(me).RoundNumber, 2);
+  ASSERT_EQ(State(me).CurrentTurn, me);
+  for (int i = 0; i < 12; ++i) {
+    Advance(1);
+    Tick();
+  }
+  const auto atCut = State(me);
+  ASSERT_EQ(atCut.RoundNumber, 2);
+
+  ASSERT_EQ(CrashAndRestart(), 1u);
+  Send(me, "sync_state");
+  const auto waiting = ReadState(SkipTo(me, "game_state"));
+  EXPECT_EQ(waiting.RoundNumber, 2);
+  EXPECT_EQ(waiting.CurrentTurn, me);
+  EXPECT_LE(waiting.RemainingGameTime, atCut.RemainingGameTime + 5) << "the clock went back";
+  EXPECT_GE(waiting.RemainingGameTime, atCut.RemainingGameTime - 1);
+
+  Send(other, "sync_state");
+  for (const auto& user : {me, other}) {
+    const auto resumed = ReadState(SkipTo(user, "game_started"));
+    EXPECT_EQ(resumed.RoundNumber, 2) << user;
+    EXPECT_EQ(resumed.CurrentTurn, me) << user;
+    EXPECT_EQ(resumed.TurnActionsLeft, settings.MaxTurnActions) << "the cut turn starts again";
+    EXPECT_LE(resumed.RemainingGameTime, atCut.RemainingGameTime + 5) << user << ": the clock went back";
+    EXPECT_GE(resumed.RemainingGameTime, atCut.RemainingGameTime - 1) << user;
+  }
+}
+
 TEST_F(MatchResumeTest, AResumedBotMatchStartsWhenItsHumanIsBackAndABotTurnIsAnnounced) {
   auto [human, bot] = StartedBotMatch();
   auto before = State(human);

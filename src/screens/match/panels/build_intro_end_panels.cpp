@@ -159,7 +159,9 @@ Game_EndPanel* BuildEndPanel(Node* parent) {
   end->rewardImage = Icon(icon, "rewardImage", nullptr, {0, 0}, 190);
 
   end->returnButton =
-      theme::MakeButton(root, "returnButton", "بازگشت به منو", theme::ButtonKind::Primary, {0, -840}, {600, 136});
+      theme::MakeButton(root, "returnButton", "بازگشت به منو", theme::ButtonKind::Primary, {190, -840}, {540, 136});
+  end->reviewButton =
+      theme::MakeButton(root, "reviewButton", "مرور سؤال‌ها", theme::ButtonKind::Secondary, {-300, -840}, {400, 136});
   return end;
 }
 

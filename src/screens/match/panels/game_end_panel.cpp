@@ -14,6 +14,7 @@
 #include "services/feedback/feedback.hpp"
 #include "services/flow/scene_change.hpp"
 #include "services/flow/scene_flow.hpp"
+#include "screens/review/review_list.hpp"
 #include "ui/numbers/rtl_number_formatter.hpp"
 #include "ui/theme/widgets.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -36,6 +37,8 @@ void SetScale(engine::Node* node, float s) {
 
 void Game_EndPanel::Start() {
   if (returnButton) returnButton->onClick.AddListener([this] { OpenMenuScene(); });
+  if (reviewButton)
+    reviewButton->onClick.AddListener([this] { review::OpenReview(GetNode(), review::CurrentMatchRecording()); });
   FillTexts();
 }
 

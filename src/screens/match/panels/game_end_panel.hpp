@@ -25,6 +25,7 @@ namespace Tarkamon::scene {
 class Game_EndPanel : public UiView {
  public:
   engine::Button* returnButton = nullptr;
+  engine::Button* reviewButton = nullptr;  // opens the review of this match's questions
   engine::Node* flagAttachPoint = nullptr;
   engine::Text* playerScore = nullptr;
   engine::Text* opponentScore = nullptr;

@@ -169,6 +169,13 @@ engine::Task<void> Game_QuestionPanel::TestTween() {
 void Game_QuestionPanel::OnOptionClicked(const std::string& answer, std::int32_t optionIndex) {
   if (questionResolved || answerPending || !currentTile) return;
   if (optionIndex < 0 || optionIndex >= static_cast<std::int32_t>(answerOptions.size())) return;
+  if (!currentTile->Question || std::find(currentTile->Question->Options.begin(), currentTile->Question->Options.end(),
+                                          answer) == currentTile->Question->Options.end()) {
+    // The tile was dealt a new question since the panel loaded: an answer to the old one means nothing now.
+    engine::log::Warning("[Game_QuestionPanel] The option is not one of tile {}'s question now; nothing sent",
+                         currentTile->ID);
+    return;
+  }
   answerPending = true;
   selectedOption = answerOptions[static_cast<size_t>(optionIndex)];
   if (optionLoadingPanel) {
@@ -181,16 +188,21 @@ void Game_QuestionPanel::OnOptionClicked(const std::string& answer, std::int32_t
 }
 
 void Game_QuestionPanel::OnAnswerReceived(const AnswerResult& answerResult) {
+  if (TileManager* tiles = Tiles()) tiles->SetTileData();
+  // The server settles only the answer of the player whose turn it is, and sends the verdict before the state that
+  // may pass the turn: the held state names whose verdict this is. Only the local player's verdict on the answer
+  // this panel sent repaints it; the opponent's (a human's, or the bot's that the driver sent) is not ours to show.
+  const Game* game = Game::Instance();
+  const GameState* held = game ? game->GameState() : nullptr;
+  const bool mine = held && held->CurrentTurn == panels::LocalUserId();
+  if (!mine) return;
   if (!currentTile) {
     engine::log::Warning("[Game_QuestionPanel] A verdict arrived while no question was ever open; ignored");
     return;
   }
-  if (TileManager* tiles = Tiles()) tiles->SetTileData();
-  if (answerPending && !questionResolved) {
-    answerPending = false;
-    questionResolved = true;
-  }
-  const bool myTurn = panels::IsMyTurn();
+  if (!answerPending || questionResolved) return;
+  answerPending = false;
+  questionResolved = true;
   AnswerOption* correct = nullptr;
   for (AnswerOption* option : answerOptions)
     if (option->Answer == answerResult.CorrectAnswer) {
@@ -198,22 +210,17 @@ void Game_QuestionPanel::OnAnswerReceived(const AnswerResult& answerResult) {
       break;
     }
   if (correct) {
-    if (myTurn && correct == selectedOption) {
+    if (correct == selectedOption) {
       panels::AddEffect("star");
       feedback::PlaySound("SFX_CorrectAnswer");
     }
     correct->SetState(State::Correct);
   }
   if (selectedOption && selectedOption != correct) {
-    if (myTurn) {
-      feedback::PlaySound("SFX_error");
-      const Game* game = Game::Instance();
-      const GameState* state = game ? game->GameState() : nullptr;
-      if (state && panels::ValueFor(state->Scores, panels::LocalUserId()).value_or(0) != 0)
-        panels::RemoveEffect("star");
-      panels::ShakeInterface(0.5f, 7, 25);
-      feedback::Vibrate(25);
-    }
+    feedback::PlaySound("SFX_error");
+    if (panels::ValueFor(held->Scores, panels::LocalUserId()).value_or(0) != 0) panels::RemoveEffect("star");
+    panels::ShakeInterface(0.5f, 7, 25);
+    feedback::Vibrate(25);
     selectedOption->SetState(State::Wrong);
   }
   if (optionLoadingPanel) optionLoadingPanel->SetActive(false);

@@ -2,14 +2,17 @@
 // difficulty with the points it wins or loses, one button per option, and four more actions — the hint, the removal
 // of wrong options, the retreat ("skip") and the report. Every choice goes to the server through GameServerAction;
 // the verdict arrives from the dispatcher: the correct option takes "Correct", a wrong choice "Wrong", and the panel
-// closes itself three seconds later (the players bar asks the same on every state update and turn change).
+// closes itself three seconds later (the players bar asks the same on every state update and turn change). Only the
+// local player's verdict on the answer the panel sent paints it: the server settles the answer of the player whose
+// turn it is, so a verdict that comes while the held state names the opponent is the opponent's and changes nothing.
 //
 // The option components are also borrowed by the bot driver, which fills them with the bot's question without
 // opening the panel and asks for removals in the bot's name. The verdict, removal and hint handlers therefore also
 // run while the panel is hidden, once any tile has been loaded.
 //
-// Bad input is logged (one line each) and ignored: a verdict, removal or hint while no tile was ever loaded, a
-// removal index outside the options, a question with fewer options than buttons (the spare buttons are hidden).
+// Bad input is logged (one line each) and ignored: a verdict of the local player's, removal or hint while no tile was
+// ever loaded, a removal index outside the options, a question with fewer options than buttons (the spare buttons
+// are hidden), a tapped option that is no longer one of the tile's question (nothing is sent).
 // The charges shown (10 for a hint, 20 for a removal) are display-only: the next state sets the real balance.
 #pragma once
 

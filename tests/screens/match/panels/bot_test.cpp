@@ -1,5 +1,6 @@
 #include "screens/match/bot.hpp"
 
+#include <algorithm>
 #include <functional>
 
 #include "panel_fixture.hpp"
@@ -11,8 +12,10 @@ namespace {
 
 constexpr int kMapTiles = 33;  // map_1
 
-// A state of the whole map_1 whose tile owners come from `owner(i)`; every question's options are "a".."d".
-std::string MapState(const std::string& turn, const std::function<std::string(int)>& owner) {
+// The start of a match on the whole map_1 ("game_started"), tile owners from `owner(i)`; every question's options
+// are "a".."d". With type "game_state" it is the state the server answers before the start, or any later state.
+std::string MapState(const std::string& turn, const std::function<std::string(int)>& owner,
+                     const std::string& type = "game_started") {
   std::string tiles;
   for (int i = 0; i < kMapTiles; ++i) {
     if (i) tiles += ",";
@@ -20,11 +23,11 @@ std::string MapState(const std::string& turn, const std::function<std::string(in
       "topic":"تاریخ","difficulty_level":1}},"player_id":"{2}","gold":0}})",
                          i, 500 + i, owner(i));
   }
-  return fmt::format(R"({{"type":"game_state","data":{{"round_number":1,"max_turn_actions":2,"max_time_per_turn":30,
+  return fmt::format(R"({{"type":"{2}","data":{{"round_number":1,"max_turn_actions":2,"max_time_per_turn":30,
     "turn_actions_left":2,"current_turn":"{0}","remaining_round_time":30,"remaining_game_time":240,
     "last_opened_tile_id":0,"tiles":[{1}],"scores":{{"me":0,"bot_1":0}},"map_id":"map_1",
     "coins":{{"me":50,"bot_1":50}}}}}})",
-                     turn, tiles);
+                     turn, tiles, type);
 }
 
 std::string TurnTo(const std::string& id) { return Message("turn_changed", R"({"current_turn":")" + id + R"("})"); }
@@ -120,6 +123,71 @@ TEST_F(BotTest, AgainstAHumanATurnChangeStartsNothing) {
   EXPECT_FALSE(Bot::Instance()->TurnRunning());
   h.RunSeconds(6);
   EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
+}
+
+// The bot acts only inside the match: not on the state the server answers before the start, not after the end,
+// even when the end comes in the middle of its attack.
+TEST_F(BotTest, TheBotSendsNothingBeforeTheStartOrAfterTheEnd) {
+  StartMatch();
+  const auto owner = [](int i) { return i == 0 ? "me" : i == kMapTiles - 1 ? "bot_1" : ""; };
+  Receive(MapState("bot_1", owner, "game_state"));
+  size_t mark = Mark();
+  Receive(TurnTo("bot_1"));
+  h.RunSeconds(10);
+  EXPECT_TRUE(SentUntilFence(mark).empty()) << "acted before the start";
+
+  Receive(MapState("bot_1", owner));
+  Receive(TurnTo("bot_1"));
+  mark = Mark();
+  h.RunSeconds(4.1);
+  ASSERT_EQ(SentUntilFence(mark).size(), 1u) << "the first attack opens a tile";
+  Receive(Message("game_ended", R"({"winners":["me"],"losers":["bot_1"]})"));
+  EXPECT_FALSE(Bot::Instance()->TurnRunning());
+  mark = Mark();
+  h.RunSeconds(12);
+  EXPECT_TRUE(SentUntilFence(mark).empty()) << "acted after the end";
+}
+
+// The tile is dealt a new question while the bot holds the old one's options: no answer naming an old option.
+TEST_F(BotTest, AnOptionOfATileQuestionReplacedMeanwhileIsNotSent) {
+  StartMatch();
+  const int free = kMapTiles - 1;
+  const auto owner = [free](int i) { return i == free ? std::string() : std::string("bot_1"); };
+  Receive(MapState("bot_1", owner));
+  Bot::Instance()->Seed(3);
+  Receive(TurnTo("bot_1"));
+  h.RunSeconds(4.1);
+  std::string replaced = MapState("bot_1", owner, "game_state");
+  for (const char* option : {"a", "b", "c", "d"}) {
+    const std::string from = fmt::format(R"("{}")", option);
+    for (size_t at = replaced.find(from); at != std::string::npos; at = replaced.find(from, at + 4))
+      replaced.replace(at, from.size(), fmt::format(R"("new {}")", option));
+  }
+  Receive(replaced);
+  const size_t mark = Mark();
+  h.RunSeconds(4.5);  // the answer is due 3 to 4 s into the attack
+  for (const auto& sent : SentUntilFence(mark)) EXPECT_EQ(sent.find("answer_question"), std::string::npos) << sent;
+  EXPECT_EQ(logs.Count(engine::log::Level::Info, "is not one of tile"), 1);
+}
+
+// The bot's removal refused for its lack of gold is not the player's notice, and its verdict is not warned about;
+// the player's own refusal still shows.
+TEST_F(BotTest, TheBotsShortageAndVerdictAreNotThePlayers) {
+  StartMatch();
+  const int free = kMapTiles - 1;
+  Receive(MapState("bot_1", [free](int i) { return i == free ? std::string() : std::string("bot_1"); }));
+  Receive(TurnTo("bot_1"));
+  h.RunSeconds(5.1);  // the attack has asked for the removal in the bot's name
+  Receive(Message("not_enough_coin", "null"));
+  h.RunSeconds(3.1);
+  Receive(Message("answer_result", R"({"correct":false,"correct_answer":"a"})"));
+  EXPECT_EQ(std::count(feedback.hoverTexts.begin(), feedback.hoverTexts.end(), "not_enough_gold"), 0);
+  EXPECT_EQ(logs.Count(engine::log::Level::Warning, "verdict arrived"), 0);
+
+  Receive(TurnTo("me"));
+  GameServerAction::ShowHint(free);
+  Receive(Message("not_enough_coin", "null"));
+  EXPECT_EQ(std::count(feedback.hoverTexts.begin(), feedback.hoverTexts.end(), "not_enough_gold"), 1);
 }
 
 }  // namespace

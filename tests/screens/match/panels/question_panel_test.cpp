@@ -78,6 +78,41 @@ TEST_F(QuestionPanelTest, RightAnswerOfTheLocalPlayerPlaysTheCorrectSound) {
   EXPECT_EQ(Count("play SFX_error"), 0);
 }
 
+// A right answer late in the turn: the turn passes and the opponent answers within a second, while this panel still
+// shows its verdict. The opponent's verdict is the opponent's: the green stays green, no cross, no error sound.
+TEST_F(QuestionPanelTest, TheOpponentsVerdictNeverRepaintsTheLocalPlayersAnswer) {
+  OpenTile();
+  TapNode(OptionNode(0));
+  Receive(Message("answer_result", R"({"correct":true,"correct_answer":"a"})"));
+  ASSERT_EQ(Option(0)->CurrentState(), State::Correct);
+  Receive(StateJson("bot_1"));
+  Receive(Message("turn_changed", R"({"current_turn":"bot_1"})"));
+  h.RunSeconds(0.8);
+  ASSERT_TRUE(question->IsOpen());
+  const int errorsBefore = Count("play SFX_error");
+  const size_t vibrationsBefore = vibrations.size();
+  for (const char* verdict :
+       {R"({"correct":false,"correct_answer":"other"})", R"({"correct":false,"correct_answer":"b"})"})
+    Receive(Message("answer_result", verdict));
+  EXPECT_EQ(Option(0)->CurrentState(), State::Correct);
+  EXPECT_EQ(Option(0)->verdictIcon->sprite, Option(0)->correctIcon);
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(Option(i)->CurrentState(), State::Default) << i;
+  EXPECT_EQ(Count("play SFX_error"), errorsBefore);
+  EXPECT_EQ(vibrations.size(), vibrationsBefore);
+  EXPECT_EQ(logs.Count(engine::log::Level::Warning, "verdict arrived"), 0);
+}
+
+// An answer tapped after the tile was dealt another question names nothing the server holds: it is not sent.
+TEST_F(QuestionPanelTest, AnOptionOfAReplacedQuestionIsNotSent) {
+  OpenTile();
+  Receive(StateJson("me", 50, 0, 20, 2, R"(["e","f","g","h"])"));
+  ASSERT_TRUE(question->IsOpen());
+  const size_t mark = Mark();
+  question->OnOptionClicked("a", 0);
+  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_EQ(logs.Count(engine::log::Level::Warning, "is not one of tile 1's question now"), 1);
+}
+
 TEST_F(QuestionPanelTest, RetreatAfterAnAnswerAndRetreatOnTheOpponentsTurnSendNothing) {
   OpenTile();
   TapNode(OptionNode(1));

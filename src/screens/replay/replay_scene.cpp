@@ -1,0 +1,94 @@
+#include "screens/replay/replay_scene.hpp"
+
+#include <fmt/core.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/session_parts.hpp"
+#include "engine/log/log.hpp"
+#include "engine/time/time.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_factory.hpp"
+#include "game/record/recording_format.hpp"
+#include "game/replay/replay_link.hpp"
+#include "screens/match/game_scene.hpp"
+#include "screens/review/review_list.hpp"
+#include "ui/numbers/rtl_number_formatter.hpp"
+#include "ui/theme/theme.hpp"
+#include "ui/theme/widgets.hpp"
+
+namespace Tarkamon::replay {
+namespace {
+
+struct State {
+  Playback playback;
+  bool faulted = false;
+};
+State& S() { return engine::SessionParts::Current().Get<State>(); }
+
+// Starts the link with the file, tells of a fault once the playback reaches it, and ends a headless run.
+class ReplayDriver : public engine::Component {
+ public:
+  ReplayLink* link = nullptr;
+  engine::Node* banner = nullptr;
+  engine::Text* bannerText = nullptr;
+
+ protected:
+  void Start() override {
+    const Playback& playback = S().playback;
+    record::Recording recording = record::ReadRecordingFile(playback.file);
+    if (recording.Fault)
+      engine::log::Error("[Replay] '{}' is broken at line {}: {}", playback.file.string(), recording.Fault->Line,
+                         recording.Fault->Reason);
+    review::SetReplayedRecording(playback.file);
+    link->Play(std::move(recording), playback.speed);
+  }
+
+  void Update() override {
+    if (!link->Finished()) return;
+    if (doneAt < 0) {
+      doneAt = engine::Time::UnscaledTime();
+      if (const auto& fault = link->Fault()) {
+        S().faulted = true;
+        theme::SetLabel(
+            bannerText,
+            fmt::format(
+                "بازپخش در خط {} متوقف شد: ضبط این بازی از آن‌جا خراب است",
+                RTLNumberFormatter::Format(static_cast<std::int64_t>(fault->Line))));
+        banner->SetActive(true);
+      }
+      engine::log::Info("[Replay] Playback ended after {} messages{}", link->MessagesFed(),
+                        link->Fault() ? " at a fault of the recording" : "");
+    }
+    if (S().playback.quitWhenDone && engine::Time::UnscaledTime() - doneAt >= kSettleSeconds)
+      engine::Engine::Current().Quit();
+  }
+
+ private:
+  double doneAt = -1;
+};
+
+}  // namespace
+
+void SetPlayback(Playback playback) { S().playback = std::move(playback); }
+bool PlaybackFaulted() { return S().faulted; }
+
+void BuildReplayScene(engine::Scene& scene) {
+  scene::GameSceneParts parts = scene::BuildGameScene(scene);
+  engine::Node* node = engine::CreateNode("Replay");
+  auto* link = node->AddComponent<ReplayLink>();
+  auto* driver = node->AddComponent<ReplayDriver>();
+  driver->link = link;
+  // The banner lies above every panel: it is the canvas's last child.
+  engine::Node* banner = engine::ui::CreateRect(parts.canvas, "ReplayFault", {0, -160}, {1000, 200}, {0.5f, 1});
+  theme::MakeCard(banner, "Card", {0, 0}, {1000, 200}, theme::Ruby);
+  driver->bannerText = theme::MakeFittedLabel(banner, "Text", "", theme::BodySize, {0, 0}, {920, 160}, theme::OnAction,
+                                              engine::TextAnchor::MiddleCenter);
+  driver->banner = banner;
+  banner->SetActive(false);
+}
+
+void RegisterReplayScene(engine::Engine& engine) { engine.RegisterScene(kReplayScene, BuildReplayScene); }
+
+}  // namespace Tarkamon::replay
