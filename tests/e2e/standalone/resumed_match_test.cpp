@@ -45,14 +45,15 @@ TEST_F(StandaloneJourney, ABackendKilledMidMatchAndStartedAgainResumesTheMatchWi
   const std::string match = std::to_string(pairing->match);
   ASSERT_TRUE(Step("the backend starts the match", server->WaitForOutput("[match] " + match + " started")));
 
-  // --- Killed once the match is in its third round, at once after the client shows it.
+  // --- Killed once the match is in its third round, at once after the client shows it (turns that used up their
+  // attacks end early, so the third round may come before two whole turns' time has passed).
   ASSERT_TRUE(Step("the match reaches its third round on the client", WaitFor(client, "[Game] round: round 3,")));
   ASSERT_TRUE(Step("the backend dies of SIGKILL", server->Kill()));
   const auto before = ClockLines(OutputOf(client));
   ASSERT_TRUE(Step("the client's clock lines can be read", !before.empty()));
   const ClockLine last = before.back();
   ASSERT_TRUE(Step("the match stood well into its time",
-                   last.round >= 3 && last.matchLeft < kMatchSeconds - 2 * kTurnSeconds, Describe(last)));
+                   last.round >= 3 && last.matchLeft < kMatchSeconds - kTurnSeconds, Describe(last)));
 
   // --- Started again: the client finds the backend and the match goes on.
   ASSERT_TRUE(Step("the backend starts again on the same database", server->Start(), server->Error()));
