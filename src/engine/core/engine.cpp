@@ -349,7 +349,7 @@ void Engine::SwapScene(const std::string& name) {
   SceneBuilder builder;
   for (auto& [n, b] : builders)
     if (n == name) builder = b;
-  // A scene change is one frame's work: both halves are logged, so the slowest frames can be read from the log.
+  // A scene change is one frame's work: both halves are logged (debug level), so a slow change can be read apart.
   const double start = ThreadCpuSeconds();
   if (active) active->DestroyAll();
   const double destroyed = ThreadCpuSeconds();
@@ -362,8 +362,8 @@ void Engine::SwapScene(const std::string& name) {
   }
   const double built = ThreadCpuSeconds();
   OnSceneLoaded.Raise(*active);
-  log::Info("Scene '{}' loaded: the last one ended in {:.1f} ms, this one built in {:.1f} ms, its listeners {:.1f} ms",
-            name, (destroyed - start) * 1e3, (built - destroyed) * 1e3, (ThreadCpuSeconds() - built) * 1e3);
+  log::Debug("Scene '{}' loaded: the last one ended in {:.1f} ms, this one built in {:.1f} ms, its listeners {:.1f} ms",
+             name, (destroyed - start) * 1e3, (built - destroyed) * 1e3, (ThreadCpuSeconds() - built) * 1e3);
 }
 
 Scene& Engine::SceneForNewRoots() {
