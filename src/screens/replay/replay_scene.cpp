@@ -13,10 +13,13 @@
 #include "game/record/recording_format.hpp"
 #include "game/replay/replay_link.hpp"
 #include "screens/match/game_scene.hpp"
+#include "screens/match/panels/game_end_panel.hpp"
 #include "screens/review/review_list.hpp"
+#include "ui/numbers/number_converter.hpp"
 #include "ui/numbers/rtl_number_formatter.hpp"
 #include "ui/theme/theme.hpp"
 #include "ui/theme/widgets.hpp"
+#include "ui/view_stack/ui_controller.hpp"
 
 namespace Tarkamon::replay {
 namespace {
@@ -61,12 +64,31 @@ class ReplayDriver : public engine::Component {
       engine::log::Info("[Replay] Playback ended after {} messages{}", link->MessagesFed(),
                         link->Fault() ? " at a fault of the recording" : "");
     }
-    if (S().playback.quitWhenDone && engine::Time::UnscaledTime() - doneAt >= kSettleSeconds)
-      engine::Engine::Current().Quit();
+    if (!settled && engine::Time::UnscaledTime() - doneAt >= kSettleSeconds) {
+      settled = true;
+      LogEndPanel();
+      if (S().playback.quitWhenDone) engine::Engine::Current().Quit();
+    }
   }
 
  private:
+  // What the end panel shows once the playback has settled (digits in Latin), to hold against the live match's.
+  static void LogEndPanel() {
+    const UiController* controller = UiController::Instance();
+    const auto* panel = controller ? controller->GetPanel<scene::Game_EndPanel>() : nullptr;
+    if (!panel || !panel->GetNode()->ActiveInHierarchy()) {
+      engine::log::Info("[Replay] Settled with no end panel shown");
+      return;
+    }
+    auto shown = [](const engine::Text* text) {
+      return text ? NumberConverter::ToEnglishNumbers(text->GetText()) : std::string("-");
+    };
+    engine::log::Info("[Replay] End panel: result '{}', scores {} to {}", shown(panel->resultText),
+                      shown(panel->playerScore), shown(panel->opponentScore));
+  }
+
   double doneAt = -1;
+  bool settled = false;
 };
 
 }  // namespace
