@@ -64,7 +64,7 @@ class WatchedLoader final : public engine::content::ContentLoader {
   std::vector<engine::content::LoadHandle> outstanding;
 };
 
-struct Run {
+struct PlaybackRun {
   std::vector<engine::Pixels> pictures;  // one per moment asked for
   bool finished = false, endPanelShown = false, faulted = true;
   std::size_t fed = 0;
@@ -96,8 +96,8 @@ class Playback {
   }
   ~Playback() { render->Detach(); }
 
-  Run Play(const std::vector<double>& moments) {
-    Run run;
+  PlaybackRun Play(const std::vector<double>& moments) {
+    PlaybackRun run;
     replay::SetPlayback({Recording(), 1, false});
     harness.Engine().LoadScene(replay::kReplayScene);
     double now = 0;
@@ -173,7 +173,7 @@ TEST(ReplayFrames, TheSameRecordingPlayedTwiceGivesTheSamePicturesAtEveryMoment)
   // The intro, the map under way, a question or its verdict late in the match, and the end panel settled.
   const std::vector<double> moments = {2, end * 0.4, end * 0.75, end + replay::kSettleSeconds};
 
-  Run first, second;
+  PlaybackRun first, second;
   {
     Playback playback;
     first = playback.Play(moments);
@@ -182,7 +182,7 @@ TEST(ReplayFrames, TheSameRecordingPlayedTwiceGivesTheSamePicturesAtEveryMoment)
     Playback playback;
     second = playback.Play(moments);
   }
-  for (const Run* run : {&first, &second}) {
+  for (const PlaybackRun* run : {&first, &second}) {
     ASSERT_EQ(run->pictures.size(), moments.size());
     EXPECT_TRUE(run->finished) << "every recorded message was handed over";
     EXPECT_FALSE(run->faulted);
@@ -192,9 +192,11 @@ TEST(ReplayFrames, TheSameRecordingPlayedTwiceGivesTheSamePicturesAtEveryMoment)
   for (std::size_t i = 0; i < moments.size(); ++i) {
     const long differing = Differing(first.pictures[i], second.pictures[i]);
     EXPECT_EQ(differing, 0) << "at " << moments[i] << " s (-1: sizes differ)";
-    if (differing != 0 && std::getenv("TARKAMON_REPLAY_PICTURES")) {
-      engine::SavePng(first.pictures[i], "replay-first-" + std::to_string(i) + ".png");
-      engine::SavePng(second.pictures[i], "replay-second-" + std::to_string(i) + ".png");
+    // TARKAMON_REPLAY_PICTURES=DIR keeps both pictures of a moment that differs, to look at.
+    if (const char* keep = std::getenv("TARKAMON_REPLAY_PICTURES"); differing != 0 && keep) {
+      const std::filesystem::path dir(keep);
+      engine::SavePng(first.pictures[i], dir / ("replay-first-" + std::to_string(i) + ".png"));
+      engine::SavePng(second.pictures[i], dir / ("replay-second-" + std::to_string(i) + ".png"));
     }
   }
   // Pictures that never change would pass the comparison without showing a playback at all.

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/store/paths.hpp"
+#include "engine/ui/button.hpp"
 #include "game/record/recording_format.hpp"
 #include "screens/menu/menu_fixture.hpp"
 #include "screens/menu/shell/match_history_list.hpp"
