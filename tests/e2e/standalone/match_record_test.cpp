@@ -10,6 +10,7 @@
 
 #include "result_checks.hpp"
 #include "standalone_journey.hpp"
+#include "ui/numbers/number_converter.hpp"
 
 namespace standalone_test {
 namespace {
@@ -27,14 +28,15 @@ struct Verdict {
   std::string answer;
 };
 
-// "[server] Answer response is: True,correct answer: X", in order.
+// "[server] Answer response is: True,correct answer: X", in order, digits in Latin as the review's lines have them.
 std::vector<Verdict> Verdicts(const std::string& output) {
   std::vector<Verdict> verdicts;
   for (const std::string& rest : ValuesAfter(output, "[server] Answer response is: ")) {
     const std::string marker = ",correct answer: ";
     const auto at = rest.find(marker);
     if (at == std::string::npos) continue;
-    verdicts.push_back({rest.rfind("True", 0) == 0, rest.substr(at + marker.size())});
+    verdicts.push_back(
+        {rest.rfind("True", 0) == 0, Tarkamon::NumberConverter::ToEnglishNumbers(rest.substr(at + marker.size()))});
   }
   return verdicts;
 }
@@ -62,7 +64,7 @@ std::vector<Card> ReviewCards(const std::string& output) {
       from = bar + 3;
     }
     Card card;
-    card.mine = parts[0].find("· شما") != std::string::npos;
+    card.mine = parts[0].find("، شما") != std::string::npos;
     for (std::size_t i = 1; i < parts.size(); ++i) {
       const std::string& part = parts[i];
       if (part == "بی‌پاسخ ماند") card.answered = false;

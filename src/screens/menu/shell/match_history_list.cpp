@@ -30,7 +30,7 @@ using engine::TextAnchor;
 namespace ui = engine::ui;
 
 constexpr float kCardWidth = 940;
-constexpr float kCardHeight = 300;
+constexpr float kCardHeight = 350;
 constexpr float kGap = 28;
 constexpr float kKeyStep = 160;  // reference units per arrow key
 
@@ -46,31 +46,32 @@ engine::Color ResultColor(const std::string& result) {
 engine::Button* RowCard(Node* content, std::size_t index, const history::HistoryRow& row, bool playable, float top) {
   const record::MatchSummary& s = row.Summary;
   engine::Image* cardImage = theme::MakeCard(content, fmt::format("Match{}", index + 1), {0, 0}, {kCardWidth, 100});
-  Node* card = cardImage->GetNode();
+  // The card is the face's parent: the face and its shadow stretch over it.
+  Node* card = cardImage->GetNode()->Parent();
   ui::RectOf(card)->Place({0.5f, 1}, {0.5f, 1}, {0, -top}, {kCardWidth, kCardHeight});
   const float inner = kCardWidth - 80;
-  theme::MakeFittedLabel(card, "Opponent", s.Opponent.empty() ? "حریف" : s.Opponent, theme::BodySize, {120, 95},
+  theme::MakeFittedLabel(card, "Opponent", s.Opponent.empty() ? "حریف" : s.Opponent, theme::BodySize, {120, 125},
                          {inner - 240, 70}, theme::Ink, TextAnchor::MiddleRight);
-  theme::MakeFittedLabel(card, "Result", HistoryResult(s.Result), theme::BodySize, {-350, 95}, {200, 70},
+  theme::MakeFittedLabel(card, "Result", HistoryResult(s.Result), theme::BodySize, {-350, 125}, {200, 70},
                          ResultColor(s.Result), TextAnchor::MiddleLeft);
-  theme::MakeFittedLabel(card, "Date", HistoryDate(s.StartedAt), theme::CaptionSize, {0, 30}, {inner, 50},
+  theme::MakeFittedLabel(card, "Date", HistoryDate(s.StartedAt), theme::CaptionSize, {0, 65}, {inner, 50},
                          theme::InkMuted, TextAnchor::MiddleRight);
   theme::MakeFittedLabel(card, "Scores",
-                         fmt::format("امتیاز: شما {} · حریف {}", Digits(s.MyScore), Digits(s.OpponentScore)),
-                         theme::CaptionSize + 4, {0, -30}, {inner, 54}, theme::Ink, TextAnchor::MiddleRight);
+                         fmt::format("امتیاز: شما {}، حریف {}", Digits(s.MyScore), Digits(s.OpponentScore)),
+                         theme::CaptionSize + 4, {0, 10}, {inner, 54}, theme::Ink, TextAnchor::MiddleRight);
   theme::MakeFittedLabel(
       card, "Tiles",
-      fmt::format("خانه‌ها: شما {} · حریف {}", Digits(s.MyTiles), Digits(s.OpponentTiles)),
-      theme::CaptionSize + 4, {0, -88}, {inner, 54}, theme::Ink, TextAnchor::MiddleRight);
+      fmt::format("خانه‌ها: شما {}، حریف {}", Digits(s.MyTiles), Digits(s.OpponentTiles)),
+      theme::CaptionSize + 4, {0, -48}, {inner, 54}, theme::Ink, TextAnchor::MiddleRight);
   if (!playable) {
     theme::MakeFittedLabel(
         card, "NoReview",
         "ضبط این بازی دیگر نیست؛ مرور سؤال‌ها در دسترس نیست.",
-        theme::CaptionSize, {0, -140}, {inner, 40}, theme::Gold, TextAnchor::MiddleRight);
+        theme::CaptionSize, {0, -118}, {inner, 44}, theme::Gold, TextAnchor::MiddleRight);
     return nullptr;
   }
-  return theme::MakeButton(card, "reviewButton", "مرور سؤال‌ها", theme::ButtonKind::Secondary, {-260, -126},
-                           {340, 72});
+  return theme::MakeButton(card, "reviewButton", "مرور سؤال‌ها", theme::ButtonKind::Secondary, {-260, -118},
+                           {340, 76});
 }
 
 }  // namespace

@@ -88,12 +88,12 @@ TEST_F(MatchHistoryTest, TheOwnCardListsTheMatchesNewestFirstAndARowWithItsRecor
   ASSERT_TRUE(newest && older);
   EXPECT_EQ(TextIn(newest, "Opponent"), "Bot");
   EXPECT_EQ(TextIn(newest, "Result"), "باخت");
-  EXPECT_EQ(TextIn(newest, "Scores"), "امتیاز: شما ۴۰ · حریف ۹۵");
-  EXPECT_EQ(TextIn(newest, "Tiles"), "خانه‌ها: شما ۷ · حریف ۳");
+  EXPECT_EQ(TextIn(newest, "Scores"), "امتیاز: شما ۴۰، حریف ۹۵");
+  EXPECT_EQ(TextIn(newest, "Tiles"), "خانه‌ها: شما ۷، حریف ۳");
   EXPECT_EQ(list->reviewButtons[0], nullptr) << "the trimmed recording has no review";
   EXPECT_NE(menu_test::FindIn(newest, "NoReview"), nullptr);
   EXPECT_EQ(TextIn(older, "Result"), "برد");
-  EXPECT_EQ(TextIn(older, "Scores"), "امتیاز: شما ۱۲۰ · حریف ۸۰");
+  EXPECT_EQ(TextIn(older, "Scores"), "امتیاز: شما ۱۲۰، حریف ۸۰");
   ASSERT_NE(list->reviewButtons[1], nullptr);
   EXPECT_EQ(menu_test::FindIn(older, "NoReview"), nullptr);
 
