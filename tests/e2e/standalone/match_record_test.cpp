@@ -265,6 +265,14 @@ TEST_F(StandaloneJourney, ARecordedRealMatchReplaysHeadlessToTheSameEndPanelWith
                                std::to_string(panel->opponentScore);
   EXPECT_TRUE(Step("the replay's end panel is the live one", lines[0] == expected,
                    "replay: " + lines[0] + "; live: " + expected));
+  // The player's own questions open in their panel as they did live (the bot's never open one).
+  const int liveQuestions = CountLines(UpToTheEndPanel(OutputOf(live)), "Game_QuestionPanel view opened.");
+  const int replayedQuestions = CountLines(output, "Game_QuestionPanel view opened.");
+  EXPECT_TRUE(Step("the replay opens the player's questions as the live match did",
+                   liveQuestions > 0 && replayedQuestions == liveQuestions,
+                   "live " + std::to_string(liveQuestions) + ", replay " + std::to_string(replayedQuestions)));
+  EXPECT_TRUE(Step("every verdict in the replay finds its question open",
+                   output.find("no question was ever open") == std::string::npos));
   for (const char* network : {"Ping failed", "[Socket]", "[Loading]", "embedded backend"})
     EXPECT_TRUE(Step("nothing of the network runs in a replay", output.find(network) == std::string::npos, network));
   EXPECT_TRUE(Step("a replay records nothing", Recordings(replayData).empty()));
