@@ -3,6 +3,7 @@
 #include "engine/log/log.hpp"
 #include "server/api/routes.hpp"
 #include "server/auth/auth_service.hpp"
+#include "server/storage/database.hpp"
 
 namespace tarkamon::server {
 
@@ -55,6 +56,11 @@ http::Response Api::Handle(const http::Request& request) const {
     return api::ErrorResponse(failure.Status(), static_cast<int>(failure.Code()), failure.Message());
   } catch (const engine::json::JsonError& e) {
     return api::ErrorResponse(400, 2001, e.what());
+  } catch (const storage::DatabaseError& e) {
+    engine::log::Error("[api] {} {} failed: {}", request.Method, request.Path, e.what());
+    // A full disk is the server's state, not a fault of the call: it may be repeated once there is room.
+    if (e.DiskFull()) return api::ErrorResponse(503, 503, "the server is out of storage, try again later");
+    return api::ErrorResponse(500, 500, "internal error");
   } catch (const std::exception& e) {
     engine::log::Error("[api] {} {} failed: {}", request.Method, request.Path, e.what());
     return api::ErrorResponse(500, 500, "internal error");

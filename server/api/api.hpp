@@ -6,7 +6,7 @@
 // objects of the request records; malformed JSON, invalid UTF-8, members of the wrong kind and missing required
 // members are 2001, with nothing changed. An unknown path is 404 in the envelope; a known path asked with another
 // method is 405 (code 405) with the header "Allow" naming its methods. A failure inside an
-// operation is 500 and its transaction is rolled back.
+// operation is 500 and its transaction is rolled back; a full disk is 503 (code 503), the call may be repeated.
 #pragma once
 
 #include <functional>
@@ -32,6 +32,8 @@ struct ApiServices {
   std::string Version;  // what GET "/version" answers
   // What GET "/game/active" answers for a player; unset: no match runs.
   std::function<Tarkamon::IsActiveGameResponse(const std::string& userId)> ActiveGame;
+  // POST "/inventory/reset" does its work (tests and demos only); off: it is answered 404 and changes nothing.
+  bool InventoryReset = false;
 };
 
 class Api {

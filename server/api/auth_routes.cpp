@@ -15,11 +15,13 @@ void AddAuthRoutes(RouteTable& table, const ApiServices& services) {
                                     return Data(Tarkamon::NewAuthEventResponse{isNew});
                                   }};
 
-  // Reads "identifier", "verification_code" (both required) and "display_name" (null for a known number).
+  // Reads "identifier", "verification_code" (both required) and "display_name" (null for a known number); the
+  // header "token", when sent, names the guest that becomes the new number's account.
   table["POST /auth/validate"] = {
       false, [&auth](const Call& call) {
         auto body = ReadBody<Tarkamon::ValidateAuthEventRequest>(call.Request, {"identifier", "verification_code"});
-        return Data(Tarkamon::AuthTokenResponse{auth.Validate(body, call.Request.RemoteAddress)});
+        return Data(
+            Tarkamon::AuthTokenResponse{auth.Validate(body, call.Request.RemoteAddress, call.Request.Header("token"))});
       }};
 
   // Reads "device_id".

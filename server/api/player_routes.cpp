@@ -42,8 +42,9 @@ void AddPlayerRoutes(RouteTable& table, const ApiServices& services) {
         return Data(true);
       }};
 
-  // The body carries nothing (the client sends JSON null), but it must still be JSON when there is one.
-  table["POST /inventory/reset"] = {true, [&players](const Call& call) {
+  // The body carries nothing (the client sends JSON null), but it must still be JSON when there is one. Only on a
+  // server started with the reset allowed; it never refunds a purchase or gives a free entry again.
+  table["POST /inventory/reset"] = {true, [&players, allowed = services.InventoryReset](const Call& call) {
                                       if (!call.Request.Body.empty()) {
                                         try {
                                           (void)engine::json::ParseJson(call.Request.Body);
@@ -51,6 +52,7 @@ void AddPlayerRoutes(RouteTable& table, const ApiServices& services) {
                                           Fail(ErrorCode::InvalidInput, "the body is not valid JSON");
                                         }
                                       }
+                                      if (!allowed) Fail(ErrorCode::NotFound, "the inventory reset is off");
                                       players.ResetInventory(call.UserId);
                                       return Data(true);
                                     }};
@@ -62,7 +64,7 @@ void AddPlayerRoutes(RouteTable& table, const ApiServices& services) {
   // Reads "type" (a ReportType name) and "data", both required.
   table["POST /report"] = {true, [&players](const Call& call) {
                              auto body = ReadBody<Tarkamon::Report>(call.Request, {"type", "data"});
-                             players.AddReport(call.UserId, body.Type, body.Data);
+                             players.AddReport(call.UserId, call.Request.RemoteAddress, body.Type, body.Data);
                              return Keyed("ok", true);
                            }};
 }

@@ -61,7 +61,7 @@ struct Server::Impl {
              LoadOrCreateCodeKey(options.CodeKeyFile.empty() ? dataDirectory / "code-key.txt" : options.CodeKeyFile,
                                  env.Random())),
         shop(db, catalogue, env),
-        api(ApiServices{auth, players, shop, options.Version, {}}),
+        api(ApiServices{auth, players, shop, options.Version, {}, options.InventoryReset}),
         http(
             HttpOptionsOf(options), [this](const http::Request& r) { return api.Handle(r); }, &Api::Reject) {
     if (!options.Matches) return;

@@ -49,6 +49,9 @@ struct ServerOptions {
   const engine::ClockSource* Clock = nullptr;  // null: the process clock
   RandomSource* Random = nullptr;              // null: libsodium
   FaultHook Fault;                             // tests only
+  // POST "/inventory/reset" takes every item and gives the starter kit's again (tests and demos); off by default,
+  // since a reset must never let a player buy again what is given once.
+  bool InventoryReset = false;
   // The live side; off: REST only. Its Clock and Random, when null, are the two above.
   bool Matches = true;
   live::LiveOptions Live;

@@ -39,6 +39,7 @@ AuthService::AuthService(storage::Database& db, const Catalogue& catalogue, cons
       sink(sink),
       codeKey(codeKey),
       perNumber(settings.PerNumber),
+      perNumberAll(settings.PerNumberAll),
       perAddress(settings.PerAddress) {}
 
 void AuthService::CountAttempt(std::string_view address) {
@@ -104,58 +105,64 @@ bool AuthService::Initiate(const Tarkamon::NewAuthEventRequest& request, std::st
   return isNew;
 }
 
-std::string AuthService::Validate(const Tarkamon::ValidateAuthEventRequest& request, std::string_view address) {
+std::optional<std::string> AuthService::LiveGuestOf(std::string_view token) {
+  if (token.empty() || token.size() > kMaxTokenBytes) return std::nullopt;
+  auto hash = HashSecret(token);
+  auto q = db.Prepare(
+      "SELECT s.token_hash, s.user_id, s.last_used_at FROM sessions s JOIN accounts a ON a.user_id = s.user_id "
+      "WHERE s.token_hash = ?1 AND a.is_guest = 1");
+  q.Bind(1, std::span<const std::uint8_t>(hash));
+  if (!q.Step() || !SameHash(hash, q.Blob(0))) return std::nullopt;
+  auto idleLimit = std::chrono::duration_cast<std::chrono::milliseconds>(settings.SessionIdleLimit).count();
+  if (ToMillis(env.Now()) - (q.IsNull(2) ? 0 : q.Int(2)) > idleLimit) return std::nullopt;
+  return q.Text(1);
+}
+
+std::string AuthService::Validate(const Tarkamon::ValidateAuthEventRequest& request, std::string_view address,
+                                  std::string_view guestToken) {
   std::string phone = RequirePhone(request.identifier);
   std::string code = AsciiDigits(request.verification_code);
   if (code.empty()) Fail(ErrorCode::InvalidInput, "the verification code is missing");
   CountAttempt(address);
+  const auto now = env.Now();
   const std::string failureKey = FailureKey(phone, address);
-  if (perNumber.Exhausted(failureKey, env.Now()))
+  if (perNumber.Exhausted(failureKey, now))
     Fail(ErrorCode::RateLimited, "too many wrong codes for this number from this address");
+  // Once the number has had many wrong codes from everywhere, an address that guessed wrong already waits for its
+  // window; one that never did is still heard, so the owner typing the right code always gets in.
+  if (perNumberAll.Exhausted(phone, now) && perNumber.Used(failureKey, now) > 0)
+    Fail(ErrorCode::RateLimited, "too many wrong codes for this number");
 
   auto lock = db.Lock();
   player::Context c{db, catalogue, env};
   storage::Transaction tx(db);
   struct PendingCode {
     std::vector<std::uint8_t> Hash;
-    std::string DeviceId;
     Timestamp Expires;
-    std::int64_t Wrong = 0;
-    std::string Requester;
-    std::int64_t OthersWrong = 0;
   };
   std::optional<PendingCode> pending;
   {
-    auto q = db.Prepare(
-        "SELECT code_hash, device_id, expires_at, wrong_attempts, requester, others_wrong FROM auth_codes "
-        "WHERE phone = ?1");
+    auto q = db.Prepare("SELECT code_hash, expires_at FROM auth_codes WHERE phone = ?1");
     q.Bind(1, phone);
-    if (q.Step()) pending = PendingCode{q.Blob(0), q.Text(1), FromMillis(q.Int(2)), q.Int(3), q.Text(4), q.Int(5)};
+    if (q.Step()) pending = PendingCode{q.Blob(0), FromMillis(q.Int(1))};
   }
   if (!pending) Fail(ErrorCode::ExpiredCode, "no valid code for this number");
-  if (pending->Expires <= env.Now()) {
+  if (pending->Expires <= now) {
     DropCode(phone);
     tx.Commit();
     Fail(ErrorCode::ExpiredCode, "the code has expired");
   }
-  const bool fromRequester = pending->Requester == address;
-  if (!fromRequester && pending->OthersWrong >= settings.MaxWrongCodes)
-    Fail(ErrorCode::RateLimited, "too many wrong codes for this number from other addresses");
+  // A wrong code is counted, never held against the code: it stays valid for whoever has it until it expires.
   if (!SameHash(HashCode(phone, code, codeKey), pending->Hash)) {
-    perNumber.Allow(failureKey, env.Now());
-    if (!fromRequester) {
-      db.Prepare("UPDATE auth_codes SET others_wrong = others_wrong + 1 WHERE phone = ?1").Bind(1, phone).Run();
-    } else if (pending->Wrong + 1 >= settings.MaxWrongCodes) {
-      DropCode(phone);
-    } else {
-      db.Prepare("UPDATE auth_codes SET wrong_attempts = wrong_attempts + 1 WHERE phone = ?1").Bind(1, phone).Run();
-    }
+    perNumber.Allow(failureKey, now);
+    perNumberAll.Allow(phone, now);
+    db.Prepare("UPDATE auth_codes SET wrong_attempts = wrong_attempts + 1 WHERE phone = ?1").Bind(1, phone).Run();
     tx.Commit();
     Fail(ErrorCode::WrongCode, "wrong code");
   }
-  const std::string& deviceId = pending->DeviceId;
 
   std::string userId;
+  std::optional<std::string> keptSession;
   if (auto existing = player::FindByPhone(c, phone)) {
     userId = *existing;
   } else {
@@ -164,7 +171,9 @@ std::string AuthService::Validate(const Tarkamon::ValidateAuthEventRequest& requ
     auto name = CheckDisplayName(*request.display_name);
     if (name.Verdict == NameVerdict::Invalid) Fail(ErrorCode::InvalidInput, "invalid display name");
     if (name.Verdict == NameVerdict::NotAllowed) Fail(ErrorCode::NameNotAllowed, "display name not allowed");
-    auto guest = deviceId.empty() ? std::nullopt : player::FindGuestByDevice(c, deviceId);
+    // Only the guest of the one who holds the code becomes the phone account: the guest whose session token comes
+    // with this call. Whoever asked for the code has no say (anyone may ask for any number's code).
+    auto guest = LiveGuestOf(guestToken);
     if (player::NameInUse(c, name.Name)) {
       // A converting guest may keep the name it already has.
       bool ownName = guest && NameKey(player::DisplayNameOf(c, *guest)) == NameKey(name.Name);
@@ -172,6 +181,12 @@ std::string AuthService::Validate(const Tarkamon::ValidateAuthEventRequest& requ
     }
     if (guest) {
       player::ConvertGuest(c, *guest, phone, name.Name);
+      // Other sessions of the guest (another copy of its device id, say) do not follow it into the phone account.
+      auto hash = HashSecret(guestToken);
+      db.Prepare("DELETE FROM sessions WHERE user_id = ?1 AND token_hash <> ?2")
+          .Bind(1, *guest)
+          .Bind(2, std::span<const std::uint8_t>(hash))
+          .Run();
       userId = *guest;
     } else {
       userId = player::CreateAccount(c, phone, name.Name);

@@ -3,17 +3,17 @@
 // Initiate: a five-digit code for a valid number ("09" + nine digits; Persian and Arabic-Indic digits accepted),
 // valid for CodeValidity; another request while it is valid is refused with 3003, whose message is "true" when the
 // number has no account yet and "false" otherwise.
-// Validate: checks the code (3002 when none is valid, 3001 when wrong; after MaxWrongCodes wrong tries the code is
-// spent). A known number signs in to its account. A new number needs a display name (2001 malformed, 2002 not
-// allowed, 1001 taken) and gets a new account, unless the device that asked for the code has a guest account: that
-// account becomes the phone account (same user id, items and progress, the new name). A refused name leaves the
-// code valid.
+// Validate: checks the code (3002 when none is valid, 3001 when wrong). A wrong code never spends the code: it stays
+// valid until it expires or signs in. A known number signs in to its account. A new number needs a display name
+// (2001 malformed, 2002 not allowed, 1001 taken) and gets a new account, unless the call carries the session token
+// of a guest account (header "token"): that guest becomes the phone account (same user id, items and progress, the
+// new name) and keeps only that session, the new one besides. Who asked for the code plays no part in it. A refused
+// name leaves the code valid.
 // Guest: the device's guest account (made with the starter kit on first use) and a new token for it.
-// Every call counts against a limit per address (429 when used up). What can guess a code is limited besides:
-// wrong codes per number and address (PerNumber; 429 for that address once used up), and each code takes
-// MaxWrongCodes wrong tries from the address that asked for it (then it is spent) and as many from all other
-// addresses together (then it stays valid for the asking address only). So no other address can lock the owner
-// of a number out of a code.
+// Every call counts against a limit per address (429 when used up). Wrong codes are limited besides: per number and
+// address (PerNumber; 429 for that address once used up), and per number from all addresses (PerNumberAll): once
+// that is used up, an address that sent a wrong code for the number in its PerNumber window is refused (429) and
+// an address that did not is still heard. So wrong codes from one address never stop the right code from another.
 // Sessions: a token unused for SessionIdleLimit expires; an account keeps at most MaxSessions live tokens, and a
 // new sign-in drops the one used longest ago.
 // Codes are stored as a keyed hash (the code key, see secrets.hpp).
@@ -37,8 +37,8 @@ namespace tarkamon::server {
 
 struct AuthSettings {
   std::chrono::seconds CodeValidity{120};
-  int MaxWrongCodes = 5;
-  RateLimit PerNumber{10, std::chrono::minutes(10)};  // wrong codes per number and address
+  RateLimit PerNumber{10, std::chrono::minutes(10)};     // wrong codes per number and address
+  RateLimit PerNumberAll{30, std::chrono::minutes(60)};  // wrong codes per number, all addresses together
   RateLimit PerAddress{120, std::chrono::minutes(10)};
   std::chrono::hours SessionIdleLimit{24 * 90};
   int MaxSessions = 10;
@@ -51,8 +51,9 @@ class AuthService {
 
   // True when the number has no account yet.
   bool Initiate(const Tarkamon::NewAuthEventRequest& request, std::string_view address);
-  // The new session token.
-  std::string Validate(const Tarkamon::ValidateAuthEventRequest& request, std::string_view address);
+  // The new session token. guestToken: the caller's own session token, if any (a guest converting).
+  std::string Validate(const Tarkamon::ValidateAuthEventRequest& request, std::string_view address,
+                       std::string_view guestToken = {});
   std::string Guest(const Tarkamon::GuestAuthRequest& request, std::string_view address);
 
   // The user id of a session token; nullopt for a missing or unknown token.
@@ -65,6 +66,8 @@ class AuthService {
   void CountAttempt(std::string_view address);
   std::string OpenSession(const std::string& userId);
   void DropCode(const std::string& phone);
+  // The guest account of a live session token; nullopt for anything else. The caller holds the database lock.
+  std::optional<std::string> LiveGuestOf(std::string_view token);
 
   storage::Database& db;
   const Catalogue& catalogue;
@@ -73,6 +76,7 @@ class AuthService {
   CodeSink& sink;
   CodeKey codeKey;
   RateLimiter perNumber;
+  RateLimiter perNumberAll;
   RateLimiter perAddress;
 };
 

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <array>
+#include <charconv>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -38,10 +39,72 @@ bool OneOf(const std::array<std::string_view, N>& words, std::string_view word) 
 
 [[noreturn]] void Refuse(const std::string& why) { throw CatalogueError("catalogue: " + why); }
 
+// What one purchase of an entry changes in the wallet, for entries a player can buy again and again: a price in gold
+// or rubies and nothing but currency in it. An entry with a cosmetic item is sold once (it is refused while the
+// item is owned, and items are never taken back in play), a free entry is given once per account, and "toman" is
+// not sold here, so none of them can be repeated.
+struct Exchange {
+  std::string_view Id;
+  std::int64_t Gold = 0;
+  std::int64_t Ruby = 0;
+};
+
+std::vector<Exchange> RepeatableExchanges(const std::map<std::string, ShopEntry, std::less<>>& entries) {
+  std::vector<Exchange> out;
+  for (const auto& [id, entry] : entries) {
+    if ((entry.PriceType != "gold" && entry.PriceType != "ruby") || entry.Price <= 0) continue;
+    bool onlyCurrency = true;
+    Exchange e{id};
+    for (const auto& grant : entry.Grants) {
+      if (grant.Category == "gold")
+        e.Gold += grant.Amount;
+      else if (grant.Category == "ruby")
+        e.Ruby += grant.Amount;
+      else
+        onlyCurrency = false;
+    }
+    if (!onlyCurrency) continue;
+    (entry.PriceType == "gold" ? e.Gold : e.Ruby) -= entry.Price;
+    out.push_back(e);
+  }
+  return out;
+}
+
+// Refuses a shop where some repeated mix of purchases ends with more of one currency and no less of the other. With
+// two currencies a profitable mix, if one exists, is one entry alone or two entries in some ratio (a point of a
+// plane cone is a sum of at most two of its generators): an entry that spends gold for rubies (g < 0 < r) and one
+// that spends rubies for gold (r' < 0 < g') make money together exactly when g * r' < r * g'.
+void CheckNoArbitrage(const std::map<std::string, ShopEntry, std::less<>>& entries) {
+  auto exchanges = RepeatableExchanges(entries);
+  for (const auto& e : exchanges)
+    if (e.Gold >= 0 && e.Ruby >= 0 && (e.Gold > 0 || e.Ruby > 0))
+      Refuse(fmt::format("entry {} gives currency for nothing spent ({} gold, {} rubies)", e.Id, e.Gold, e.Ruby));
+  for (const auto& a : exchanges) {
+    if (!(a.Gold < 0 && a.Ruby > 0)) continue;
+    for (const auto& b : exchanges) {
+      if (!(b.Ruby < 0 && b.Gold > 0)) continue;
+      if (a.Gold * b.Ruby < a.Ruby * b.Gold)
+        Refuse(
+            fmt::format("buying {} and {} in turn makes currency from nothing: {} gold buy {} rubies, {} rubies buy "
+                        "{} gold",
+                        a.Id, b.Id, -a.Gold, a.Ruby, -b.Ruby, b.Gold));
+    }
+  }
+}
+
 }  // namespace
 
 bool IsCategory(std::string_view word) { return OneOf(kCategories, word); }
 bool IsCosmetic(std::string_view c) { return c == "flag" || c == "flag_base" || c == "castle" || c == "sticker"; }
+bool IsTextSticker(std::string_view id) {
+  constexpr std::string_view prefix = "text_sticker_";
+  if (!id.starts_with(prefix)) return false;
+  const std::string_view number = id.substr(prefix.size());
+  int n = 0;
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+  // Plain decimal digits only: no sign, no leading zero, nothing after.
+  return ec == std::errc() && end == number.data() + number.size() && number[0] != '0' && n >= 1 && n <= kTextStickers;
+}
 bool IsCurrency(std::string_view c) { return c == "gold" || c == "ruby"; }
 bool IsSingleSelection(std::string_view c) { return c == "flag" || c == "flag_base" || c == "castle"; }
 
@@ -171,6 +234,7 @@ void Catalogue::Check() {
       }
     }
   }
+  CheckNoArbitrage(entries);
 }
 
 }  // namespace tarkamon::server

@@ -9,7 +9,8 @@
 // inside a pack. Collections hold Product and Pack records (the backend records) whose "bought" flags are filled
 // per player; each entry id (product or pack public id) is unique in the shop, each product names an item of the
 // same category, and the background of each collection ("background_" + its id) and of each pack ("background_" +
-// its "background") is an item. Load checks all of this and refuses a file that breaks a rule.
+// its "background") is an item. No mix of purchases a player can repeat ends with more of one currency and no less
+// of the other. Load checks all of this and refuses a file that breaks a rule.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +76,9 @@ struct ShopEntry {
 };
 
 inline constexpr int kMaxSelectedStickers = 8;
+// The fixed text stickers "text_sticker_1" … "text_sticker_8" are every player's, without an inventory item.
+inline constexpr int kTextStickers = 8;
+bool IsTextSticker(std::string_view id);
 
 bool IsCategory(std::string_view word);
 bool IsCosmetic(std::string_view category);  // "flag", "flag_base", "castle", "sticker"

@@ -2,6 +2,7 @@
 //   tarkamon-server --port P --db FILE [--tls-cert C --tls-key K] [--data-dir D] [--code-key-file F]
 //                   [--catalogue F] [--bind ADDR]
 //                   [--questions F] [--maps D] [--bot-wait S] [--match-seconds S] [--turn-seconds S] [--no-matches]
+//                   [--allow-inventory-reset]
 // Runs until SIGINT or SIGTERM, then stops gracefully.
 //   tarkamon-server --reports --db FILE [--questions F]
 // Lists the reported questions (see report_list.hpp) and exits.
@@ -77,6 +78,14 @@ int main(int argc, char** argv) {
                  "open HTTP connections one peer address may hold")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
+  app.add_option("--max-sockets-per-address", options.Live.Socket.MaxConnectionsPerAddress,
+                 "open WebSocket connections one peer address may hold")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--max-sockets-per-user", options.Live.Socket.MaxConnectionsPerUser,
+                 "open WebSocket connections one player may hold")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   std::string questions, maps;
   bool noMatches = false;
   auto& match = options.Live.Match;
@@ -95,6 +104,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 3600.0))
       ->capture_default_str();
   app.add_flag("--no-matches", noMatches, "REST only: no socket, no matchmaking");
+  app.add_flag("--allow-inventory-reset", options.InventoryReset,
+               "answer POST /inventory/reset (tests and demos only: it takes every item and gives the starter kit's)");
   app.add_option("--log-file", logFile, "also write the log to this file");
   app.add_flag("--quiet", quiet, "log requests at debug level only");
   bool reports = false;

@@ -13,6 +13,8 @@ int StatusFor(ErrorCode code) {
       return 401;
     case ErrorCode::NotFound:
       return 404;
+    case ErrorCode::KeyReused:
+      return 409;
     case ErrorCode::RateLimited:
       return 429;
     case ErrorCode::Internal:

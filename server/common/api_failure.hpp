@@ -11,6 +11,7 @@ namespace tarkamon::server {
 enum class ErrorCode : int {
   Unauthorized = 401,  // missing or invalid session token
   NotFound = 404,      // unknown account or path
+  KeyReused = 409,     // a purchase key sent again for another product
   RateLimited = 429,
   Internal = 500,
   NameTaken = 1001,
@@ -35,7 +36,7 @@ class ApiFailure : public std::runtime_error {
   std::string message;
 };
 
-// The HTTP status that goes with each code: 401, 404, 429 and 500 are their own; 1001 and 3003 are 409, 2001 and
+// The HTTP status that goes with each code: 401, 404, 409, 429 and 500 are their own; 1001 and 3003 are 409, 2001 and
 // 3001 are 400, 2002 is 422, 3002 is 410.
 int StatusFor(ErrorCode code);
 

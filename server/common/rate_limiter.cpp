@@ -27,6 +27,15 @@ bool RateLimiter::Exhausted(std::string_view key, Timestamp now) {
   return slot.Count >= limit.Attempts;
 }
 
+int RateLimiter::Used(std::string_view key, Timestamp now) {
+  std::lock_guard lock(mutex);
+  auto it = slots.find(std::string(key));
+  if (it == slots.end()) return 0;
+  const auto& slot = it->second;
+  if (now - slot.Start >= limit.Window || now < slot.Start) return 0;
+  return slot.Count;
+}
+
 void RateLimiter::Prune(Timestamp now) {
   for (auto it = slots.begin(); it != slots.end();) {
     if (now - it->second.Start >= limit.Window)

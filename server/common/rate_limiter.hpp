@@ -26,6 +26,8 @@ class RateLimiter {
   bool Allow(std::string_view key, Timestamp now);
   // Whether `key` has used up its window, counting nothing.
   bool Exhausted(std::string_view key, Timestamp now);
+  // The attempts `key` has counted in its current window, counting nothing.
+  int Used(std::string_view key, Timestamp now);
 
  private:
   struct Slot {

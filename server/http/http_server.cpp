@@ -163,8 +163,13 @@ class Session : public SessionBase {
     if (ec) return Me().Close();  // time-out, reset, cancelled by Shutdown
 
     auto& message = parser->get();
-    // HTTP/1.1 makes the Host field mandatory; a request without one is not readable HTTP.
-    if (message.version() >= 11 && message.find(bhttp::field::host) == message.end()) return Reject(400);
+    // HTTP/1.1 makes the Host field mandatory and single; a request without one, or with two (which two readers
+    // of it may take differently), is not readable HTTP. Two fields or one with a list are both refused.
+    auto hosts = message.equal_range(bhttp::field::host);
+    auto hostCount = std::distance(hosts.first, hosts.second);
+    if (message.version() >= 11 && hostCount == 0) return Reject(400);
+    if (hostCount > 1 || (hostCount == 1 && hosts.first->value().find(',') != beast::string_view::npos))
+      return Reject(400);
     std::string_view target(message.target().data(), message.target().size());
     std::string_view path = PathOf(target);
     if (shared->upgrade && beast::websocket::is_upgrade(message) && shared->upgrade->Accepts(path)) {

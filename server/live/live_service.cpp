@@ -52,7 +52,8 @@ struct Router : ws::Listener {
       auto& slot = hub->peers[peer->UserId()];
       if (slot && slot->Id() != peer->Id()) {
         engine::log::Info("[ws] user {}: a newer connection replaces connection {}", peer->UserId(), slot->Id());
-        slot->Close("replaced by a newer connection");
+        // At once: a replaced connection left to linger would hold a socket for its user (and its cap) for seconds.
+        slot->CloseAtOnce("replaced by a newer connection");
       }
       slot = peer;
       hub->service->Connected(peer->UserId());

@@ -171,13 +171,14 @@ void Match::Start() {
 }
 
 void Match::BeginTurn() {
-  botTurnStart = Now();
-  botMovedByClient = false;
+  const double now = Now();
+  botSeen = {openTile, actionsLeft};
+  botProgressAt = now;
   botDriven = false;
   botStep = BotStep::Done;
   botOptions.clear();
   boundaryCheckpoint = BuildCheckpoint();
-  lastClockCheckpoint = botTurnStart;
+  lastClockCheckpoint = now;
   if (OnCheckpoint) OnCheckpoint(*this);
 }
 

@@ -18,10 +18,12 @@
 // opens the tile for the bot, and "answer_question", "remove_option" and "open_question" may name the bot. Anything
 // else is refused with "not_your_turn" and logged.
 //
-// A bot turn that nobody drives: when no bot action came from the client BotTakeoverSeconds after the turn began,
-// the match plays that turn itself, as the client's bot would: up to two attacks four seconds apart, each on a
-// random tile within reach, options removed when the bot's gold allows, a random answer among those left a moment
-// later. Bot actions from the client are ignored for the rest of such a turn.
+// A bot turn that nobody drives: when the client's bot actions make no progress (no tile newly opened, none answered)
+// for BotTakeoverSeconds, from the turn's start or the last progress, the match plays the rest of that turn itself,
+// as the client's bot would: the tile left open is answered, then up to the turn's attacks four seconds apart, each
+// on a random tile within reach, options removed when the bot's gold allows, a random answer among those left a
+// moment later. With turns shorter than the game's 30 s all these times shrink in proportion. Bot actions from the
+// client are ignored for the rest of such a turn.
 //
 // Questions: each tile is dealt a question that neither human met in their recent matches (Side::Met) nor opened in
 // this match, drawn at random; when none is left, the ones met longest ago. A question counts as met by the player
@@ -47,6 +49,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/json/raw.hpp"
@@ -192,9 +195,9 @@ class Match {
   std::string boundaryCheckpoint;
   double lastClockCheckpoint = 0;
   static constexpr double kClockCheckpointSeconds = 5;
-  // The bot turn: when it began, whether the client moved the bot in it, whether the server plays it.
-  double botTurnStart = 0;
-  bool botMovedByClient = false;
+  // The bot turn: the open tile and attacks left last seen, when they last changed, whether the server plays it.
+  std::pair<std::int32_t, std::int32_t> botSeen{-1, 0};
+  double botProgressAt = 0;
   bool botDriven = false;
   enum class BotStep { Open, Remove, Answer, Done } botStep = BotStep::Done;
   double botDue = 0;

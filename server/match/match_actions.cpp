@@ -66,13 +66,10 @@ void Match::Act(int sender, std::string_view type, const std::string& clientId, 
     engine::log::Info("[match] user {}: '{}' out of turn refused (match {})", user, type, id);
     return Refuse(sender, protocol::kNotYourTurn);
   }
-  if (actor == BotSide()) {
-    if (botDriven) {
-      engine::log::Info("[match] user {}: '{}' for the bot ignored: the server plays this bot turn (match {})", user,
-                        type, id);
-      return;
-    }
-    botMovedByClient = true;
+  if (actor == BotSide() && botDriven) {
+    engine::log::Info("[match] user {}: '{}' for the bot ignored: the server plays this bot turn (match {})", user,
+                      type, id);
+    return;
   }
   if (Now() - sides[actor].LastActionAt < context.Settings.ActionIntervalSeconds) {
     engine::log::Info("[match] user {}: '{}' too soon after the last action refused", user, type);
@@ -164,6 +161,7 @@ void Match::AnswerTile(int sender, int actor, std::int32_t tile, const std::stri
     }
   }
   Tarkamon::AnswerResult verdict{correct, question.Options[question.Answer]};
+  engine::log::Info("[match] {}: {} answered tile {} {}", id, side.UserId, tile, correct ? "right" : "wrong");
   PlaceQuestion(tile);
   Broadcast(messages::Answer(verdict));
   if (earned) Broadcast(messages::Gold(*earned));
@@ -232,7 +230,8 @@ void Match::Sticker(int sender, const engine::json::Raw& data) {
   auto request = ReadAction<Tarkamon::ActionRequestString>(data, protocol::kSticker, side.UserId);
   if (!request) return;
   const auto* item = context.Items.FindItem(request->ID);
-  if (!item || item->Category != "sticker" || !side.Stickers.count(request->ID)) {
+  const bool owned = item && item->Category == "sticker" && side.Stickers.count(request->ID);
+  if (!owned && !IsTextSticker(request->ID)) {
     engine::log::Warning("[match] user {}: 'sticker' with a sticker the player does not own ignored", side.UserId);
     return;
   }

@@ -1,5 +1,6 @@
 // The server's bot: it plays a bot turn that no client drives, as the client's bot would.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/log/log.hpp"
@@ -7,16 +8,34 @@
 
 namespace tarkamon::server::match {
 
+namespace {
+
+// The bot's times are those of the game's own turn length, shrunk with a shorter turn so that its two attacks
+// always fit in the turn.
+double BotPace(const MatchSettings& settings) {
+  return std::min(1.0, static_cast<double>(settings.TurnSeconds) / MatchSettings{}.TurnSeconds);
+}
+
+}  // namespace
+
 void Match::DriveBot() {
   int bot = BotSide();
   if (bot < 0 || current != bot || phase != Phase::Running) return;
   double now = Now();
+  const double pace = BotPace(context.Settings);
   if (!botDriven) {
-    if (botMovedByClient || now - botTurnStart < context.Settings.BotTakeoverSeconds) return;
+    // The client may drive its bot, but only progress counts: a tile newly opened (an attack spent) or answered.
+    // Opening a tile and never answering it, or sending the same tile again, holds nothing up.
+    std::pair<std::int32_t, std::int32_t> progress{openTile, actionsLeft};
+    if (progress != botSeen) {
+      botSeen = progress;
+      botProgressAt = now;
+    }
+    if (now - botProgressAt < context.Settings.BotTakeoverSeconds * pace) return;
     botDriven = true;
-    botStep = BotStep::Open;
+    botStep = openTile >= 0 ? BotStep::Remove : BotStep::Open;
     botDue = now;
-    engine::log::Info("[match] {}: no bot action came from the client; the server plays the bot's turn", id);
+    engine::log::Info("[match] {}: no progress in the bot's turn from the client; the server plays the bot's turn", id);
   }
   const int human = 1 - bot;
   while (phase == Phase::Running && current == bot && botStep != BotStep::Done && now >= botDue) {
@@ -35,7 +54,7 @@ void Match::DriveBot() {
         auto tile = reach[context.Random.Uniform(static_cast<std::uint32_t>(reach.size()))];
         OpenTile(human, bot, tile);
         botStep = openTile == tile ? BotStep::Remove : BotStep::Done;
-        botDue = now + 1;
+        botDue = now + 1 * pace;
         break;
       }
       case BotStep::Remove: {
@@ -60,7 +79,7 @@ void Match::DriveBot() {
           botOptions = std::move(left);
         }
         botStep = BotStep::Answer;
-        botDue = now + 2 + context.Random.Uniform(1001) / 1000.0;
+        botDue = now + (2 + context.Random.Uniform(1001) / 1000.0) * pace;
         break;
       }
       case BotStep::Answer: {
@@ -71,7 +90,7 @@ void Match::DriveBot() {
         auto tile = openTile;
         auto option = botOptions[context.Random.Uniform(static_cast<std::uint32_t>(botOptions.size()))];
         botStep = BotStep::Open;
-        botDue = now + 4;
+        botDue = now + 4 * pace;
         AnswerTile(human, bot, tile, option);  // may end the turn, which resets the plan
         break;
       }

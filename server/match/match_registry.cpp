@@ -88,6 +88,11 @@ void MatchService::Abandoned(Match& m) {
 std::size_t MatchService::Restore(const std::vector<StoredMatch>& stored) {
   std::size_t resumed = 0;
   for (const auto& row : stored) {
+    if (row.State == MatchStore::kEndedUnwritten) {
+      engine::log::Warning("[match] {} had ended, but its result was never stored; its entry fees go back", row.Id);
+      Refund(row.Id);
+      continue;
+    }
     std::unique_ptr<Match> m;
     if (!row.State.empty()) {
       try {
@@ -190,6 +195,14 @@ void MatchService::Finished(Match& m) {
                          } catch (const std::exception& e) {
                            engine::log::Error("[match] {}: the results could not be stored: {}", id, e.what());
                          }
+                         // The match is over whatever the store holds: a restart must not resume it.
+                         parts.Blocking.Run(
+                             [this, id] { parts.Store.SaveState(id, MatchStore::kEndedUnwritten); },
+                             [id](std::exception_ptr failed) {
+                               if (failed)
+                                 engine::log::Error(
+                                     "[match] {}: not even its end could be stored; a restart resumes it", id);
+                             });
                        } else {
                          for (const auto& s : *stored)
                            rewards.emplace_back(s.UserId, Tarkamon::EndGameReward{s.ChestRarity, s.Cups, s.Xp});

@@ -87,6 +87,9 @@ class MatchStore {
   Charge ChargeEntry(const std::vector<std::string>& userIds, std::int32_t amount);
   // The match's state at a turn boundary, replacing the one before.
   void SaveState(std::uint64_t matchId, const std::string& state);
+  // The state of a match that ended but whose result could not be written: a restart gives its fees back instead
+  // of resuming it. Written by SaveState (a small update, which may still fit where the result did not).
+  static constexpr const char* kEndedUnwritten = "ended, result not written";
   // Gives the entry fee of a match back to its players and forgets the match, in one transaction; nothing when the
   // match is not recorded (settled already).
   void RefundMatch(std::uint64_t matchId);

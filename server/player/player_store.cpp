@@ -26,7 +26,8 @@ PlayerStore::PlayerStore(storage::Database& db, const Catalogue& catalogue, cons
       env(env),
       limits(limits),
       leaderboardCalls(limits.LeaderboardPerUser),
-      reportCalls(limits.ReportsPerUser) {}
+      reportCalls(limits.ReportsPerUser),
+      reportAddresses(limits.ReportsPerAddress) {}
 
 Tarkamon::User PlayerStore::GetUser(const std::string& userId) {
   auto lock = db.Lock();
@@ -202,10 +203,14 @@ Tarkamon::Leaderboard PlayerStore::GetLeaderboard(const std::string& userId, int
 
 // --- Reports -------------------------------------------------------------------------------------------------
 
-void PlayerStore::AddReport(const std::string& userId, std::string_view type, std::string_view data) {
+void PlayerStore::AddReport(const std::string& userId, std::string_view address, std::string_view type,
+                            std::string_view data) {
   if (!Tarkamon::ParseReportType(type)) Fail(ErrorCode::InvalidInput, "unknown report type");
   if (data.size() > kMaxReportBytes) Fail(ErrorCode::InvalidInput, "the report is too long");
-  if (!reportCalls.Allow(userId, env.Now())) Fail(ErrorCode::RateLimited, "too many reports");
+  const auto now = env.Now();
+  if (reportAddresses.Exhausted(address, now)) Fail(ErrorCode::RateLimited, "too many reports from this address");
+  if (!reportCalls.Allow(userId, now)) Fail(ErrorCode::RateLimited, "too many reports");
+  reportAddresses.Allow(address, now);
   auto lock = db.Lock();
   player::Context c{db, catalogue, env};
   storage::Transaction tx(db);

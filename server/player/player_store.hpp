@@ -7,8 +7,8 @@
 //
 // The leaderboard's top page is built at most once per LeaderboardCacheSeconds and shared by every caller; the
 // caller's own row is always fresh (two counts on the score index). Reports: at most ReportsPerUser per window per
-// player, and one stored report per player and question (a repeated report of the same question is answered as
-// received and stored once).
+// player and ReportsPerAddress per window per peer address, and one stored report per player and question (a repeated
+// report of the same question is answered as received and stored once).
 #pragma once
 
 #include <chrono>
@@ -30,6 +30,8 @@ namespace tarkamon::server {
 struct PlayerLimits {
   RateLimit LeaderboardPerUser{30, std::chrono::minutes(1)};
   RateLimit ReportsPerUser{20, std::chrono::minutes(10)};
+  // Guest accounts cost nothing to make, so one address gets a bounded number of reports whatever account it uses.
+  RateLimit ReportsPerAddress{60, std::chrono::minutes(10)};
   std::chrono::seconds LeaderboardCacheSeconds{5};
 };
 
@@ -52,8 +54,9 @@ class PlayerStore {
   // The top `size` players by score (ties: the earlier account first) with ranks from 1, and the caller's row.
   Tarkamon::Leaderboard GetLeaderboard(const std::string& userId, int size = 50);
 
-  // Stores a player's report; `type` must be a ReportType name and `data` at most kMaxReportBytes.
-  void AddReport(const std::string& userId, std::string_view type, std::string_view data);
+  // Stores a player's report sent from `address`; `type` must be a ReportType name and `data` at most
+  // kMaxReportBytes.
+  void AddReport(const std::string& userId, std::string_view address, std::string_view type, std::string_view data);
   static constexpr std::size_t kMaxReportBytes = 4096;
 
   // A chest for the player: its gold and rubies are credited and its item (a cosmetic product id, or empty) is
@@ -76,6 +79,7 @@ class PlayerStore {
   PlayerLimits limits;
   RateLimiter leaderboardCalls;
   RateLimiter reportCalls;
+  RateLimiter reportAddresses;
   // The shared top page, under the database lock.
   std::vector<Tarkamon::Entry> topPage;
   int topPageSize = -1;

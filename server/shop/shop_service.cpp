@@ -55,22 +55,37 @@ bool ValidKey(std::string_view key) {
   return true;
 }
 
-std::optional<Tarkamon::ValidatePurchaseResponse> StoredAnswer(storage::Database& db, const std::string& userId,
-                                                               std::string_view key) {
-  auto q = db.Prepare("SELECT answer FROM purchase_keys WHERE user_id = ?1 AND purchase_key = ?2");
+struct StoredKey {
+  Tarkamon::ValidatePurchaseResponse Answer;
+  std::optional<std::string> EntryId;  // null for a key kept by a backend that did not record it
+};
+
+std::optional<StoredKey> FindKey(storage::Database& db, const std::string& userId, std::string_view key) {
+  auto q = db.Prepare("SELECT answer, entry_id FROM purchase_keys WHERE user_id = ?1 AND purchase_key = ?2");
   q.Bind(1, userId).Bind(2, key);
   if (!q.Step()) return std::nullopt;
-  return engine::json::Parse<Tarkamon::ValidatePurchaseResponse>(q.Text(0));
+  StoredKey stored{engine::json::Parse<Tarkamon::ValidatePurchaseResponse>(q.Text(0)), std::nullopt};
+  if (!q.IsNull(1)) stored.EntryId = q.Text(1);
+  return stored;
 }
 
-void StoreAnswer(storage::Database& db, const std::string& userId, std::string_view key,
+void StoreAnswer(storage::Database& db, const std::string& userId, std::string_view key, std::string_view entryId,
                  const Tarkamon::ValidatePurchaseResponse& answer, std::int64_t now) {
-  db.Prepare("INSERT INTO purchase_keys (user_id, purchase_key, answer, created_at) VALUES (?1, ?2, ?3, ?4)")
+  db.Prepare(
+        "INSERT INTO purchase_keys (user_id, purchase_key, answer, created_at, entry_id) VALUES (?1, ?2, ?3, ?4, ?5)")
       .Bind(1, userId)
       .Bind(2, key)
       .Bind(3, engine::json::Dump(answer))
       .Bind(4, now)
+      .Bind(5, entryId)
       .Run();
+}
+
+// Whether the player was ever given this entry: a free entry is given once per account, whatever was reset since.
+bool EverGranted(storage::Database& db, const std::string& userId, std::string_view entryId) {
+  auto q = db.Prepare("SELECT 1 FROM purchases WHERE user_id = ?1 AND entry_id = ?2 LIMIT 1");
+  q.Bind(1, userId).Bind(2, entryId);
+  return q.Step();
 }
 
 }  // namespace
@@ -93,12 +108,17 @@ Tarkamon::ValidatePurchaseResponse ShopService::Purchase(const std::string& user
   storage::Transaction tx(db);
   player::RequireAccount(c, userId);
   if (keyed) {
-    if (auto first = StoredAnswer(db, userId, purchaseKey)) return *first;
+    if (auto first = FindKey(db, userId, purchaseKey)) {
+      // The key was spent on another entry: that answer is not this purchase's, and nothing is charged for it.
+      if (first->EntryId && *first->EntryId != entry->PublicID)
+        Fail(ErrorCode::KeyReused, "the purchase key was used for another product");
+      return first->Answer;
+    }
   }
   // A refusal under a key is kept too, so the repeated call hears the same answer.
   auto refuse = [&] {
     if (keyed) {
-      StoreAnswer(db, userId, purchaseKey, refused, ToMillis(env.Now()));
+      StoreAnswer(db, userId, purchaseKey, entry->PublicID, refused, ToMillis(env.Now()));
       tx.Commit();
     }
     return refused;
@@ -114,8 +134,10 @@ Tarkamon::ValidatePurchaseResponse ShopService::Purchase(const std::string& user
   }
   if (anyCosmetic && allOwned) return refuse();
 
-  bool charged =
-      entry->PriceType == "free" || entry->Price == 0 || player::Charge(c, userId, entry->PriceType, entry->Price);
+  const bool free = entry->PriceType == "free" || entry->Price == 0;
+  if (free && EverGranted(db, userId, entry->PublicID)) return refuse();
+
+  bool charged = free || player::Charge(c, userId, entry->PriceType, entry->Price);
   if (!charged) return refuse();
   env.Fault(kAfterCharge);
 
@@ -151,7 +173,7 @@ Tarkamon::ValidatePurchaseResponse ShopService::Purchase(const std::string& user
   else
     insert.BindNull(6);
   insert.Run();
-  if (keyed) StoreAnswer(db, userId, purchaseKey, granted, now);
+  if (keyed) StoreAnswer(db, userId, purchaseKey, entry->PublicID, granted, now);
   tx.Commit();
   return granted;
 }

@@ -8,8 +8,10 @@
 //
 // A purchase key (one per tap on "buy", sent again when the client repeats a call whose answer it lost) makes the
 // purchase idempotent: the answer is stored with the purchase in the same transaction, and a later call with the
-// same key of the same player gets that first answer back with nothing charged or granted. Without a key every call
-// is a new purchase.
+// same key of the same player for the same entry gets that first answer back with nothing charged or granted; the
+// key sent for another entry is refused (409, code 409) with nothing charged. Without a key every call is a new
+// purchase. A free entry (price type "free" or price 0) is given once per account: the purchase it made is kept
+// whatever happens to the inventory later, and a second call is refused.
 #pragma once
 
 #include <string>

@@ -1,7 +1,13 @@
 #include "server/storage/database.hpp"
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "engine/log/log.hpp"
 #include "server/storage/migrations.hpp"
@@ -79,16 +85,62 @@ std::vector<std::uint8_t> Query::Blob(int column) const {
 
 bool Query::IsNull(int column) const { return sqlite3_column_type(statement, column) == SQLITE_NULL; }
 
+bool DatabaseError::DiskFull() const { return (code & 0xff) == SQLITE_FULL; }
+
 // --- Database ------------------------------------------------------------------------------------------------
 
+namespace {
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
+  auto dir = file.parent_path();
+  return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
+// Why the database cannot be written where it is, when that is the reason: its directory (where SQLite keeps the
+// WAL next to it) or the file itself refuses writing. Empty when both are writable.
+std::string WhyNotWritable(const std::filesystem::path& file) {
+  auto dir = DirectoryOf(file);
+  auto refusal = [](int error) { return error == EROFS ? "on a read-only file system" : "read-only for this user"; };
+  if (::access(dir.c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    return fmt::format("the directory {} is {} ({}): the database {} and its WAL are kept there", dir.string(),
+                       refusal(errno), std::strerror(errno), file.string());
+  if (::access(file.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    return fmt::format("the database {} is {} ({})", file.string(), refusal(errno), std::strerror(errno));
+  return {};
+}
+
+// The database holds phone numbers and token hashes: only its owner reads it. SQLite gives the WAL and the
+// shared-memory file the database's own mode.
+void KeepPrivate(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  if (errno != EEXIST) return;  // SQLite's own open reports what is wrong
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    auto path = file.string() + suffix;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || (st.st_mode & 077) == 0) continue;
+    if (::chmod(path.c_str(), st.st_mode & 0700) == 0)
+      engine::log::Info("[storage] {} was readable by others: now by its owner only", path);
+  }
+}
+
+}  // namespace
+
 Database::Database(const std::filesystem::path& file) {
+  KeepPrivate(file);
   int rc = sqlite3_open_v2(file.string().c_str(), &handle,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     sqlite3_close(handle);
     handle = nullptr;
-    throw DatabaseError(fmt::format("cannot open the database {}: {}", file.string(), message));
+    auto why = WhyNotWritable(file);
+    throw DatabaseError(why.empty() ? fmt::format("cannot open the database {}: {}", file.string(), message)
+                                    : "cannot open the database: " + why,
+                        rc);
   }
   try {
     sqlite3_busy_timeout(handle, 5000);
@@ -97,6 +149,12 @@ Database::Database(const std::filesystem::path& file) {
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
     Migrate();
+  } catch (const DatabaseError& e) {
+    sqlite3_close(handle);
+    handle = nullptr;
+    auto why = WhyNotWritable(file);
+    if (why.empty()) throw;
+    throw DatabaseError("cannot open the database: " + why, e.SqliteCode());
   } catch (...) {
     sqlite3_close(handle);
     handle = nullptr;
@@ -129,13 +187,15 @@ void Database::Exec(std::string_view sql) {
   if (sqlite3_exec(handle, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     std::string message = error ? error : "unknown error";
     sqlite3_free(error);
-    throw DatabaseError("database exec failed: " + message);
+    throw DatabaseError("database exec failed: " + message, sqlite3_extended_errcode(handle));
   }
 }
 
 int Database::Changes() const { return sqlite3_changes(handle); }
 
 std::int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(handle); }
+
+bool Database::InTransaction() const { return sqlite3_get_autocommit(handle) == 0; }
 
 int Database::SchemaVersion() {
   auto q = Prepare("PRAGMA user_version");
@@ -157,7 +217,8 @@ void Database::Migrate() {
 }
 
 void Database::Throw(std::string_view what) const {
-  throw DatabaseError(fmt::format("database {} failed: {}", what, sqlite3_errmsg(handle)));
+  throw DatabaseError(fmt::format("database {} failed: {}", what, sqlite3_errmsg(handle)),
+                      sqlite3_extended_errcode(handle));
 }
 
 // --- Transaction ---------------------------------------------------------------------------------------------
@@ -165,7 +226,8 @@ void Database::Throw(std::string_view what) const {
 Transaction::Transaction(Database& db) : db(db) { db.Exec("BEGIN IMMEDIATE"); }
 
 Transaction::~Transaction() {
-  if (done) return;
+  // SQLite has rolled back already after some failures (a full disk): there is nothing left to undo.
+  if (done || !db.InTransaction()) return;
   try {
     db.Exec("ROLLBACK");
   } catch (const std::exception& e) {

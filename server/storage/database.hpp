@@ -23,7 +23,14 @@ namespace tarkamon::server::storage {
 
 class DatabaseError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit DatabaseError(const std::string& what, int sqliteCode = 0) : std::runtime_error(what), code(sqliteCode) {}
+  // SQLite's (extended) result code; 0 when the failure is not SQLite's.
+  int SqliteCode() const { return code; }
+  // The disk (or the database's size limit) is full: the call may succeed later, nothing is wrong with it.
+  bool DiskFull() const;
+
+ private:
+  int code = 0;
 };
 
 class Database;
@@ -72,7 +79,9 @@ struct CachedStatement {
 
 class Database {
  public:
-  // Opens (creating it when missing) and migrates the database; DatabaseError when it cannot.
+  // Opens (creating it when missing, readable by its owner only) and migrates the database; DatabaseError when it
+  // cannot, naming the directory when it is read-only. An existing file readable by others is made owner-only (the
+  // WAL and the shared-memory file take the database's mode).
   explicit Database(const std::filesystem::path& file);
   ~Database();
   Database(const Database&) = delete;
@@ -88,6 +97,8 @@ class Database {
   std::int64_t LastInsertId() const;
   // The number of the last migration applied.
   int SchemaVersion();
+  // Whether a transaction is open (SQLite ends one itself on some failures, a full disk among them).
+  bool InTransaction() const;
 
  private:
   friend class Query;

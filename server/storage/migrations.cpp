@@ -171,12 +171,23 @@ CREATE TABLE question_history (
 ) WITHOUT ROWID;
 )sql";
 
+// A purchase key names the entry it was first used for: the same key sent for another entry is refused, never
+// answered with the first entry's answer. Keys stored before this step name no entry (NULL) and are matched by the
+// entry of the purchase they made, when they made one.
+constexpr std::string_view kKeyedEntries = R"sql(
+ALTER TABLE purchase_keys ADD COLUMN entry_id TEXT;
+UPDATE purchase_keys SET entry_id = (SELECT p.entry_id FROM purchases p
+  WHERE p.user_id = purchase_keys.user_id AND p.purchase_key = purchase_keys.purchase_key);
+CREATE INDEX purchases_by_user_entry ON purchases(user_id, entry_id);
+)sql";
+
 const std::vector<Migration>& Migrations() {
   static const std::vector<Migration> all{
       {1, "accounts, sessions, codes, wallets, inventory, stats, rewards, reports, purchases", kInitial},
       {2, "purchase keys, session use, running matches, report counting", kDurability},
       {3, "running matches never reuse an id", kMonotonicMatchIds},
       {4, "the questions each player met in their recent matches", kQuestionHistory},
+      {5, "purchase keys name their entry", kKeyedEntries},
   };
   return all;
 }

@@ -92,6 +92,29 @@ void Connection<Next>::CloseNow(bws::close_code code, std::string_view reason) {
 }
 
 template <class Next>
+void Connection<Next>::CloseAtOnce(std::string_view reason) {
+  asio::post(ws.get_executor(), [self = this->shared_from_this(), reason = std::string(reason)] {
+    self->DropQueue();
+    self->closeRequested = true;
+    self->closeCode = bws::close_code::normal;
+    self->closeReason = reason;
+    if (!self->opened || self->writing) {
+      // A write held up by a peer that does not read would hold the close frame back too: the socket goes now.
+      if (!self->opened) self->Finish("closed before the handshake ended");
+      ShutdownSend(beast::get_lowest_layer(self->ws));
+      return;
+    }
+    // The close frame goes out; the peer's answer is waited for only briefly.
+    bws::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = self->core->options.CloseAtOnceWait;
+    timeouts.idle_timeout = self->core->options.IdleTimeout;
+    timeouts.keep_alive_pings = false;
+    self->ws.set_option(timeouts);
+    self->DoClose();
+  });
+}
+
+template <class Next>
 void Connection<Next>::OnAccept(beast::error_code ec) {
   if (ec) {
     engine::log::Info("[ws] handshake of user {} failed: {}", userId, ec.message());

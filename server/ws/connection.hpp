@@ -1,7 +1,7 @@
 // One accepted WebSocket connection of a signed-in user: it reads frames (size cap, flood allowance, parsing), answers
 // "ping" itself, hands every other message to the endpoint's Listener, and writes outbound frames in order, a newer
 // "game_state" replacing a queued older one, cutting off a peer that leaves too much unread (see ws_endpoint.hpp).
-// Everything but Send, Close and CloseNow runs on the connection's own executor; those three post to it.
+// Everything but Send, Close, CloseNow and CloseAtOnce runs on the connection's own executor; those post to it.
 // Built for the plain and the TLS stream (connection.cpp instantiates both).
 #pragma once
 
@@ -23,6 +23,8 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   Connection(std::shared_ptr<Endpoint::Core> core, Next next, std::string user, std::uint64_t connectionId,
              std::string remoteAddress);
 
+  ~Connection() override { core->Release(remote, userId); }
+
   std::uint64_t Id() const override { return id; }
   const std::string& UserId() const override { return userId; }
 
@@ -31,6 +33,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   void Send(std::shared_ptr<const std::string> text) override;
   void Close(std::string_view reason) override;
   void CloseNow(bws::close_code code, std::string_view reason) override;
+  void CloseAtOnce(std::string_view reason) override;
 
  private:
   void OnAccept(beast::error_code ec);

@@ -53,6 +53,29 @@ struct Endpoint::Core : http::UpgradeHandler, std::enable_shared_from_this<Endpo
   template <class Next>
   void Start(Next stream, http::BeastRequest request, std::string remote);
 
+  // Counts a connection (from its handshake to its end) of `address` and `user`; false, counting nothing, when
+  // either is at its cap.
+  bool Admit(const std::string& address, const std::string& user) {
+    std::lock_guard lock(mutex);
+    auto a = perAddress.find(address);
+    auto u = perUser.find(user);
+    if ((a != perAddress.end() && a->second >= options.MaxConnectionsPerAddress) ||
+        (u != perUser.end() && u->second >= options.MaxConnectionsPerUser))
+      return false;
+    ++perAddress[address];
+    ++perUser[user];
+    return true;
+  }
+  void Release(const std::string& address, const std::string& user) {
+    std::lock_guard lock(mutex);
+    auto drop = [](auto& counts, const std::string& key) {
+      auto it = counts.find(key);
+      if (it != counts.end() && --it->second == 0) counts.erase(it);
+    };
+    drop(perAddress, address);
+    drop(perUser, user);
+  }
+
   bool Add(std::uint64_t id, const std::shared_ptr<ConnectionBase>& c) {
     std::lock_guard lock(mutex);
     if (stopping) return false;
@@ -102,6 +125,8 @@ struct Endpoint::Core : http::UpgradeHandler, std::enable_shared_from_this<Endpo
   mutable std::mutex mutex;
   std::condition_variable allClosed;
   std::unordered_map<std::uint64_t, std::weak_ptr<ConnectionBase>> live;
+  std::unordered_map<std::string, std::size_t> perAddress;  // connections by peer address
+  std::unordered_map<std::string, std::size_t> perUser;     // connections by user id
   bool stopping = false;
   std::atomic<std::uint64_t> nextId{1};
   mutable std::condition_variable framesChanged;

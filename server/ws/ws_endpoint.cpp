@@ -16,12 +16,15 @@ namespace {
 template <class Next>
 class Refusal : public std::enable_shared_from_this<Refusal<Next>> {
  public:
-  Refusal(Next s, unsigned version) : stream(std::move(s)) {
+  // 401: no live session; 429: too many connections.
+  Refusal(Next s, unsigned version, bhttp::status status) : stream(std::move(s)) {
     response.version(version);
-    response.result(bhttp::status::unauthorized);
+    response.result(status);
     response.set(bhttp::field::content_type, "application/json; charset=utf-8");
     response.keep_alive(false);
-    response.body() = R"({"error":{"code":401,"message":"a valid session token is needed"}})";
+    response.body() = status == bhttp::status::too_many_requests
+                          ? R"({"error":{"code":429,"message":"too many connections"}})"
+                          : R"({"error":{"code":401,"message":"a valid session token is needed"}})";
     response.prepare_payload();
   }
   void Run() {
@@ -57,7 +60,13 @@ void Endpoint::Core::Start(Next stream, http::BeastRequest request, std::string 
   }
   if (!user) {
     engine::log::Info("[ws] upgrade refused: {} (peer {})", token.empty() ? "no token" : "not a live session", remote);
-    std::make_shared<Refusal<Next>>(std::move(stream), request.version())->Run();
+    std::make_shared<Refusal<Next>>(std::move(stream), request.version(), bhttp::status::unauthorized)->Run();
+    return;
+  }
+  // Counted from here until the connection object ends (a replaced connection ends at once, see CloseAtOnce).
+  if (!Admit(remote, *user)) {
+    engine::log::Warning("[ws] upgrade of user {} refused: too many connections (peer {})", *user, remote);
+    std::make_shared<Refusal<Next>>(std::move(stream), request.version(), bhttp::status::too_many_requests)->Run();
     return;
   }
   auto connection =

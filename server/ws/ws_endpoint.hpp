@@ -2,7 +2,9 @@
 // this folder's .cpp files and private headers only).
 //
 // Handshake: the request must carry the header "Token" with a live session token, else it is answered 401 and
-// closed. Then each connection carries text frames of one JSON object each:
+// closed. One peer address holds at most MaxConnectionsPerAddress connections and one user at most
+// MaxConnectionsPerUser (whatever token they use), handshakes in progress included; a handshake beyond either is
+// answered 429 and closed. Then each connection carries text frames of one JSON object each:
 // - a frame that is not one JSON object, is binary, lacks a "type", or carries members of the wrong kind is dropped
 //   with a log line; the connection goes on;
 // - a frame over MaxFrameBytes is read to its end, dropped and logged (memory stays bounded whatever its size);
@@ -47,6 +49,10 @@ struct WsOptions {
   int SendBufferBytes = 0;  // the socket's kernel send buffer; 0: the system's choice
   std::chrono::seconds HandshakeTimeout{10};
   std::chrono::seconds IdleTimeout{60};        // nothing received for this long: the link is dead
+  std::size_t MaxConnectionsPerAddress = 256;  // as many as the HTTP listener lets one address hold
+  std::size_t MaxConnectionsPerUser = 4;       // one in use, and a few reconnecting while the old one ends
+  // How long a connection closed at once (CloseAtOnce) waits for the peer's close frame before its socket is shut.
+  std::chrono::milliseconds CloseAtOnceWait{200};
   const engine::ClockSource* Clock = nullptr;  // the flood allowance's clock; null: the process clock
 };
 
@@ -59,6 +65,9 @@ class Peer {
   virtual void Send(std::shared_ptr<const std::string> text) = 0;
   // Closes with a normal close frame after the frames already queued.
   virtual void Close(std::string_view reason) = 0;
+  // Closes at once: what is queued is dropped, a close frame sent if nothing is being written, and the socket shut
+  // without waiting for the peer's answer (a connection replaced by a newer one of its user).
+  virtual void CloseAtOnce(std::string_view reason) = 0;
 };
 
 // Called on the connection's I/O thread, for one connection in this order: OnOpen, OnMessage..., OnClose.

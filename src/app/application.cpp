@@ -58,6 +58,8 @@ namespace {
 constexpr const char* kWindowTitle = "\u062A\u0627\u0631\u06A9\u0627\u0645\u0648\u0646";
 // A stall (a dragged window, a debugger) must not make game time jump by more than this in one frame.
 constexpr double kMaximumDeltaTime = 1.0 / 3;
+constexpr const char* kNoDisplay =
+    "No display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); run with --headless to play without one";
 
 void RegisterScenes(engine::Engine& engine) {
   startup::RegisterLoadingScene(engine);
@@ -135,6 +137,11 @@ Application::~Application() {
 }
 
 int Application::Start() {
+  // A run that cannot show a window ends before it leaves any trace: no backend, no database, no files.
+  if (!options.headless && !DisplayConfigured()) {
+    engine::log::Error("{}", kNoDisplay);
+    return 1;
+  }
   // The player's session begins here, a new one: nothing of an earlier one in this process can leak into it.
   session = std::make_unique<Session>();
   InstallShutdownSignalHandlers();
@@ -163,12 +170,6 @@ int Application::Start() {
   renderOptions.headless = options.headless;
   renderOptions.windowWidth = options.windowWidth;
   renderOptions.windowHeight = options.windowHeight;
-  constexpr const char* kNoDisplay =
-      "No display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); run with --headless to play without one";
-  if (!options.headless && !DisplayConfigured()) {
-    engine::log::Error("{}", kNoDisplay);
-    return 1;
-  }
   try {
     render = std::make_unique<engine::RenderContext>(renderOptions);
   } catch (const std::runtime_error& e) {

@@ -35,6 +35,8 @@
 #include "services/flow/scene_change.hpp"
 #include "services/flow/scene_flow.hpp"
 #include "services/flow/scene_names.hpp"
+#include "ui/theme/theme.hpp"
+#include "ui/theme/type_check.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 #include "ui/view_stack/ui_view.hpp"
 
@@ -116,11 +118,24 @@ class Tour {
   void Shot(const std::string& name) {
     Frame();
     const auto path = directory / (name + ".png");
+    ReportSmallTexts(name);
     if (app.Render().SavePng(path)) {
       ++written;
     } else {
       engine::log::Error("[Tour] The picture '{}' was not written", path.string());
       ++failed;
+    }
+  }
+
+  // Every text a player reads is at least the theme's minimum: a smaller one fails the tour, named.
+  void ReportSmallTexts(const std::string& screen) {
+    for (engine::Scene* scene : {app.GetEngine().ActiveScene(), &app.GetEngine().PersistentScene()}) {
+      if (!scene) continue;
+      for (const auto& small : theme::TextsBelowMinimum(*scene)) {
+        engine::log::Warning("[Tour] {}: the text '{}' at {} is {:.0f} at the reference size (at least {})", screen,
+                             small.text, small.path, small.size, theme::MinimumTextSize);
+        ++failed;
+      }
     }
   }
 
@@ -327,20 +342,28 @@ class Tour {
     if (!WaitScene(flow::kGameScene)) return;
     Settle(12);  // the intro, the clouds lifting and the flight onto the player's castle
     Shot(std::string(flow::kGameScene) + "_match");
-    VisitScene(flow::kGameScene);
+    // The match's panels opened on their own would show empty: each is shot in a canned state instead.
     VisitMatchPreviews();
   }
 
-  // The match's panels that need a match's data (a question, the result with its rewards) opened on their own show
-  // empty; the scene's preview fills them with canned data, as its development setting does.
+  // The match's panels that need a match's data (a question, the result with its rewards) are filled by the
+  // scene's preview with canned data that agree with each other (a win has the higher score).
   void VisitMatchPreviews() {
-    for (const char* what : {"intro", "question", "hint", "stickers", "end_win", "draw", "lose"}) {
-      engine::config::Set("match_preview", what);
+    struct Preview {
+      const char* what;
+      double settle;
+    };
+    // The face-off is whole once both sides and the fight mark have faded in (3 s), before it fades out (4 s).
+    static constexpr Preview kPreviews[] = {{"intro", 3.1}, {"bar", 5},      {"question", 5},
+                                            {"verdict", 5}, {"hint", 5},     {"stickers", 5},
+                                            {"end_win", 5}, {"end_lose", 5}, {"end_draw", 5}};
+    for (const Preview& preview : kPreviews) {
+      engine::config::Set("match_preview", preview.what);
       flow::Go(flow::kGameScene);
       Settle(0.3);
       if (!WaitScene(flow::kGameScene)) break;
-      Settle(5);  // a result panel's rays and reward rows come in one after the other
-      Shot(std::string(flow::kGameScene) + "_preview_" + what);
+      Settle(preview.settle);  // a result panel's rays and reward rows come in one after the other
+      Shot(std::string(flow::kGameScene) + "_preview_" + preview.what);
     }
     engine::config::Set("match_preview", "");
   }

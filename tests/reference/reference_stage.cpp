@@ -199,6 +199,16 @@ bool Stage::Match(const char* preview) {
   return LoadScene(Tarkamon::flow::kGameScene);
 }
 
+std::vector<Tarkamon::theme::SmallText> Stage::SmallTexts() {
+  std::vector<Tarkamon::theme::SmallText> found;
+  for (engine::Scene* scene : {harness.Engine().ActiveScene(), &harness.Engine().PersistentScene()}) {
+    if (!scene) continue;
+    auto more = Tarkamon::theme::TextsBelowMinimum(*scene);
+    found.insert(found.end(), more.begin(), more.end());
+  }
+  return found;
+}
+
 std::optional<engine::Pixels> Stage::Render(const std::string& screen) {
   namespace sample = Tarkamon::menu::sample;
   using Tarkamon::MenuSlider;

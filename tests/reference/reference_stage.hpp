@@ -16,6 +16,7 @@
 #include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 #include "support/recording_feedback.hpp"
+#include "ui/theme/type_check.hpp"
 
 namespace reference_pictures {
 
@@ -40,6 +41,8 @@ class Stage {
   // could not be reached (the reason in Failure()).
   std::optional<engine::Pixels> Render(const std::string& screen);
   const std::string& Failure() const { return failure; }
+  // The texts now on screen under the theme's minimum size (see theme::TextsBelowMinimum).
+  std::vector<Tarkamon::theme::SmallText> SmallTexts();
 
  private:
   // Game time in frames of 1/60 s, each taken once every outstanding load has arrived.

@@ -72,6 +72,22 @@ TEST_P(ScreenReference, MatchesItsReferencePicture) {
                 << ". When the change is meant, look at it and run `make screens`.";
 }
 
+// What a player reads is at least the theme's minimum at the reference size (14 px at 540 × 960); only a label
+// marked as decoration may be smaller.
+class ScreenType : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(ScreenType, NoTextAPlayerReadsIsUnderTheMinimumSize) {
+  const Screen& screen = GetParam();
+  Stage stage;
+  ASSERT_TRUE(stage.Render(screen.name)) << screen.what << ": " << stage.Failure();
+  for (const auto& small : stage.SmallTexts())
+    ADD_FAILURE() << screen.what << ": \"" << small.text << "\" at " << small.path << " is " << small.size
+                  << " at the reference size";
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyScreens, ScreenType, ::testing::ValuesIn(Screens()),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(KeyScreens, ScreenReference, ::testing::ValuesIn(Screens()),
                          [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 

@@ -159,6 +159,14 @@ int ServerProcess::Stop() {
   return code;
 }
 
+bool ServerProcess::Kill() {
+  if (!child || !child->Running()) return false;
+  child->Signal(SIGKILL);
+  const int code = child->Wait();
+  child.reset();
+  return code == -1;
+}
+
 bool ServerProcess::WaitForOutput(const std::string& fragment, std::chrono::seconds deadline) {
   if (!child) return ReadFile(OutputFile()).find(fragment) != std::string::npos;
   return testing_support::WaitForOutput(*child, OutputFile(), fragment, deadline);

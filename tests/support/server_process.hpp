@@ -42,6 +42,8 @@ class ServerProcess {
   // running.
   int Stop();
   bool Restart() { return Stop() == 0 && Start(); }
+  // SIGKILL, as a crash or a power cut would end it, and waits for the exit; true when it died of the signal.
+  bool Kill();
   bool Running();
 
   std::uint16_t Port() const { return port; }

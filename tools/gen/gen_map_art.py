@@ -11,6 +11,9 @@ reads in grey scale and with red-green colour blindness too.
 import math
 import pathlib
 
+import art_items
+from art_style import INK, Art, light, shade
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "assets" / "Assets" / "Art" / "Map"
 
@@ -25,7 +28,6 @@ OPPONENT = "#e5484d"
 OPPONENT_DARK = "#9e2227"
 GOLD = "#f2b533"
 GOLD_DARK = "#b07d12"
-INK = "#29241f"
 NAVY = "#123047"
 TEAL = "#1d4e5f"
 
@@ -44,20 +46,32 @@ def svg(w, h, body, defs=""):
 
 
 def tile(face, side, pattern_defs="", pattern_fill=None, border="#ffffff", border_width=4, extra=""):
+    """A tile in the house light: the top face falls from a lit tint (top left) to its colour, the bevel from the
+    side colour to its shade, and a rim of light runs along the face's upper edges."""
     cx, cy = W / 2, FACE / 2
+    a = Art(W, "t")
+    defs = pattern_defs
+    face_fill = a.vertical(light(face, 0.28), shade(face, 0.06))
+    side_fill = a.vertical(side, shade(side, 0.3))
+    rim = a.rim_paint()
+    hw, hh = (W - 2) / 2, (FACE - 2) / 2
+    upper = (f"M{cx - hw:.1f} {cy + hh / 2:.1f} L{cx - hw:.1f} {cy - hh / 2:.1f} L{cx:.1f} {cy - hh:.1f} "
+             f"L{cx + hw:.1f} {cy - hh / 2:.1f}")
     body = [
         # the bevel: the same hex shifted down, darker
-        f'<polygon points="{hex_points(cx, cy + BEVEL, W - 2, FACE - 2)}" fill="{side}"/>',
-        f'<polygon points="{hex_points(cx, cy, W - 2, FACE - 2)}" fill="{face}"/>',
+        f'<polygon points="{hex_points(cx, cy + BEVEL, W - 2, FACE - 2)}" fill="{side_fill}"/>',
+        f'<polygon points="{hex_points(cx, cy + BEVEL, W - 2, FACE - 2)}" fill="none" stroke="{INK}" '
+        f'stroke-width="2" opacity="0.35" stroke-linejoin="round"/>',
+        f'<polygon points="{hex_points(cx, cy, W - 2, FACE - 2)}" fill="{face_fill}"/>',
     ]
     if pattern_fill:
         body.append(f'<polygon points="{hex_points(cx, cy, W - 14, FACE - 12)}" fill="url(#{pattern_fill})"/>')
-    # soft light from above
-    body.append(f'<polygon points="{hex_points(cx, cy - 6, W - 40, FACE - 44)}" fill="#ffffff" opacity="0.10"/>')
+    body.append(f'<path d="{upper}" fill="none" stroke="{rim}" stroke-width="7" stroke-linejoin="round" '
+                f'opacity="0.8"/>')
     body.append(f'<polygon points="{hex_points(cx, cy, W - 10, FACE - 9)}" fill="none" stroke="{border}" '
                 f'stroke-width="{border_width}" stroke-linejoin="round" opacity="0.85"/>')
     body.append(extra)
-    return svg(W, H, "".join(body), pattern_defs)
+    return svg(W, H, "".join(body), defs + "".join(a.defs.values()))
 
 
 def neutral():
@@ -92,13 +106,15 @@ def attackable():
 
 def fog():
     cx, cy = W / 2, FACE / 2
+    a = Art(W, "f")
     puffs = "".join(
-        f'<circle cx="{cx + dx:.0f}" cy="{cy + dy:.0f}" r="{r}" fill="#e8eef2" opacity="0.55"/>'
+        f'<circle cx="{cx + dx:.0f}" cy="{cy + dy:.0f}" r="{r}" fill="{a.round_body("#e8eef2", 0.4, 0.12)}" '
+        f'opacity="0.6"/>'
         for dx, dy, r in [(-48, 4, 30), (-14, -18, 34), (26, -6, 32), (52, 12, 24), (0, 22, 30), (-34, 26, 22)])
     body = (f'<clipPath id="face"><polygon points="{hex_points(cx, cy, W - 6, FACE - 6)}"/></clipPath>'
             f'<g clip-path="url(#face)"><polygon points="{hex_points(cx, cy, W, FACE)}" fill="#6b7c88" '
             f'opacity="0.45"/>{puffs}</g>')
-    return svg(W, H, body)
+    return svg(W, H, body, "".join(a.defs.values()))
 
 
 def fogged():
@@ -109,41 +125,38 @@ def fogged():
 
 
 def chest():
-    body = (
-        '<ellipse cx="48" cy="86" rx="40" ry="8" fill="#000000" opacity="0.25"/>'
-        f'<rect x="10" y="40" width="76" height="44" rx="6" fill="{GOLD_DARK}"/>'
-        f'<rect x="14" y="44" width="68" height="36" rx="4" fill="{GOLD}"/>'
-        f'<path d="M10 42 Q48 6 86 42 Z" fill="{GOLD}" stroke="{GOLD_DARK}" stroke-width="4"/>'
-        f'<rect x="42" y="34" width="12" height="50" fill="{GOLD_DARK}"/>'
-        f'<rect x="40" y="50" width="16" height="14" rx="3" fill="{INK}"/>'
-        '<circle cx="48" cy="57" r="3" fill="#f7e7b0"/>')
-    return svg(96, 96, body)
+    """The gold chest that sits on a tile: the reward chest of the menu, in gold."""
+    a = Art(128, "c")
+    return a.document(96, 96, art_items.chest(a, GOLD, x=8, y=26, w=80, h=60))
 
 
 def castle_point():
-    body = ('<ellipse cx="60" cy="64" rx="52" ry="20" fill="#5b5346"/>'
-            '<ellipse cx="60" cy="58" rx="52" ry="20" fill="#8c8270"/>'
-            '<ellipse cx="60" cy="58" rx="40" ry="13" fill="none" stroke="#c9bfa9" stroke-width="3" '
-            'stroke-dasharray="8 6"/>')
-    return svg(120, 90, body)
+    a = Art(120, "p")
+    body = (a.shadow(62, 66, 56, 16)
+            + a.ellipse(60, 62, 52, 20, "#5b5346", rim=False, fill=a.vertical("#6d6354", "#4a4338"))
+            + a.ellipse(60, 56, 52, 20, "#a79c86", fill=a.round_body("#a79c86", 0.35, 0.2))
+            + '<ellipse cx="60" cy="56" rx="40" ry="13" fill="none" stroke="#e2d8c3" stroke-width="3" '
+              'stroke-dasharray="8 6"/>')
+    return a.document(120, 90, body)
 
 
 def fight():
+    a = Art(128, "x")
     rays = []
     for i in range(12):
-        a = math.radians(i * 30)
+        r = math.radians(i * 30)
         r1, r2 = 30, 62 if i % 2 == 0 else 48
-        x1, y1 = 64 + r1 * math.cos(a - 0.22), 64 + r1 * math.sin(a - 0.22)
-        x2, y2 = 64 + r2 * math.cos(a), 64 + r2 * math.sin(a)
-        x3, y3 = 64 + r1 * math.cos(a + 0.22), 64 + r1 * math.sin(a + 0.22)
+        x1, y1 = 64 + r1 * math.cos(r - 0.22), 64 + r1 * math.sin(r - 0.22)
+        x2, y2 = 64 + r2 * math.cos(r), 64 + r2 * math.sin(r)
+        x3, y3 = 64 + r1 * math.cos(r + 0.22), 64 + r1 * math.sin(r + 0.22)
         rays.append(f"M{x1:.1f} {y1:.1f} L{x2:.1f} {y2:.1f} L{x3:.1f} {y3:.1f} Z")
-    sword = ('<g transform="rotate({r} 64 64)"><rect x="60" y="22" width="8" height="62" rx="3" fill="#eef2f5" '
-             'stroke="#3a3f44" stroke-width="2"/><rect x="48" y="80" width="32" height="8" rx="3" fill="#3a3f44"/>'
-             '<rect x="60" y="88" width="8" height="18" rx="2" fill="#7a4b24"/></g>')
-    body = (f'<path d="{" ".join(rays)}" fill="{OPPONENT}"/>'
-            f'<circle cx="64" cy="64" r="34" fill="{GOLD}" stroke="{OPPONENT_DARK}" stroke-width="4"/>'
+    sword = ('<g transform="rotate({r} 64 64)">' + a.rect(60, 22, 8, 62, "#eef2f5", rx=3, width=2.5)
+             + a.rect(48, 80, 32, 8, "#5b6066", rx=3, rim=False, width=2.5)
+             + a.rect(60, 88, 8, 18, "#8d5a3b", rx=2, rim=False, width=2.5) + '</g>')
+    body = (a.path(" ".join(rays), OPPONENT, rim=False, width=2.5)
+            + a.circle(64, 64, 34, GOLD, width=4)
             + sword.format(r=40) + sword.format(r=-40))
-    return svg(128, 128, body)
+    return a.document(128, 128, body)
 
 
 def backdrop():
@@ -159,9 +172,10 @@ def backdrop():
 
 def cloud():
     puffs = [(70, 80, 48), (120, 62, 58), (172, 84, 46), (112, 96, 44), (44, 100, 30), (200, 104, 28)]
-    shade = "".join(f'<circle cx="{x}" cy="{y + 8}" r="{r}" fill="#b8c7d1"/>' for x, y, r in puffs)
-    light = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="#f4f8fa"/>' for x, y, r in puffs)
-    return svg(240, 150, shade + light)
+    a = Art(240, "k")
+    under = "".join(f'<circle cx="{x}" cy="{y + 8}" r="{r}" fill="#b8c7d1"/>' for x, y, r in puffs)
+    lit = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{a.round_body("#f4f8fa", 0.5, 0.06)}"/>' for x, y, r in puffs)
+    return svg(240, 150, under + lit, "".join(a.defs.values()))
 
 
 FILES = {

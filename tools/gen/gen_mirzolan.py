@@ -2,10 +2,13 @@
 """Draws the mascot Mirzolan in each of his moods as SVG under assets/tutorial/ (mirzolan_<mood>.svg).
 
 Mirzolan is a round, friendly scholar of the map: a sand-coloured face under a teal cap with a gold tassel, a
-coral scarf and a small hex badge. Flat shapes with one soft shade each, readable at 96 px. Re-running rewrites
+coral scarf and a small hex badge. Drawn in the house style of art_style.py (light from the top left, gradient
+bodies, an ink outline, a soft shadow), readable at 96 px. Re-running rewrites
 the files. Run by hand: tools/gen/gen_mirzolan.py
 """
 import pathlib
+
+from art_style import Art
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "assets" / "tutorial"
@@ -40,8 +43,25 @@ def base(face, arms="", extra=""):
             f'<path d="M240 278 L262 340 L238 336 L226 284 Z" fill="{SCARF_SHADE}"/>'
             f'<circle cx="135" cy="205" r="16" fill="{SCARF}" opacity="0.35"/>'
             f'<circle cx="265" cy="205" r="16" fill="{SCARF}" opacity="0.35"/>')
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">'
-            f'{body}{arms}{head}{face}{extra}</svg>\n')
+    outline = (f'<path d="M95 380 Q100 270 200 262 Q300 270 305 380 Z" fill="none" stroke="{INK}" stroke-width="6" '
+               f'stroke-linejoin="round"/>')
+    head_outline = (f'<circle cx="200" cy="175" r="105" fill="none" stroke="{INK}" stroke-width="6"/>'
+                    f'<path d="M92 150 Q95 55 200 52 Q305 55 308 150 Q200 118 92 150 Z" fill="none" stroke="{INK}" '
+                    f'stroke-width="6" stroke-linejoin="round"/>')
+    tassel = head.index('<path d="M200 52 Q240 40')
+    return lit(body + outline + arms, head[:tassel] + head_outline + head[tassel:], face, extra)
+
+
+def lit(body, head, face, extra):
+    """Gives the flat colours their light: each main colour becomes a gradient lit from the top left, and the head
+    gets a rim of light on its lit side."""
+    a = Art(W, "m")
+    for colour in (SKIN, CAP, SCARF, BODY, GOLD):
+        fill = a.round_body(colour, 0.35, 0.18) if colour == SKIN else a.body(colour, 0.3, 0.22)
+        body, head, extra = (part.replace(f'fill="{colour}"', f'fill="{fill}"') for part in (body, head, extra))
+    rim = (f'<path d="M118 110 A105 105 0 0 1 200 70" fill="none" stroke="#ffffff" stroke-width="9" opacity="0.45" '
+           f'stroke-linecap="round"/>')
+    return a.document(W, H, body + head + rim + face + extra)
 
 
 def eyes(dy=0, r=13, look=0):

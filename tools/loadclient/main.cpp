@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
       s.Threads = serverThreads;
       s.RequestLogLevel = engine::log::Level::Debug;
       s.Auth.PerAddress.Attempts = 10000000;
+      // Every simulated player connects from this one address.
+      s.Live.Socket.MaxConnectionsPerAddress = 100000;
       s.Live.Match.MatchSeconds = matchSeconds;
       s.Live.Match.BotWaitSeconds = botWait;
       server = std::make_unique<tarkamon::server::Server>(s);

@@ -35,9 +35,9 @@ using engine::Node;
 const std::vector<std::pair<const char*, const char*>>& FloatingTexts() {
   static const std::vector<std::pair<const char*, const char*>> texts = {
       {"player_turn", "نوبت شماست!"},          {"enemy_turn", "نوبت حریف"},
-      {"gold_earned", "سکه گرفتید!"},          {"not_enough_gold", "سکه کافی ندارید"},
-      {"report_sent", "گزارش شما فرستاده شد"}, {"no_gold", "سکه کافی ندارید"},
-      {"no_ruby", "یاقوت کافی ندارید"},        {"ok_buy", "خرید انجام شد"},
+      {"gold_earned", "طلا گرفتید!"},          {"not_enough_gold", "طلای کافی ندارید"},
+      {"report_sent", "گزارش شما فرستاده شد"}, {"no_gold", "طلای کافی ندارید"},
+      {"no_ruby", "فیروزهٔ کافی ندارید"},       {"ok_buy", "خرید انجام شد"},
   };
   return texts;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/render/image_file.hpp"
 #include "ui/art/art.hpp"
+#include "ui/art/currency_art.hpp"
 
 namespace Tarkamon::scenes::gallery_art {
 
@@ -30,12 +31,7 @@ engine::SpritePtr Flag() {
       "gallery flag");
 }
 
-engine::SpritePtr Coin() {
-  return art::FromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96">)"
-                      R"(<circle cx="48" cy="48" r="44" fill="#f2b632" stroke="#b9801a" stroke-width="6"/>)"
-                      R"(<circle cx="48" cy="48" r="28" fill="none" stroke="#fbe08a" stroke-width="6"/></svg>)",
-                      "gallery coin");
-}
+engine::SpritePtr Coin() { return art::GoldCoin(); }
 
 engine::SpritePtr Star() {
   return art::FromSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="80">)"

@@ -189,8 +189,8 @@ void Build(engine::Scene&) {
   engine::Image* card = Panel(canvas, "ParagraphCard", 50, 150, {980, 350}, kPaper);
   const std::string paragraph =
       "در بازی «Quiz 1» امتیاز شما ۱۲۳ است و ۲:۰۵ دقیقه تا پایان نوبت مانده. "
-      "سکه‌ها: " +
-      RTLNumberFormatter::Format(1250) + " و یاقوت‌ها: " + RTLNumberFormatter::Format(40) +
+      "طلا: " +
+      RTLNumberFormatter::Format(1250) + " و فیروزه: " + RTLNumberFormatter::Format(40) +
       ". این متن راست‌به‌چپ و در چند خط چیده می‌شود.";
   Label(card->GetNode(), "Paragraph", paragraph, 42, {0, 0}, {900, 300}, kInk, engine::TextAnchor::MiddleRight);
 
@@ -202,7 +202,7 @@ void Build(engine::Scene&) {
     if (auto* panel = ErrorPanel::Instance()) panel->ShowError("این یک پیام خطای آزمایشی است");
   });
   PillButton(row, "TextButton", "متن شناور", kTeal)->onClick.AddListener([] { feedback::ShowHoverText("enemy_turn"); });
-  PillButton(row, "CoinButton", "سکه", {0.8f, 0.58f, 0.12f, 1})->onClick.AddListener([demo] { demo->AddCoins(10); });
+  PillButton(row, "CoinButton", "طلا", {0.8f, 0.58f, 0.12f, 1})->onClick.AddListener([demo] { demo->AddCoins(10); });
   row->SetActive(true);
 
   // --- A filling bar and a radial timer
@@ -298,7 +298,7 @@ void Build(engine::Scene&) {
     spawner->spawnPoint = spawn;
     spawner->hoverItems = {{"player_turn", FloatingText("نوبت شماست!")},
                            {"enemy_turn", FloatingText("نوبت حریف")},
-                           {"gold_earned", FloatingText("سکه گرفتید!")}};
+                           {"gold_earned", FloatingText("طلا گرفتید!")}};
     hoverCanvas->SetActive(true);
   }
   if (!NumberCounter::Instance()) engine::CreateNode("NumberCounter")->AddComponent<NumberCounter>();

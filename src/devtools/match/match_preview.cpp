@@ -1,6 +1,10 @@
 #include "devtools/match/match_preview.hpp"
 
+#include <fmt/format.h>
+
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "content/catalogue/game_data.hpp"
 #include "content/catalogue/player_visual_cache.hpp"
@@ -28,10 +32,45 @@
 namespace Tarkamon::scene {
 namespace {
 
-constexpr const char* kState = R"({"type":"game_state","data":{"round_number":12,"max_turn_actions":2,
-  "max_time_per_turn":30,"turn_actions_left":1,"current_turn":"preview_me","remaining_round_time":11,
-  "remaining_game_time":185,"last_opened_tile_id":0,"tiles":[],"scores":{"preview_me":1234567,"bot_7":987654},
-  "map_id":"map_1","coins":{"preview_me":1234567,"bot_7":40}}})";
+constexpr const char* kOpponentId = "bot_7";
+constexpr int kMapTiles = 33;  // map_1
+constexpr int kLocalCastle = 2, kOpponentCastle = 30;
+
+// The scores of a match whose result agrees with the panel shown: a win has the higher local score, a loss the
+// lower, a draw the same.
+std::pair<int, int> Scores(const std::string& what) {
+  if (what == "end_lose" || what == "lose") return {987654, 1234567};
+  if (what == "end_draw" || what == "draw") return {987654, 987654};
+  return {1234567, 987654};
+}
+
+// The canned state of a match well under way: each castle with the tiles taken around it, the rest free, every
+// tile with its question, for the local player (whoever is signed in) against the bot.
+std::string CannedState(const std::string& me, const std::string& what) {
+  const auto [mine, theirs] = Scores(what);
+  static constexpr int kMine[] = {kLocalCastle, 1, 3, 7, 8};
+  static constexpr int kTheirs[] = {kOpponentCastle, 29, 24, 25};
+  static constexpr const char* kTopics[] = {"ریاضی", "تاریخ", "جغرافیا", "ورزش", "علم", "هنر"};
+  std::string tiles;
+  for (int i = 0; i < kMapTiles; ++i) {
+    std::string owner;
+    for (int t : kMine)
+      if (t == i) owner = me;
+    for (int t : kTheirs)
+      if (t == i) owner = kOpponentId;
+    if (!tiles.empty()) tiles += ",";
+    tiles += fmt::format(
+        R"({{"id":{},"player_id":"{}","gold":{},"question":{{"id":{},"text":"پرسش {}","options":["۱","۲","۳","۴"],)"
+        R"("topic":"{}","difficulty_level":{}}}}})",
+        i, owner, i % 5 == 1 ? 10 : 0, 5000 + i, i, kTopics[i % 6], 1 + i % 3);
+  }
+  return fmt::format(
+      R"({{"type":"game_state","data":{{"round_number":12,"max_turn_actions":2,"max_time_per_turn":30,)"
+      R"("turn_actions_left":1,"current_turn":"{0}","remaining_round_time":11,"remaining_game_time":185,)"
+      R"("last_opened_tile_id":0,"tiles":[{1}],"scores":{{"{0}":{2},"{3}":{4}}},"map_id":"map_1",)"
+      R"("coins":{{"{0}":1234567,"{3}":40}}}}}})",
+      me, tiles, mine, kOpponentId, theirs);
+}
 
 Tarkamon::Question CannedQuestion() {
   Tarkamon::Question q;
@@ -83,7 +122,7 @@ void MatchPreview::Start() {
     GameSession* session = GameSession::Instance();
     if (!session) session = engine::CreateNode("GameSession")->AddComponent<GameSession>();
     MatchedPlayer opponent;
-    opponent.UserID = "bot_7";
+    opponent.UserID = kOpponentId;
     opponent.DisplayName = "امیرحسین قاسمی‌پور تبریزی از شهر زیبای تبریز";
     opponent.Score = 987654;
     opponent.IsBot = true;
@@ -92,7 +131,8 @@ void MatchPreview::Start() {
     Game* game = Game::Instance();
     if (!game) game = engine::CreateNode("Game")->AddComponent<Game>();
     co_await engine::NextFrame();
-    game->OnSocketMessage(kState);
+    // The local player is whoever is signed in (the tour's guest), so the state's scores and coins are theirs.
+    game->OnSocketMessage(CannedState(TarkamonClient::User()->Account.UserId, what));
 
     UiController* controller = UiController::Instance();
     if (!controller) co_return;

@@ -40,7 +40,17 @@ void Note(const SocketConnection& socket, const GameMessage& message) {
   if (socket.IsConnectedToSocket()) record::MatchRecorder::NoteOutbound(engine::json::Dump(message));
 }
 
+// A part of the current session: the type of the latest message in the local player's name.
+struct LastOwnAction {
+  std::string type;
+};
+
 void Send(const GameMessage& message) {
+  // Only the game actions, which the server may refuse; "ready" and the search messages are not answered so.
+  const bool gameAction = message.Type != protocol::kReady && message.Type != protocol::kFindMatch &&
+                          message.Type != protocol::kCancelSearch;
+  if (gameAction && message.ClientID == OwnId())
+    engine::SessionParts::Current().Get<LastOwnAction>().type = message.Type;
   if (auto* socket = SocketConnection::Instance()) {
     Note(*socket, message);
     socket->SendWebSocketMessage(message);
@@ -58,6 +68,10 @@ GameServerAction::CoinSlot& GameServerAction::coinSlot() { return engine::Sessio
 const std::string& GameServerAction::LastCoinAction() { return lastCoinAction(); }
 
 bool GameServerAction::LastCoinActionWasBots() { return coinSlot().byBot; }
+
+const std::string& GameServerAction::LastOwnActionType() {
+  return engine::SessionParts::Current().Get<LastOwnAction>().type;
+}
 
 void GameServerAction::ResetLastCoinAction() { coinSlot() = CoinSlot{}; }
 

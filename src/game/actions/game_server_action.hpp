@@ -25,6 +25,9 @@ class GameServerAction {
   // Whether the latest gold-costing request went out in a server bot's name (a removal the bot driver asked for);
   // a "not_enough_coin" then answers the bot, not the player.
   static bool LastCoinActionWasBots();
+  // The type of the latest game action sent in the local player's name ("" before any; "ready" and the search
+  // messages do not count): a refusal that names no action ("action_rate_limited") answers it.
+  static const std::string& LastOwnActionType();
 
   static void Ready();
   static void FindMatch();

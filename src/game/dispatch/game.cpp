@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "engine/analytics/primary_service.hpp"
@@ -191,11 +192,18 @@ void Game::Dispatch(const std::string& json) {
 }
 
 void Game::UpdateGameState(std::shared_ptr<const Tarkamon::GameState> newState) {
+  // A line at each new round: where a match stands (a resumed one must carry on from there) reads from the log.
+  if (gameState && gameState->RoundNumber != newState->RoundNumber) LogClock("round", *newState);
   gameState = newState;  // the local copy keeps the state alive if a subscriber replaces it meanwhile
   OnGameStateUpdated.Raise(*newState);
   remainingGameTime = static_cast<float>(newState->RemainingGameTime);
   remainingRoundTime = static_cast<float>(newState->RemainingRoundTime);
   isTimerRunning = newState->RemainingGameTime > 0 || newState->RemainingRoundTime > 0;
+}
+
+void Game::LogClock(const char* moment, const Tarkamon::GameState& state) {
+  engine::log::Info("[Game] {}: round {}, {} s left in the match, {} s in the turn", moment, state.RoundNumber,
+                    state.RemainingGameTime, state.RemainingRoundTime);
 }
 
 // data: GameState
@@ -211,6 +219,7 @@ void Game::OnGameStartedMessage(const Json& message, const std::string&) {
 
 // The steps of "game_started" after its sound, once the state is read.
 void Game::StartWith(std::shared_ptr<const Tarkamon::GameState> state) {
+  LogClock("start", *state);
   UpdateGameState(state);
   started = true;
   if (!startRecorded) {
@@ -323,6 +332,16 @@ void Game::OnNotEnoughCoin(const Json&, const std::string&) {
   feedback::ShowHoverText("not_enough_gold");
   engine::analytics::PrimaryService::Instance().DesignEvent("Navigation:NoCoinPanel:Reaction:" +
                                                             GameServerAction::LastCoinAction());
+  RefuseStickerIfLast();
+}
+
+void Game::RefuseStickerIfLast() {
+  constexpr std::string_view kStickerAction = "Sticker_";
+  const std::string& last = GameServerAction::LastCoinAction();
+  if (GameServerAction::LastOwnActionType() != protocol::kSticker || !last.starts_with(kStickerAction)) return;
+  const std::string id = last.substr(kStickerAction.size());
+  engine::log::Info("[server] Sticker '{}' refused", id);
+  OnStickerRefused.Raise(id);
 }
 
 // data: not read
@@ -340,6 +359,7 @@ void Game::OnNoActionsLeft(const Json&, const std::string&) { engine::log::Warni
 // data: not read
 void Game::OnActionRateLimited(const Json&, const std::string&) {
   engine::log::Warning("[server] rate limit on last action, need to wait");
+  RefuseStickerIfLast();
 }
 
 }  // namespace Tarkamon

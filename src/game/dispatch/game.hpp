@@ -52,6 +52,8 @@ class Game : public engine::Singleton<Game> {
   engine::Event<Game, const std::string&> OnTurnChanged;
   engine::Event<Game, const std::string&> OnGameStarted;            // the user id whose turn it is
   engine::Event<Game, const std::string&, bool> OnStickerReceived;  // sticker id, from the opponent
+  // The server refused the local player's last sticker (its gold or the action rate): the sticker id.
+  engine::Event<Game, const std::string&> OnStickerRefused;
   engine::Event<Game, const std::string&> OnShowHint;
   engine::Event<Game, std::int32_t> OnTileQuestionOpened;
   engine::Event<Game, const GameEarndGold&> OnGoldEarned;
@@ -105,6 +107,7 @@ class Game : public engine::Singleton<Game> {
   void Dispatch(const std::string& json);
   void UpdateGameState(std::shared_ptr<const Tarkamon::GameState> newState);
   void StartWith(std::shared_ptr<const Tarkamon::GameState> state);
+  static void LogClock(const char* moment, const Tarkamon::GameState& state);
 
   // One per message type; each reads only what its comment in game.cpp names.
   void OnGameState(const Json& message, const std::string& type);
@@ -123,6 +126,8 @@ class Game : public engine::Singleton<Game> {
   void OnNotYourTurn(const Json& message, const std::string& type);
   void OnNoActionsLeft(const Json& message, const std::string& type);
   void OnActionRateLimited(const Json& message, const std::string& type);
+  // When the refused action was the local player's sticker, says so.
+  void RefuseStickerIfLast();
 
   std::shared_ptr<const Tarkamon::GameState> gameState;
   float remainingGameTime = 0;

@@ -1,12 +1,9 @@
 #include "net/socket/socket_connection.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <exception>
 #include <random>
 #include <utility>
 
-#include "engine/analytics/attribution_service.hpp"
 #include "engine/async/waits.hpp"
 #include "engine/async/when.hpp"
 #include "engine/core/engine.hpp"
@@ -15,16 +12,13 @@
 #include "engine/device/url_opener.hpp"
 #include "engine/json/record_io.hpp"
 #include "engine/log/log.hpp"
-#include "engine/net/websocket/websocket_client.hpp"
 #include "engine/store/config.hpp"
 #include "engine/time/time.hpp"
 #include "engine/unicode/utf8.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/network_monitor.hpp"
+#include "net/socket/reconnect_policy.hpp"
 #include "protocol/wire/game_message.hpp"
-#include "protocol/wire/protocol.hpp"
-#include "protocol/wire/wire_text.hpp"
-#include "services/analytics/reconnection_analytics.hpp"
 #include "services/flow/scene_change.hpp"
 #include "services/flow/scene_flow.hpp"
 #include "services/flow/scene_names.hpp"
@@ -32,14 +26,10 @@
 namespace Tarkamon {
 namespace {
 
-using engine::net::WebSocketState;
-
 double Now() { return engine::Time::RealtimeSinceStartup(); }
 
-bool IsPong(const std::string& text) {
-  static constexpr auto kPongMember = wire_text::Member(protocol::kType, protocol::kPong);  // "type":"pong"
-  return text == protocol::kPong || text.find(kPongMember.View()) != std::string::npos;
-}
+constexpr ReconnectPolicy kReconnectPolicy{SocketConnection::MAX_RETRY_ATTEMPTS, SocketConnection::RETRY_BASE_DELAY,
+                                           SocketConnection::RETRY_DELAY_CAP};
 
 // The text as a log line may carry it: its head only (a frame may be megabytes), invalid UTF-8 as U+FFFD. The
 // frame itself is passed on as received, so that its readers reject it.
@@ -57,7 +47,10 @@ void LoadStartupScene() { flow::Go(flow::AfterConnectionLost()); }
 
 std::string SocketConnection::SOCKET_URL() { return engine::config::GetOr(kSocketUrlSetting, ""); }
 
-SocketConnection::SocketConnection() = default;
+SocketConnection::SocketConnection()
+    : websocket({[this] { OnOpen(); }, [this](const std::string& text) { OnError(text); },
+                 [this](int code) { OnClose(code); }, [this](const std::string& bytes) { OnReceiveMessage(bytes); }}) {}
+
 SocketConnection::~SocketConnection() = default;
 
 // --- Hooks ---------------------------------------------------------------------------------------------------
@@ -75,19 +68,13 @@ void SocketConnection::OnDisable() { internetRestored.Release(); }
 void SocketConnection::OnDestroy() {
   *alive = false;
   gone.TrySetResult(true);
-  if (websocket) DetachHandlers(*websocket);
-  websocket.reset();
-  retired.clear();
+  websocket.Reset();
 }
 
 void SocketConnection::Update() {
-  if (websocket) {
-    auto keep = websocket;
-    keep->DispatchMessageQueue();
-  }
-  DispatchRetired();
+  websocket.Dispatch();
 
-  if (!isConnectedToSocket || !websocket || websocket->State() != WebSocketState::Open) return;
+  if (!isConnectedToSocket || !websocket.IsOpen()) return;
   const double now = Now();
   if (now - lastPingTime > PING_INTERVAL) {
     SendPing();
@@ -95,14 +82,11 @@ void SocketConnection::Update() {
   }
   if (now - lastMessageTime > PONG_TIMEOUT) {
     engine::log::Warning("[Socket] Pong timeout. Forcing reconnect...");
-    ReconnectionAnalytics::Begin();
+    reconnection.PongTimedOut();
     isConnectedToSocket = false;
     OnSocketDisconnected.Raise();
-    if (websocket) {
-      DetachHandlers(*websocket);
-      CloseQuietly(*websocket);
-      ForgetClient();
-    }
+    websocket.CloseQuietly();
+    websocket.Retire();
     HandleDisconnect();
   }
 }
@@ -122,12 +106,11 @@ void SocketConnection::OnApplicationFocus(bool focused) {
 }
 
 void SocketConnection::OnApplicationQuit() {
-  engine::analytics::AttributionService::Instance().DeleteCustomUserId();
+  reconnection.Quitting();
   intentionalDisconnect = true;
-  ReconnectionAnalytics::Cancel();
   internetRestored.Release();
   backgroundStartTime = -1;
-  if (websocket) CloseQuietly(*websocket);
+  websocket.CloseQuietly();
   engine::StaticInstance<SocketConnection>::OnApplicationQuit();
 }
 
@@ -143,61 +126,39 @@ engine::Task<bool> SocketConnection::Connect() {
     engine::log::Warning("[Socket] Already connecting.");
     co_return false;
   }
-  if (websocket && (websocket->State() == WebSocketState::Open || websocket->State() == WebSocketState::Connecting)) {
+  if (websocket.IsOpenOrConnecting()) {
     engine::log::Warning("[Socket] Already open/connecting.");
     co_return true;
   }
 
   const std::shared_ptr<bool> life = alive;
-  std::shared_ptr<Client> client;
-  engine::ScopedConnection opened, errored, closed;
-  auto detachOneShots = [&] {
-    opened.Release();
-    errored.Release();
-    closed.Release();
-  };
+  std::unique_ptr<SocketLink::Opening> opening;
   std::string failure;
   bool failed = false;
   try {
     intentionalDisconnect = false;
     isConnecting = true;
-    if (hasConnected) ReconnectionAnalytics::Begin();
-    if (websocket) {
-      DetachHandlers(*websocket);
-      ForgetClient();
-    }
+    reconnection.AttemptStarting(hasConnected);
+    websocket.Retire();
     engine::log::Info("[Socket] Connecting... ({}/{})", retryCount + 1, MAX_RETRY_ATTEMPTS);
-
-    engine::log::RegisterSecret(token);
-    engine::net::WebSocketOptions options;
-    options.maxMessageBytes = MAX_FRAME_BYTES;
-    client = std::make_shared<Client>(SOCKET_URL(), Client::Headers{{"Token", token}}, options);
-    websocket = client;
-    engine::TaskCompletionSource<bool> completion;
-    // The permanent handlers first: a completion resumes its awaiter at once, so whoever awaits Connect() must
-    // find OnOpen (or OnError/OnClose) already run, the connection marked open and OnSocketConnected raised.
-    AttachHandlers(*client);
-    opened = client->OnOpen.Connect([completion]() mutable { completion.TrySetResult(true); });
-    errored = client->OnError.Connect([completion](const std::string&) mutable { completion.TrySetResult(false); });
-    closed = client->OnClose.Connect([completion](int) mutable { completion.TrySetResult(false); });
-    client->Connect();
+    opening = websocket.Open(SOCKET_URL(), token, MAX_FRAME_BYTES);
 
     // Named tasks: GCC 12 mishandles some temporaries in a co_await operand.
-    engine::Task<bool> outcome = completion.Task();
+    engine::Task<bool> outcome = opening->Outcome();
     engine::Task<void> timeout = engine::WaitRealSeconds(CONNECT_TIMEOUT);
     engine::Task<bool> destroyed = gone.Task();
     engine::Task<std::size_t> race = engine::WhenAny(outcome, timeout, destroyed);
     const std::size_t winner = co_await race;
     if (!*life) co_return false;
-    detachOneShots();
+    opening->StopListening();
 
     // An attempt whose client was replaced by a newer attempt leaves the connection's state to that one.
-    const bool current = !websocket || websocket == client;
+    const bool current = websocket.IsCurrent(*opening);
     if (winner == 1) {
       engine::log::Error("[Socket] Connection timed out.");
       if (current) {
         isConnecting = false;
-        if (websocket) CloseQuietly(*websocket);
+        websocket.CloseQuietly();
         if (!retryScheduled) HandleDisconnect();
       }
       co_return false;
@@ -216,7 +177,7 @@ engine::Task<bool> SocketConnection::Connect() {
     failed = true;
   }
   if (failed && *life) {
-    detachOneShots();
+    if (opening) opening->StopListening();
     engine::log::Error("[Socket] Connect exception: {}", failure);
     isConnecting = false;
     if (!retryScheduled) HandleDisconnect();
@@ -227,7 +188,7 @@ engine::Task<bool> SocketConnection::Connect() {
 void SocketConnection::OnOpen() {
   hasConnected = true;
   backgroundDisconnectTriggered = false;
-  ReconnectionAnalytics::Success();
+  reconnection.Opened();
   retryRoutine = {};
   isConnectedToSocket = true;
   isConnecting = false;
@@ -247,19 +208,16 @@ void SocketConnection::OnClose(int code) {
   isConnecting = false;
   engine::log::Info("[Socket] Closed: {}", code);
   const bool wasConnected = isConnectedToSocket;
-  if (wasConnected && !intentionalDisconnect) ReconnectionAnalytics::Begin();
+  reconnection.Closed(wasConnected, intentionalDisconnect);
   isConnectedToSocket = false;
-  if (websocket) {
-    DetachHandlers(*websocket);
-    ForgetClient();
-  }
+  websocket.Retire();
   if (wasConnected) OnSocketDisconnected.Raise();
   HandleDisconnect();
 }
 
 void SocketConnection::OnReceiveMessage(const std::string& bytes) {
   lastMessageTime = Now();
-  if (IsPong(bytes)) return;
+  if (SocketLink::IsPong(bytes)) return;
   engine::log::Info("[Socket] Message: {}", ForLog(bytes));
   OnMessage.Raise(bytes);
 }
@@ -284,17 +242,17 @@ void SocketConnection::ResetJitter() { jitterSource() = nullptr; }
 
 void SocketConnection::HandleDisconnect() {
   if (intentionalDisconnect || retryScheduled || backgroundDisconnectTriggered) return;
+  const ReconnectPolicy::Verdict verdict = kReconnectPolicy.AfterFailure(retryCount);
   // Already given up: the close event that follows the last attempt's error must not count a fifth failure.
-  if (retryCount > MAX_RETRY_ATTEMPTS) return;
+  if (verdict == ReconnectPolicy::Verdict::AlreadyGivenUp) return;
   ++retryCount;
-  if (retryCount > MAX_RETRY_ATTEMPTS) {
-    ReconnectionAnalytics::Failed();
+  if (verdict == ReconnectPolicy::Verdict::GiveUp) {
+    reconnection.GaveUp();
     engine::log::Error("[Socket] All {} retries failed.", MAX_RETRY_ATTEMPTS);
     ReportLinkLoss(LinkLoss::RetriesExhausted);
     return;
   }
-  const double jitter = NextJitter();
-  const double delay = std::min(RETRY_BASE_DELAY * std::pow(2.0, retryCount - 1) + jitter, RETRY_DELAY_CAP);
+  const double delay = kReconnectPolicy.Delay(retryCount, NextJitter());
   engine::log::Info("[Socket] Retry {}/{} in {:.1f}s", retryCount, MAX_RETRY_ATTEMPTS, delay);
   retryScheduled = true;
   retryRoutine = engine::StartRoutine(this, [this, delay]() -> engine::Task<void> {
@@ -333,16 +291,15 @@ void SocketConnection::Disconnect() {
   intentionalDisconnect = true;
   isConnectedToSocket = false;
   isConnecting = false;
-  ReconnectionAnalytics::Cancel();
+  reconnection.DisconnectRequested();
   CancelRetry();
-  if (websocket) {
-    DetachHandlers(*websocket);
+  if (websocket.HasClient()) {
     try {
-      websocket->Close();
+      websocket.Close();
     } catch (const std::exception& e) {
       engine::log::Warning("[Socket] Close exception: {}", e.what());
     }
-    ForgetClient();
+    websocket.Retire();
   }
 }
 
@@ -388,77 +345,22 @@ void SocketConnection::ExecuteBackgroundDisconnect() {
   if (backgroundDisconnectTriggered) return;
   backgroundDisconnectTriggered = true;
   Disconnect();
-  if (hasConnected) ReconnectionAnalytics::Begin();
+  reconnection.DroppedInBackground(hasConnected);
   ReportLinkLoss(LinkLoss::Background);
 }
 
 // --- Sending -------------------------------------------------------------------------------------------------
 
 void SocketConnection::SendWebSocketMessage(const GameMessage& gameMessage) {
-  if (!websocket || websocket->State() != WebSocketState::Open) return;
-  websocket->Send(engine::json::Dump(gameMessage), [](const std::string& error) {
-    if (!error.empty()) engine::log::Warning("[Socket] Send failed: {}", error);
-  });
+  websocket.Send(engine::json::Dump(gameMessage));
 }
 
 engine::Task<void> SocketConnection::SendWebSocketMessageTask(const GameMessage& gameMessage) {
-  if (!websocket || websocket->State() != WebSocketState::Open) co_return;
-  engine::TaskCompletionSource<void> sent;
-  websocket->Send(engine::json::Dump(gameMessage), [sent](const std::string& error) mutable {
-    if (!error.empty()) engine::log::Warning("[Socket] Send failed: {}", error);
-    sent.TrySetResult();
-  });
-  engine::Task<void> handed = sent.Task();
-  co_await handed;
+  return websocket.SendAndWait(engine::json::Dump(gameMessage));
 }
 
-void SocketConnection::SendPing() {
-  SendWebSocketMessage(GameMessage(protocol::kPing, engine::json::Raw::String(""), TarkamonClient::Token()));
-}
+void SocketConnection::SendPing() { websocket.SendPing(TarkamonClient::Token()); }
 
 void SocketConnection::Support() { engine::device::OpenURL(engine::config::GetOr(kFaqUrlSetting, "")); }
-
-// --- Client bookkeeping --------------------------------------------------------------------------------------
-
-void SocketConnection::AttachHandlers(Client& client) {
-  clientHandlers = {client.OnOpen.Connect(this, &SocketConnection::OnOpen),
-                    client.OnError.Connect(this, &SocketConnection::OnError),
-                    client.OnClose.Connect(this, &SocketConnection::OnClose),
-                    client.OnMessage.Connect(this, &SocketConnection::OnReceiveMessage)};
-}
-
-// Only the current client is ever attached.
-void SocketConnection::DetachHandlers(Client&) {
-  for (auto& handler : clientHandlers) handler.Release();
-}
-
-void SocketConnection::ForgetClient() {
-  if (!websocket) return;
-  retired.push_back({std::move(websocket), false});
-  websocket.reset();
-}
-
-void SocketConnection::DispatchRetired() {
-  for (size_t i = 0; i < retired.size();) {
-    auto client = retired[i].client;  // a handler may retire another client and move the list
-    client->DispatchMessageQueue();
-    if (client->State() == WebSocketState::Closed) {
-      // Released one frame after it is seen closed, so the events it queued while closing are delivered first.
-      if (retired[i].closedSeen) {
-        retired.erase(retired.begin() + static_cast<std::ptrdiff_t>(i));
-        continue;
-      }
-      retired[i].closedSeen = true;
-    }
-    ++i;
-  }
-}
-
-void SocketConnection::CloseQuietly(Client& client) {
-  try {
-    client.Close();
-  } catch (const std::exception&) {
-  }
-}
 
 }  // namespace Tarkamon

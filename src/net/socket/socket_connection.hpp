@@ -11,24 +11,24 @@
 // Everything runs on the main loop: the WebSocket client queues what happens on its own thread and the per-frame
 // update delivers it, so the handlers and every OnMessage subscriber run there, one frame at a time, in order.
 // The token never reaches a log: it is registered as a log secret before it is used.
+//
+// The parts of their own: the link (socket_link) holds the platform client, the reconnect policy
+// (reconnect_policy) says when to try again and when to give up, and the reconnection observer
+// (reconnection_observer) makes the analytics calls. This class keeps the state and takes the decisions between.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/async/routine.hpp"
 #include "engine/async/task.hpp"
 #include "engine/async/task_completion_source.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/single_instance.hpp"
-
-namespace engine::net {
-class WebSocketClient;
-}
+#include "net/socket/reconnection_observer.hpp"
+#include "net/socket/socket_link.hpp"
 
 namespace Tarkamon {
 
@@ -101,7 +101,7 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   bool ErrorPanelShowing() const { return errorPanelShowing; }
   bool HasConnected() const { return hasConnected; }
   bool BackgroundDisconnectTriggered() const { return backgroundDisconnectTriggered; }
-  bool HasClient() const { return websocket != nullptr; }
+  bool HasClient() const { return websocket.HasClient(); }
   // Real time of the last received frame, keep-alive answers included.
   double LastMessageTime() const { return lastMessageTime; }
 
@@ -116,8 +116,6 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   void OnApplicationQuit() override;
 
  private:
-  using Client = engine::net::WebSocketClient;
-
   void OnOpen();
   void OnError(const std::string& text);
   void OnClose(int code);
@@ -131,17 +129,8 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   void ExecuteBackgroundDisconnect();
   void SendPing();
 
-  // Attaches this connection's handlers to the client; any earlier client's are ended first.
-  void AttachHandlers(Client& client);
-  void DetachHandlers(Client& client);
-  // Drops the current client. It is kept (its queue still delivered) until it has closed, because a client must
-  // not be destroyed by its own handlers and a closing client should finish its close handshake.
-  void ForgetClient();
-  void DispatchRetired();
-  void CloseQuietly(Client& client);
-
   bool isConnectedToSocket = false;
-  std::shared_ptr<Client> websocket;
+  SocketLink websocket;  // the current client, and the ones it replaced until they have closed
   double lastMessageTime = 0;
   double lastPingTime = 0;
   bool intentionalDisconnect = false;
@@ -154,15 +143,10 @@ class SocketConnection : public engine::PersistentSingleton<SocketConnection> {
   engine::RoutineHandle retryRoutine;
   double backgroundStartTime = -1;
 
-  struct Retired {
-    std::shared_ptr<Client> client;
-    bool closedSeen = false;
-  };
-  std::vector<Retired> retired;
+  ReconnectionObserver reconnection;
   // Completed when this component goes away, so an attempt still racing its time-out ends without touching it.
   engine::TaskCompletionSource<bool> gone;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-  std::array<engine::ScopedConnection, 4> clientHandlers;
   engine::ScopedConnection internetRestored;
 
   static std::function<double()>& jitterSource();  // empty: uniform

@@ -138,7 +138,7 @@ void BuildCodeParts(CodeView* view, Node* node, Node* card, float top, float con
                        {200, 100}, theme::Secondary, TextAnchor::MiddleCenter);
   view->resendVerificationBtn =
       theme::MakeButton(card, "resendVerificationBtn", "ارسال دوباره کد", ButtonKind::Quiet, {0, resendY}, {560, 110});
-  view->codeFileHint = theme::MakeFittedLabel(node, "codeFileHint", "", theme::MinimumTextSize, {0, -860}, {1000, 70},
+  view->codeFileHint = theme::MakeFittedLabel(node, "codeFileHint", "", theme::BodySize, {0, -860}, {1000, 70},
                                               theme::OnDark, TextAnchor::MiddleCenter);
 }
 

@@ -27,14 +27,19 @@ void CodeView::WireButtons() {
     });
   if (returnButton) returnButton->onClick.AddListener([this] { OpenReturnView(); });
   if (resendVerificationBtn) resendVerificationBtn->onClick.AddListener([this] { Resend(); });
-  if (codeFileHint) {
-    const std::string hint = auth::CodeFileHint();
-    theme::SetLabel(codeFileHint, hint);
-    codeFileHint->GetNode()->SetActive(!hint.empty());
-  }
+  RefreshCodeHint();
+}
+
+void CodeView::RefreshCodeHint() {
+  if (!codeFileHint) return;
+  View_PhoneNumber* phone = PhoneView();
+  const std::string hint = auth::CodeFileHint(phone ? phone->GetPhoneNumber() : std::string());
+  if (auto* text = codeFileHint; text->GetText() != hint) theme::SetLabel(text, hint);
+  codeFileHint->GetNode()->SetActive(!hint.empty());
 }
 
 void CodeView::OnEnable() {
+  RefreshCodeHint();
   ShowReturnButton();
   ActiveVerificationBtn(false);
   StartTimer();
@@ -58,6 +63,8 @@ void CodeView::Update() {
       const int seconds = static_cast<int>(std::lround(remaining));
       if (seconds != shownSeconds && timerVerificationText) {
         shownSeconds = seconds;
+        // A code sent again arrives while the view is open.
+        RefreshCodeHint();
         timerVerificationText->SetText(PersianTextUtility::ToPersianNumbers(std::to_string(seconds)));
       }
     } else {

@@ -39,6 +39,8 @@ class CodeView : public UiView {
   // Shows the resend button (true) or the countdown (false).
   void ActiveVerificationBtn(bool value);
   void StartTimer();
+  // The embedded backend's code for the phone entered, or that it will show here (see auth::CodeFileHint).
+  void RefreshCodeHint();
   float RemainingSeconds() const { return remaining; }
   bool TimerRunning() const { return timerRunning; }
 

@@ -70,6 +70,8 @@ void Build(engine::Scene&) {
   engine::Text* device = theme::MakeFittedLabel(
       canvas, "deviceID", "", theme::MinimumTextSize, {0, -960 + theme::SafeMargin + 40}, {960, 60},
       {theme::OnDark.r, theme::OnDark.g, theme::OnDark.b, 0.45f}, TextAnchor::MiddleCenter);
+  // The manager still writes the device id into it, but a raw identifier means nothing to a player: not shown.
+  device->GetNode()->SetActive(false);
 
   Node* managerNode = engine::CreateNode("LoadingManager");
   auto* manager = managerNode->AddComponent<LoadingManager>();

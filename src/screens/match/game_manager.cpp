@@ -141,14 +141,28 @@ void GameManager::OnGameStarted(const std::string&) {
   feedback::PlaySound("SFX_Cloud");
   engine::Camera* camera = engine::Camera::Main();
   if (!camera) return;
+  MapFraming* framing = camera->GetComponent<MapFraming>();
+  // The state that started the match may have loaded the map this very frame: frame it once more before the flight.
+  if (framing) framing->Frame();
   StopFraming();
   engine::Vec3 target = camera->GetNode()->WorldPosition();
-  if (const Tile* first = tileManager ? tileManager->GetPlayerTiles() : nullptr)
+  float size = 3.5f;
+  if (framing && framing->Framed()) {
+    // The flight ends on the whole map, both castles and every column in the free area: closer in, around the
+    // player's first tile, the enemy castle lay under the players bar and the edge columns were cut off.
+    target = {framing->Centre().x, framing->Centre().y, target.z};
+    size = framing->FitSize();
+  } else if (const Tile* first = tileManager ? tileManager->GetPlayerTiles() : nullptr) {
     target = first->GetNode()->WorldPosition();
-  CameraSize(camera, 3.5f, 2);
+  }
+  CameraSize(camera, size, 2);
   engine::tween::Move(camera->GetNode(), {target.x, target.y, -5}, 2)
       .SetEase(engine::tween::Ease::OutQuad)
-      .OnComplete([] { SetCameraControl(true); });
+      .OnComplete([size] {
+        SetCameraControl(true);
+        // The player takes over the view the flight ended on, rather than gliding in to the controller's own zoom.
+        if (CameraController* controller = MapCameraController()) controller->targetZoom = size;
+      });
 }
 
 void GameManager::OnEndGameRewardReceived(const EndGameReward& reward, bool) { playerReward = reward; }

@@ -1,5 +1,7 @@
 #include "screens/match/game_scene.hpp"
 
+#include <algorithm>
+
 #include "content/catalogue/icon_manager.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
@@ -8,6 +10,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "game/dispatch/game.hpp"
 #include "game/session/game_session.hpp"
@@ -18,7 +21,9 @@
 #include "screens/match/map/tile_manager.hpp"
 #include "screens/match/match_services.hpp"
 #include "screens/match/panels/match_panels.hpp"
+#include "services/floating_text/floating_text_place.hpp"
 #include "services/flow/scene_names.hpp"
+#include "ui/motion/blocking_ui.hpp"
 #include "ui/motion/cloud_anim.hpp"
 #include "ui/theme/theme.hpp"
 #include "ui/theme/widgets.hpp"
@@ -41,6 +46,31 @@ engine::CanvasGroup* BuildWaitOverlay(engine::Node* canvas) {
   theme::MakeFittedLabel(root, "Text", "منتظر حریف…", theme::HeadingSize, {0, 0}, {680, 110}, theme::Ink,
                          engine::TextAnchor::MiddleCenter);
   return group;
+}
+
+// Presses and the wheel over any panel are the panel's, never the map's: every panel root blocks the camera.
+void MarkPanelsBlocking(engine::Node* canvas) {
+  for (const auto& child : canvas->Children()) {
+    if (child->Name() == "MatchInterface") {
+      for (const auto& panel : child->Children())
+        if (!panel->GetComponent<BlockingUI>()) panel->AddComponent<BlockingUI>();
+    } else if (!child->GetComponent<BlockingUI>()) {
+      child->AddComponent<BlockingUI>();
+    }
+  }
+}
+
+// The map is framed between the players bar (with its turn bar and action pills) and the controls at the bottom,
+// measured now, while every panel still stands at its resting size.
+void FrameBetweenControls(MapFraming* framing, const engine::Node* canvas) {
+  for (const char* path : {"MatchInterface/Game_ProfilesPanel/BarBack", "MatchInterface/Game_ProfilesPanel/TurnTrack",
+                           "MatchInterface/Game_ProfilesPanel/turnActionsUI"})
+    if (const engine::Node* node = canvas->Find(path))
+      if (auto* rect = node->GetComponent<engine::RectTransform>())
+        framing->freeTop = std::min(framing->freeTop, rect->WorldRect().yMin());
+  if (const engine::Node* node = canvas->Find("MatchInterface/MatchHud/showStickerPanelButton"))
+    if (auto* rect = node->GetComponent<engine::RectTransform>())
+      framing->freeBottom = std::max(framing->freeBottom, rect->WorldRect().yMax());
 }
 
 }  // namespace
@@ -75,6 +105,11 @@ GameSceneParts BuildGameScene(engine::Scene&, const MatchPanelsExtension& extens
   BuildMatchPanels(parts.canvas);
   if (extension) extension(parts.canvas);
   engine::CanvasGroup* wait = BuildWaitOverlay(parts.canvas);
+  MarkPanelsBlocking(parts.canvas);
+  // Notices ("نوبت حریف") float in the strip under the question card, beside the sticker button: over nothing the
+  // player reads, with or without a question open.
+  engine::ui::CreateRect(parts.canvas, "FloatingTextPlace", {0, -880}, {10, 10})->AddComponent<FloatingTextPlace>();
+  FrameBetweenControls(parts.framing, parts.canvas);
 
   engine::Node* managerNode = engine::CreateNode("GameManager");
   auto* icons = managerNode->AddComponent<IconManager>();

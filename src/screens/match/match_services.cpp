@@ -49,9 +49,9 @@ void BuildHoverTexts() {
   spawner->spawnPoint = spawn;
   spawner->hoverItems = {
       {"player_turn", FloatingText("نوبت شماست!")},      {"enemy_turn", FloatingText("نوبت حریف")},
-      {"gold_earned", FloatingText("سکه گرفتید!")},      {"not_enough_gold", FloatingText("سکهٔ کافی ندارید")},
-      {"report_sent", FloatingText("گزارش فرستاده شد")}, {"no_gold", FloatingText("سکهٔ کافی ندارید")},
-      {"no_ruby", FloatingText("یاقوت کافی ندارید")},    {"ok_buy", FloatingText("خرید انجام شد")}};
+      {"gold_earned", FloatingText("طلا گرفتید!")},      {"not_enough_gold", FloatingText("طلای کافی ندارید")},
+      {"report_sent", FloatingText("گزارش فرستاده شد")}, {"no_gold", FloatingText("طلای کافی ندارید")},
+      {"no_ruby", FloatingText("فیروزهٔ کافی ندارید")},   {"ok_buy", FloatingText("خرید انجام شد")}};
   canvas->SetActive(true);
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "ui/art/art.hpp"
+#include "ui/art/art_style.hpp"
+#include "ui/art/currency_art.hpp"
 #include "ui/theme/theme.hpp"
 
 namespace Tarkamon::menu::menu_art {
@@ -16,25 +18,30 @@ std::string Svg(int w, int h, const std::string& body) {
 const std::string kInk = art::Hex(theme::Ink);
 const std::string kPaper = art::Hex(theme::Surface);
 const std::string kGold = art::Hex(theme::Gold);
-const std::string kRuby = art::Hex(theme::Ruby);
+
+// The page icons' fills, lit from the top left like the rest of the art: paper, gold, the player's blue, coral.
+std::string IconDefs() {
+  return "<defs>" + art::style::Body("p", theme::Surface, 0.5f, 0.14f) + art::style::Body("g", theme::Gold) +
+         art::style::Body("b", theme::PlayerSide) + art::style::Body("c", theme::Primary) + "</defs>";
+}
 
 }  // namespace
 
 engine::SpritePtr ShopIcon() {
   return art::FromSvg(Svg(128, 128,
-                          "<path d='M28 48 H100 L92 112 H36 Z' fill='" + kPaper + "' stroke='" + kInk +
+                          IconDefs() + "<path d='M28 48 H100 L92 112 H36 Z' fill='url(#p)' stroke='" + kInk +
                               "' stroke-width='6' stroke-linejoin='round'/>"
                               "<path d='M46 50 V38 a18 18 0 0 1 36 0 V50' fill='none' stroke='" +
-                              kInk + "' stroke-width='6'/><circle cx='64' cy='80' r='12' fill='" + kGold + "'/>"),
+                              kInk + "' stroke-width='6'/><circle cx='64' cy='80' r='12' fill='url(#g)'/>"),
                       "menu shop icon");
 }
 
 engine::SpritePtr AssetsIcon() {
   return art::FromSvg(Svg(128, 128,
-                          "<path d='M40 20 V108' stroke='" + kInk +
+                          IconDefs() + "<path d='M40 20 V108' stroke='" + kInk +
                               "' stroke-width='8' stroke-linecap='round'/>"
-                              "<path d='M44 24 H104 L90 46 L104 68 H44 Z' fill='" +
-                              art::Hex(theme::PlayerSide) + "' stroke='" + kInk +
+                              "<path d='M44 24 H104 L90 46 L104 68 H44 Z' fill='url(#b)' stroke='" +
+                              kInk +
                               "' stroke-width='5' stroke-linejoin='round'/>"
                               "<rect x='22' y='104' width='40' height='12' rx='5' fill='" +
                               kInk + "'/>"),
@@ -42,17 +49,17 @@ engine::SpritePtr AssetsIcon() {
 }
 
 engine::SpritePtr HomeIcon() {
-  return art::FromSvg(Svg(128, 128,
-                          "<path d='M64 16 L112 56 H100 V110 H28 V56 H16 Z' fill='" + kPaper + "' stroke='" + kInk +
-                              "' stroke-width='6' stroke-linejoin='round'/>"
-                              "<rect x='52' y='74' width='24' height='36' fill='" +
-                              art::Hex(theme::Primary) + "'/>"),
-                      "menu home icon");
+  return art::FromSvg(
+      Svg(128, 128,
+          IconDefs() + "<path d='M64 16 L112 56 H100 V110 H28 V56 H16 Z' fill='url(#p)' stroke='" + kInk +
+              "' stroke-width='6' stroke-linejoin='round'/>"
+              "<rect x='52' y='74' width='24' height='36' fill='url(#c)'/>"),
+      "menu home icon");
 }
 
 engine::SpritePtr LeagueIcon() {
   return art::FromSvg(Svg(128, 128,
-                          "<path d='M36 18 H92 V50 a28 28 0 0 1 -56 0 Z' fill='" + kGold + "' stroke='" + kInk +
+                          IconDefs() + "<path d='M36 18 H92 V50 a28 28 0 0 1 -56 0 Z' fill='url(#g)' stroke='" + kInk +
                               "' stroke-width='6' stroke-linejoin='round'/>"
                               "<path d='M36 28 H18 a18 18 0 0 0 20 26 M92 28 H110 a18 18 0 0 1 -20 26' fill='none' "
                               "stroke='" +
@@ -61,22 +68,9 @@ engine::SpritePtr LeagueIcon() {
                       "menu league icon");
 }
 
-engine::SpritePtr Coin() {
-  return art::FromSvg(Svg(96, 96,
-                          "<circle cx='48' cy='48' r='44' fill='" + kGold +
-                              "' stroke='#b9801a' stroke-width='6'/><circle cx='48' cy='48' r='27' fill='none' "
-                              "stroke='#fbe08a' stroke-width='6'/>"),
-                      "menu coin");
-}
+engine::SpritePtr Coin() { return art::GoldCoin(); }
 
-engine::SpritePtr Ruby() {
-  return art::FromSvg(Svg(96, 96,
-                          "<path d='M24 14 H72 L90 38 L48 88 L6 38 Z' fill='" + kRuby +
-                              "' stroke='#7a0f36' stroke-width='5' stroke-linejoin='round'/>"
-                              "<path d='M6 38 H90 M30 14 L40 38 L48 88 L56 38 L66 14' fill='none' stroke='#f4a3c0' "
-                              "stroke-width='4'/>"),
-                      "menu ruby");
-}
+engine::SpritePtr Ruby() { return art::Turquoise(); }
 
 engine::SpritePtr Hamburger() {
   return art::FromSvg(Svg(96, 96,
@@ -96,11 +90,15 @@ engine::SpritePtr News() {
 }
 
 engine::SpritePtr Profile() {
+  // The avatar: head and shoulders lit from the top left, with a soft shade where the head meets the shoulders.
   return art::FromSvg(Svg(96, 96,
-                          "<circle cx='48' cy='34' r='18' fill='" + kPaper +
-                              "'/><path d='M14 86 a34 30 0 0 1 68 0 Z' "
-                              "fill='" +
-                              kPaper + "'/>"),
+                          "<defs>" + art::style::Round("h", theme::Surface, 0.6f, 0.14f) +
+                              art::style::Body("s", theme::Surface, 0.5f, 0.16f) +
+                              "</defs><path d='M14 86 a34 30 0 0 1 68 0 Z' fill='url(#s)'/>"
+                              "<ellipse cx='48' cy='56' rx='16' ry='5' fill='#000000' opacity='0.16'/>"
+                              "<circle cx='48' cy='34' r='18' fill='url(#h)'/>"
+                              "<path d='M36 26 a14 14 0 0 1 10 -7' fill='none' stroke='#ffffff' stroke-width='4' "
+                              "stroke-linecap='round'/>"),
                       "menu profile");
 }
 
@@ -121,15 +119,19 @@ engine::SpritePtr SwitchOff() {
 }
 
 engine::SpritePtr Castle() {
-  return art::FromSvg(Svg(200, 200,
-                          "<path d='M30 180 V70 H54 V90 H78 V70 H122 V90 H146 V70 H170 V180 Z' fill='#c9b89a' "
-                          "stroke='" +
-                              kInk +
-                              "' stroke-width='6' stroke-linejoin='round'/><path d='M84 180 V140 a16 16 "
-                              "0 0 1 32 0 V180 Z' fill='" +
-                              kInk + "'/><path d='M100 70 V20 L130 32 L100 44' fill='" + art::Hex(theme::Primary) +
-                              "' stroke='" + kInk + "' stroke-width='4'/>"),
-                      "menu castle");
+  const std::string wall = "d='M30 180 V70 H54 V90 H78 V70 H122 V90 H146 V70 H170 V180 Z'";
+  return art::FromSvg(
+      Svg(200, 200,
+          "<defs>" + art::style::Body("b", {0.788f, 0.722f, 0.604f, 1}) + art::style::Body("f", theme::Primary) +
+              art::style::Rim("r") + art::style::Shadow("s") + "</defs><ellipse cx='104' cy='184' rx='86' ry='10' " +
+              "fill='url(#s)'/><path " + wall + " fill='url(#b)'/><path " + wall +
+              " fill='none' stroke='url(#r)' stroke-width='15'/><path " + wall + " fill='none' stroke='" + kInk +
+              "' stroke-width='6' stroke-linejoin='round'/><path d='M84 180 V140 a16 16 0 0 1 32 0 V180 Z' fill='" +
+              kInk + "'/><path d='M100 70 V20' stroke='" + kInk +
+              "' stroke-width='5' stroke-linecap='round'/><path d='M100 22 L130 32 L100 44 Z' fill='url(#f)' "
+              "stroke='" +
+              kInk + "' stroke-width='4' stroke-linejoin='round'/>"),
+      "menu castle");
 }
 
 engine::SpritePtr MissingItem() {
@@ -181,28 +183,39 @@ engine::Color RarityColor(std::string_view rarity) {
 }
 
 std::vector<engine::SpritePtr> PackageStages(std::string_view rarity) {
-  const std::string body = art::Hex(RarityColor(rarity));
+  const engine::Color colour = RarityColor(rarity);
   const std::string name = "menu package " + std::string(rarity);
+  const std::string defs = "<defs>" + art::style::Body("b", colour) +
+                           art::style::Body("l", art::style::Lighter(colour, 0.12f)) +
+                           art::style::Body("g", theme::Gold) + art::style::Rim("r") + art::style::Shadow("s") +
+                           "<radialGradient id='w'><stop offset='0' stop-color='#fff3b0'/><stop offset='1' "
+                           "stop-color='#fff3b0' stop-opacity='0'/></radialGradient></defs>";
+  // One body in the house style: lit fill, a rim of light inside its lit edge, the ink outline.
+  auto shape = [](const std::string& tag, const std::string& attributes, const char* fill, int outline) {
+    return "<" + tag + " " + attributes + " fill='url(#" + fill + ")'/><" + tag + " " + attributes +
+           " fill='none' stroke='url(#r)' stroke-width='" + std::to_string(outline * 5 / 2) + "'/><" + tag + " " +
+           attributes + " fill='none' stroke='" + kInk + "' stroke-width='" + std::to_string(outline) +
+           "' stroke-linejoin='round'/>";
+  };
   auto chest = [&](int lidLift, int lidTurn, bool glow, int cracks) {
-    std::string s;
-    if (glow) s += "<ellipse cx='200' cy='170' rx='150' ry='90' fill='#fff3b0' opacity='0.55'/>";
-    s += "<rect x='70' y='170' width='260' height='170' rx='22' fill='" + body + "' stroke='" + kInk +
-         "' stroke-width='10'/>"
-         "<rect x='70' y='230' width='260' height='26' fill='" +
-         kGold + "' stroke='" + kInk +
-         "' stroke-width='6'/>"
-         "<rect x='180' y='210' width='40' height='64' rx='10' fill='" +
-         kGold + "' stroke='" + kInk + "' stroke-width='6'/>";
+    std::string s = defs + "<ellipse cx='212' cy='340' rx='160' ry='16' fill='url(#s)'/>";
+    if (glow) s += "<ellipse cx='200' cy='160' rx='170' ry='110' fill='url(#w)'/>";
+    s += shape("rect", "x='70' y='170' width='260' height='166' rx='22'", "b", 10);
+    s += shape("rect", "x='100' y='172' width='30' height='162'", "g", 6);
+    s += shape("rect", "x='270' y='172' width='30' height='162'", "g", 6);
+    s += shape("rect", "x='176' y='196' width='48' height='64' rx='10'", "g", 6);
+    s += "<circle cx='200' cy='222' r='8' fill='" + kInk + "'/><path d='M200 226 V244' stroke='" + kInk +
+         "' stroke-width='8' stroke-linecap='round'/>";
     for (int i = 0; i < cracks; ++i)
       s += "<path d='M" + std::to_string(110 + i * 80) +
            " 270 l18 30 l-14 22 l20 30' fill='none' stroke='#fff6c8' "
            "stroke-width='7' stroke-linecap='round'/>";
     s += "<g transform='translate(0 " + std::to_string(-lidLift) + ") rotate(" + std::to_string(-lidTurn) +
-         " 70 170)'><path d='M62 176 V130 a40 40 0 0 1 40 -40 H298 a40 40 0 0 1 40 40 V176 Z' fill='" + body +
-         "' stroke='" + kInk +
-         "' stroke-width='10' stroke-linejoin='round'/><rect x='186' y='90' width='28' "
-         "height='86' fill='" +
-         kGold + "' stroke='" + kInk + "' stroke-width='6'/></g>";
+         " 70 170)'>" + shape("path", "d='M62 176 V130 a40 40 0 0 1 40 -40 H298 a40 40 0 0 1 40 40 V176 Z'", "l", 10) +
+         shape("rect", "x='100' y='92' width='30' height='84'", "g", 6) +
+         shape("rect", "x='270' y='92' width='30' height='84'", "g", 6) +
+         "<path d='M330 40 Q334 62 352 66 Q334 70 330 92 Q326 70 308 66 Q326 62 330 40 Z' fill='#ffffff' "
+         "opacity='0.9'/></g>";
     return Svg(400, 360, s);
   };
   return {art::FromSvg(chest(0, 0, false, 0), name + " closed"), art::FromSvg(chest(10, 4, true, 1), name + " opening"),

@@ -112,9 +112,9 @@ View_Main* TopBarAndHome(Node* canvas, MenuSlider* pager, Menu_HomePanel*& homeO
   main->profileButton =
       theme::MakeIconButton(section, "profileButton", menu_art::Profile(), {330, 20}, 130, theme::PlayerSide);
   main->nameText = theme::MakeFittedLabel(section, "nameText", "", theme::BodySize, {20, 50}, {480, 70}, theme::OnDark);
-  main->scoreText = theme::MakeFittedLabel(section, "scoreText", "۰", theme::CaptionSize, {-330, 50}, {120, 56},
+  main->scoreText = theme::MakeFittedLabel(section, "scoreText", "۰", theme::NumberSize, {-330, 46}, {150, 60},
                                            theme::Gold, engine::TextAnchor::MiddleCenter);
-  Caption(section, "ScoreCaption", "امتیاز", theme::MinimumTextSize, {-330, 8}, {130, 40}, theme::OnDark);
+  Caption(section, "ScoreCaption", "امتیاز", theme::CaptionSize, {-330, 2}, {150, 40}, theme::OnDark);
   engine::Image* levelBadge = ui::CreateImage(section, "LevelBadge", {1, 1, 1, 1}, {240, -50}, {76, 76});
   levelBadge->sprite = art::Circle(76, theme::Gold, theme::Ink, 4);
   levelBadge->raycastTarget = false;
@@ -139,7 +139,7 @@ View_Main* TopBarAndHome(Node* canvas, MenuSlider* pager, Menu_HomePanel*& homeO
   chipBack->sprite = art::RoundedRect(96, 36, 18, {0, 0, 0, 0.55f});
   chipBack->type = engine::Image::Type::Sliced;
   chipBack->raycastTarget = false;
-  main->xpText = theme::MakeFittedLabel(track, "xpText", "", theme::MinimumTextSize, {0, 0}, {240, 44}, theme::OnDark,
+  main->xpText = theme::MakeFittedLabel(track, "xpText", "", theme::CaptionSize, {0, 0}, {240, 44}, theme::OnDark,
                                         engine::TextAnchor::MiddleCenter);
 
   // A guest sees a sign-up chip; it opens the panel that explains the conversion.

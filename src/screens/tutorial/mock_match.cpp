@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <string>
 #include <tuple>
 
 #include "engine/core/node.hpp"
@@ -13,6 +15,7 @@
 #include "engine/ui/ui_factory.hpp"
 #include "screens/tutorial/mascot_art.hpp"
 #include "ui/art/art.hpp"
+#include "ui/theme/menu_art.hpp"
 #include "ui/theme/theme.hpp"
 #include "ui/theme/widgets.hpp"
 
@@ -40,9 +43,15 @@ engine::SpritePtr HexSprite(Owner owner) {
                          : R"(stroke="none" fill="none")";
   const std::string svg =
       fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="160" height="184" viewBox="0 0 160 184">)"
-                  R"(<polygon points="80,2 158,47 158,137 80,182 2,137 2,47" fill="#ffffff"/>)"
+                  R"svg(<defs><linearGradient id="f" x1="0.15" y1="0" x2="0.85" y2="1"><stop offset="0" )svg"
+                  R"svg(stop-color="#ffffff"/><stop offset="1" stop-color="#cfcfcf"/></linearGradient></defs>)svg"
+                  R"svg(<polygon points="80,2 158,47 158,137 80,182 2,137 2,47" fill="url(#f)"/>)svg"
                   R"(<polygon points="80,2 158,47 158,137 80,182" fill="#000000" fill-opacity="0.10"/>)"
                   R"(<polygon points="80,20 142,56 142,128 80,164 18,128 18,56" fill="#ffffff" fill-opacity="0.18"/>)"
+                  R"(<path d="M5 134 V49 L80 6 L155 49" fill="none" stroke="#ffffff" stroke-width="5" )"
+                  R"(stroke-opacity="0.7" stroke-linejoin="round"/>)"
+                  R"(<polygon points="80,2 158,47 158,137 80,182 2,137 2,47" fill="none" stroke="#29241f" )"
+                  R"(stroke-width="2.5" stroke-opacity="0.3" stroke-linejoin="round"/>)"
                   R"(<polygon points="80,30 134,61 134,123 80,154 26,123 26,61" {}/></svg>)",
                   ring);
   return art::FromSvg(svg, fmt::format("tutorial hex {}", static_cast<int>(owner)));
@@ -78,7 +87,14 @@ engine::Image* MakeTile(Node* parent, const std::string& name, Vec2 at, Owner ow
 
 engine::Image* MakeCoin(Node* parent, const std::string& name, Vec2 at, std::string_view amount) {
   engine::Image* coin = ui::CreateImage(parent, name, {1, 1, 1, 1}, at, {84, 84});
-  coin->sprite = art::Circle(84, theme::Gold, {0.6f, 0.42f, 0.05f, 1}, 6);
+  // The gold coin lit like the map's, plain in the middle so that its amount reads.
+  coin->sprite = art::FromSvg(
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="84" height="84"><defs><radialGradient id="g" cx="0.36" )svg"
+      R"svg(cy="0.3" r="0.78"><stop offset="0" stop-color="#fbe08a"/><stop offset="0.5" stop-color="#f2b533"/>)svg"
+      R"svg(<stop offset="1" stop-color="#a87a1f"/></radialGradient></defs><circle cx="42" cy="42" r="38" )svg"
+      R"svg(fill="url(#g)" stroke="#29241f" stroke-width="3.5"/><path d="M16 36 A27 27 0 0 1 36 15" fill="none" )svg"
+      R"svg(stroke="#ffffff" stroke-width="4" stroke-opacity="0.75" stroke-linecap="round"/></svg>)svg",
+      "tutorial coin");
   coin->raycastTarget = false;
   theme::MakeLabel(coin->GetNode(), "Amount", amount, theme::CaptionSize, {0, 0}, {84, 60}, theme::Ink,
                    engine::TextAnchor::MiddleCenter);
@@ -114,7 +130,7 @@ struct Builder {
     auto side = [&](const char* name, float x, Color colour, const char* who, const char* scoreName) {
       Node* s = ui::CreateRect(b, name, {x, 0}, {330, 200});
       engine::Image* badge = ui::CreateImage(s, "Badge", {1, 1, 1, 1}, {x > 0 ? 95.f : -95.f, 18}, {120, 120});
-      badge->sprite = art::Circle(120, colour, theme::OnAction, 8);
+      badge->sprite = theme::art::Avatar(colour);
       badge->raycastTarget = false;
       theme::MakeFittedLabel(s, "Name", who, theme::BodySize, {x > 0 ? -60.f : 60.f, 40}, {200, 64}, theme::OnAction,
                              engine::TextAnchor::MiddleCenter);
@@ -203,26 +219,33 @@ struct Builder {
     }
   }
 
-  void QuestionCard(Node* canvas) {
-    engine::Image* card = theme::MakeCard(canvas, "QuestionPanel", {0, 20}, {960, 1040});
+  // One question of the walkthrough's map, its parts named with `prefix` ("" for the first, "Hard_" for the other).
+  struct QuestionText {
+    const char* panel;
+    const char* prefix;
+    const char* question;
+    std::array<const char*, 4> options;  // the first is the right one
+    const char* hint;
+  };
+
+  void QuestionCard(Node* canvas, const QuestionText& text) {
+    engine::Image* card = theme::MakeCard(canvas, text.panel, {0, 20}, {960, 1040});
     Node* q = Keep(card->GetNode()->Parent(), false);
     theme::MakeFittedLabel(q, "Topic", "\u062C\u063A\u0631\u0627\u0641\u06CC\u0627", theme::CaptionSize, {0, 470},
                            {880, 56}, theme::Secondary, engine::TextAnchor::MiddleCenter);
-    theme::MakeLabel(q, "Question",
-                     "\u067E\u0627\u06CC\u062A\u062E\u062A \u0627\u06CC\u0631\u0627\u0646 \u06A9\u062F\u0627\u0645 "
-                     "\u0634\u0647\u0631 \u0627\u0633\u062A\u061F",
-                     theme::HeadingSize, {0, 350}, {880, 180}, theme::Ink, engine::TextAnchor::MiddleCenter);
-    const char* options[] = {"\u062A\u0647\u0631\u0627\u0646", "\u0627\u0635\u0641\u0647\u0627\u0646",
-                             "\u0634\u06CC\u0631\u0627\u0632", "\u062A\u0628\u0631\u06CC\u0632"};
+    theme::MakeLabel(q, "Question", text.question, theme::HeadingSize, {0, 350}, {880, 180}, theme::Ink,
+                     engine::TextAnchor::MiddleCenter);
+    const auto& options = text.options;
     for (int i = 0; i < 4; ++i) {
       const float y = 190 - 130.f * i;
-      engine::Image* row = theme::MakeListRow(q, fmt::format("Option_{}", i + 1), {0, y}, {820, 112});
+      engine::Image* row = theme::MakeListRow(q, fmt::format("{}Option_{}", text.prefix, i + 1), {0, y}, {820, 112});
       theme::MakeFittedLabel(row->GetNode(), "Label", options[i], theme::BodySize, {0, 0}, {760, 80}, theme::Ink,
                              engine::TextAnchor::MiddleCenter);
       // Verdicts carry a word besides the colour.
       for (bool right : {true, false}) {
-        engine::Image* v = theme::MakeCard(q, fmt::format("Option_{}_{}", i + 1, right ? "Right" : "Wrong"), {0, y},
-                                           {820, 112}, right ? theme::Right : theme::Wrong);
+        engine::Image* v =
+            theme::MakeCard(q, fmt::format("{}Option_{}_{}", text.prefix, i + 1, right ? "Right" : "Wrong"), {0, y},
+                            {820, 112}, right ? theme::Right : theme::Wrong);
         theme::MakeFittedLabel(v->GetNode()->Parent(), "Label", options[i], theme::BodySize, {60, 0}, {600, 80},
                                theme::OnAction, engine::TextAnchor::MiddleCenter);
         theme::MakeLabel(v->GetNode()->Parent(), "Verdict",
@@ -230,19 +253,18 @@ struct Builder {
                          theme::CaptionSize, {-300, 0}, {200, 60}, theme::OnAction, engine::TextAnchor::MiddleLeft);
         Keep(v->GetNode()->Parent(), false);
       }
-      engine::Image* removed =
-          theme::MakeCard(q, fmt::format("Option_{}_Removed", i + 1), {0, y}, {820, 112}, theme::Disabled);
-      removed->color.a = 0.85f;
+      engine::Image* removed = theme::MakeCard(q, fmt::format("{}Option_{}_Removed", text.prefix, i + 1), {0, y},
+                                               {820, 112}, theme::Disabled);
+      // Opaque: a removed option's old text must not show through under "حذف شد".
+      removed->color.a = 1;
       theme::MakeLabel(removed->GetNode()->Parent(), "Verdict", "\u062D\u0630\u0641 \u0634\u062F", theme::CaptionSize,
                        {0, 0}, {600, 60}, theme::OnAction, engine::TextAnchor::MiddleCenter);
       Keep(removed->GetNode()->Parent(), false);
     }
-    engine::Image* hint = theme::MakeCard(q, "HintText", {0, -320}, {880, 90}, theme::SurfaceSunken);
-    theme::MakeFittedLabel(
-        hint->GetNode()->Parent(), "Label",
-        "\u0631\u0627\u0647\u0646\u0645\u0627: \u0628\u0632\u0631\u06AF\u200C\u062A\u0631\u06CC\u0646 "
-        "\u0634\u0647\u0631 \u0627\u06CC\u0631\u0627\u0646",
-        theme::CaptionSize, {0, 0}, {840, 80}, theme::Ink, engine::TextAnchor::MiddleCenter);
+    engine::Image* hint =
+        theme::MakeCard(q, std::string(text.prefix) + "HintText", {0, -320}, {880, 90}, theme::SurfaceSunken);
+    theme::MakeFittedLabel(hint->GetNode()->Parent(), "Label", text.hint, theme::CaptionSize, {0, 0}, {840, 80},
+                           theme::Ink, engine::TextAnchor::MiddleCenter);
     Keep(hint->GetNode()->Parent(), false);
     // Help bought with gold: the hint (10) and the removal of two wrong options (20).
     engine::Button* hintButton = theme::MakeButton(q, "HintButton", "\u0631\u0627\u0647\u0646\u0645\u0627 \u06F1\u06F0",
@@ -277,7 +299,21 @@ MockMatch BuildMockMatch(Node* canvas) {
   b.Map(canvas);
   b.PlayersBar(canvas);
   b.Wallet(canvas);
-  b.QuestionCard(canvas);
+  // The first tile's question, then a harder one on the gold tile (asked twice: wrong, then right).
+  b.QuestionCard(canvas,
+                 {"QuestionPanel",
+                  "",
+                  "\u067E\u0627\u06CC\u062A\u062E\u062A \u0627\u06CC\u0631\u0627\u0646 \u06A9\u062F\u0627\u0645 "
+                  "\u0634\u0647\u0631 \u0627\u0633\u062A\u061F",
+                  {"\u062A\u0647\u0631\u0627\u0646", "\u0627\u0635\u0641\u0647\u0627\u0646",
+                   "\u0634\u06CC\u0631\u0627\u0632", "\u062A\u0628\u0631\u06CC\u0632"},
+                  "\u0631\u0627\u0647\u0646\u0645\u0627: \u0628\u0632\u0631\u06AF\u200C\u062A\u0631\u06CC\u0646 "
+                  "\u0634\u0647\u0631 \u0627\u06CC\u0631\u0627\u0646"});
+  b.QuestionCard(canvas, {"HardQuestionPanel",
+                          "Hard_",
+                          "بلندترین قلهٔ ایران کدام است؟",
+                          {"دماوند", "سبلان", "علم‌کوه", "تفتان"},
+                          "راهنما: آتشفشانی خاموش در رشته‌کوه البرز"});
   b.InterfaceTarget(canvas);
   return b.out;
 }

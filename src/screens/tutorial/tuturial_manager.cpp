@@ -58,8 +58,8 @@ void Mirzolan::StartEndAction() { Apply(avtiveEndAction, deactiveEndAction); }
 void TuturialManager::Start() {
   feedback::PlaySound("SFX_StartWar_2");
   if (avatar) avatarGroup = avatar->GetComponent<engine::CanvasGroup>();
-  if (touchRect) touchRect->onClick.AddListener([this] { ShowMirzolan(); });
-  if (uiTouchRect) uiTouchRect->onClick.AddListener([this] { ShowMirzolan(); });
+  if (touchRect) touchRect->onClick.AddListener([this] { OnTargetTapped(); });
+  if (uiTouchRect) uiTouchRect->onClick.AddListener([this] { OnTargetTapped(); });
   if (roundNumberText) roundNumberText->SetText(PersianTextUtility::ToPersianNumbers(std::to_string(roundNumber)));
   timeActice = true;
   CurrentTouchTimeValue = 0;
@@ -124,11 +124,51 @@ void TuturialManager::NexMirzolanMassage() {
   if (mirzolanMassage) mirzolanMassage->SetText(line.massage);
   if (!line.clipName.empty()) feedback::PlaySound(line.clipName);
   ++currentTuturialTouch;
+  // The last line of a step with a target names it: the target is there to be tapped while the line is read.
+  if (step.useTouch && currentTuturialTouch == static_cast<int>(step.mirzolanPart.size())) ShowTarget(step);
+  UpdateCue();
+}
+
+void TuturialManager::OnTargetTapped() {
+  if (ended) return;
+  if (isAvatar && currentTuturialPart >= 0 && currentTuturialPart < static_cast<int>(mirzolans.size())) {
+    // Tapped while its line still shows: the line ends here, and the tap goes on to act as the target's tap.
+    Mirzolan& step = mirzolans[currentTuturialPart];
+    step.StartEndAction();
+    if (avatar) avatar->SetActive(false);
+    isAvatar = false;
+    ++currentTuturialPart;
+    UpdateCue();
+  }
+  ShowMirzolan();
+}
+
+bool TuturialManager::OnShownTarget(engine::Vec2 screen) const {
+  for (const engine::Button* button : {touchRect, uiTouchRect})
+    if (button && button->GetNode()->ActiveInHierarchy())
+      if (auto* rect = button->GetNode()->GetComponent<engine::RectTransform>();
+          rect && rect->WorldRect().Contains(screen))
+        return true;
+  return false;
+}
+
+void TuturialManager::UpdateCue() {
+  if (!continueCue) return;
+  bool waits =
+      isAvatar && !ended && currentTuturialPart >= 0 && currentTuturialPart < static_cast<int>(mirzolans.size());
+  if (waits) {
+    const Mirzolan& step = mirzolans[currentTuturialPart];
+    const bool namesTarget = step.useTouch && currentTuturialTouch >= static_cast<int>(step.mirzolanPart.size());
+    const bool pressesIgnored = currentTuturialPart <= kLastGuardedStep && step.isOponnent;
+    waits = currentTuturialTouch > 0 && !namesTarget && !pressesIgnored;
+  }
+  continueCue->SetActive(waits);
 }
 
 void TuturialManager::HideMirzolan() {
   if (avatar) avatar->SetActive(false);
   isAvatar = false;
+  UpdateCue();
   const Mirzolan& step = mirzolans[currentTuturialPart];
   if (step.useTouch) {
     ShowTarget(step);
@@ -217,6 +257,8 @@ void TuturialManager::Update() {
     }
   }
   if (!canTouch || !PrimaryPressed() || Excluded(engine::Input::MousePosition())) return;
+  // A press on the target shown beside its line is the target's own tap (its click ends the line and acts).
+  if (OnShownTarget(engine::Input::MousePosition())) return;
   const int count = static_cast<int>(mirzolans.size());
   if (currentTuturialPart <= kLastGuardedStep && currentTuturialPart >= 0 && currentTuturialPart < count &&
       mirzolans[currentTuturialPart].isOponnent)

@@ -1,6 +1,9 @@
 // The scripted walkthrough: a mock match screen narrated by the mascot Mirzolan. Each step (Mirzolan) appears
 // after its delay with its lines (TuturialPart), passed press by press behind a short press lock, and may end
-// with a tap target on the map (touchRect) or on the interface (uiTouchRect). After the last step the tutorial
+// with a tap target on the map (touchRect) or on the interface (uiTouchRect). The target shows already with the
+// step's last line (the line that names it), and the first tap on it both ends the line and acts; a press elsewhere
+// ends the line as before and leaves the target waiting. Lines that wait for a press anywhere show a "tap to
+// continue" cue. After the last step the tutorial
 // flag "Tuturial" = 1 is stored, the device is registered as a guest and the scene "Loading" opens.
 //
 // The scene builder sets every field; the steps come from data (see walkthrough_data.hpp).
@@ -75,6 +78,8 @@ class TuturialManager : public engine::Component {
   engine::Node* avatar = nullptr;
   engine::Image* mirzolanImage = nullptr;
   engine::Text* mirzolanMassage = nullptr;
+  // "Tap to continue": shown while the line on screen waits for a press anywhere.
+  engine::Node* continueCue = nullptr;
   std::vector<Mirzolan> mirzolans;
   // Shown while the walkthrough hands over to "Loading" (the guest registration may take a few seconds).
   engine::Node* finishingNotice = nullptr;
@@ -111,6 +116,10 @@ class TuturialManager : public engine::Component {
   void HideTargets();
   void ShowTarget(const Mirzolan& step);
   bool Excluded(engine::Vec2 screen) const;
+  // The step's lines are over once its target is tapped, even while its last line still shows.
+  void OnTargetTapped();
+  bool OnShownTarget(engine::Vec2 screen) const;
+  void UpdateCue();
 
   bool timeActice = false;
   bool canTouch = true;

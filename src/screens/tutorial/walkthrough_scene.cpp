@@ -29,6 +29,7 @@ struct Bubble {
   engine::Image* picture = nullptr;
   engine::Text* line = nullptr;
   engine::Image* lockFill = nullptr;
+  Node* cue = nullptr;
 };
 
 Bubble BuildBubble(Node* canvas) {
@@ -40,8 +41,12 @@ Bubble BuildBubble(Node* canvas) {
   b.picture = ui::CreateImage(b.root, "mirzolanImage", {1, 1, 1, 1}, {330, 40}, {320, 320});
   b.picture->preserveAspect = true;
   b.picture->raycastTarget = false;
-  b.line = theme::MakeLabel(b.root, "mirzolanMassage", "", theme::BodySize, {-130, 30}, {600, 270});
+  b.line = theme::MakeLabel(b.root, "mirzolanMassage", "", theme::BodySize, {-130, 40}, {600, 250});
   b.line->lineSpacing = 1.1f;
+  // Says that the line waits for a tap; hidden on a line whose tap belongs to the spot it names.
+  b.cue = theme::MakeFittedLabel(b.root, "continueCue", "برای ادامه بزنید", theme::CaptionSize, {-150, -112}, {640, 44},
+                                 theme::InkMuted, engine::TextAnchor::MiddleLeft)
+              ->GetNode();
   theme::ProgressBar* lock =
       theme::MakeProgressBar(b.root, "avatarTimeFillImage", {-150, -148}, {640, 20}, theme::Secondary);
   b.lockFill = lock->fill;
@@ -118,6 +123,7 @@ TuturialManager* BuildWalkthrough(const WalkthroughData& data) {
   manager->avatar = bubble.root;
   manager->mirzolanImage = bubble.picture;
   manager->mirzolanMassage = bubble.line;
+  manager->continueCue = bubble.cue;
 
   for (size_t i = 0; i < data.steps.size(); ++i) {
     const StepData& s = data.steps[i];

@@ -4,6 +4,7 @@
 #include "engine/tween/shortcuts.hpp"
 #include "engine/tween/ui_shortcuts.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "services/floating_text/floating_text_place.hpp"
 
 namespace Tarkamon {
 
@@ -15,6 +16,7 @@ engine::CanvasGroup* HoverTextSpawner::Group() {
 }
 
 void HoverTextSpawner::SendHoverText(const std::string& id) {
+  if (const FloatingTextPlace* place = FloatingTextPlace::Current(); place && place->quiet) return;
   messageQueue.push_back(id);
   if (!isDisplaying) ShowNext();
 }
@@ -34,10 +36,16 @@ void HoverTextSpawner::ShowNext() {
     engine::Node* instance = item->Template.Instantiate(spawnPoint);
     if (!instance) continue;
     showing = instance;
+    float rise = moveDistance;
+    if (const FloatingTextPlace* place = FloatingTextPlace::Current()) {
+      // Both canvases span the same reference screen, so the place's world position is the screen point.
+      instance->SetWorldPosition(place->GetNode()->WorldPosition());
+      rise = place->rise;
+    }
     engine::CanvasGroup* group = Group();
     if (group) group->alpha = 1;
     auto seq = engine::tween::NewSequence();
-    seq.Append(engine::tween::LocalMoveY(instance, moveDistance, moveTime));
+    seq.Append(engine::tween::LocalMoveY(instance, instance->transform.localPosition.y + rise, moveTime));
     if (group)
       seq.Append(engine::tween::Fade(group, 0.f, 0.2f));
     else
@@ -50,6 +58,14 @@ void HoverTextSpawner::ShowNext() {
     });
     return;
   }
+  isDisplaying = false;
+}
+
+void HoverTextSpawner::Clear() {
+  messageQueue.clear();
+  engine::tween::Kill(this);
+  if (engine::Node* n = showing.Get()) engine::Destroy(n);
+  showing.Reset();
   isDisplaying = false;
 }
 

@@ -2,6 +2,7 @@
 // and fade, one at a time, in the order they were asked for. Each takes moveTime to rise moveDistance plus 0.2 s to
 // fade (1.2 s with the defaults), then the next starts. An id without a HoverItem is skipped at once, silently.
 // The queue lives across scene changes with the spawner. The game asks for texts through the feedback service.
+// A scene may say where its texts go and silence them (FloatingTextPlace).
 #pragma once
 
 #include <deque>
@@ -31,6 +32,8 @@ class HoverTextSpawner : public engine::PersistentSingleton<HoverTextSpawner> {
   float moveTime = 1;
 
   void SendHoverText(const std::string& id);
+  // Drops the texts still waiting and takes away the one on screen.
+  void Clear();
 
   bool IsDisplaying() const { return isDisplaying; }
   size_t QueuedCount() const { return messageQueue.size(); }

@@ -6,6 +6,8 @@
 
 #include "engine/core/unused_releasers.hpp"
 #include "ui/art/art.hpp"
+#include "ui/art/art_style.hpp"
+#include "ui/art/currency_art.hpp"
 #include "ui/theme/theme.hpp"
 
 namespace Tarkamon::theme::art {
@@ -35,31 +37,50 @@ MedalColours ColoursOf(Medal medal) {
   return {"#cccccc", "#888888", "#ffffff", "#444444"};
 }
 
+// The medal metal lit from the top left: its shine falling through its face to its rim.
+std::string MetalDefs(const MedalColours& c) {
+  return std::string(R"(<defs><radialGradient id="m" cx="0.36" cy="0.3" r="0.8"><stop offset="0" stop-color=")") +
+         c.shine + R"("/><stop offset="0.5" stop-color=")" + c.face + R"("/><stop offset="1" stop-color=")" + c.rim +
+         R"("/></radialGradient>)" + Tarkamon::art::style::Rim("r") + Tarkamon::art::style::Shadow("s") + "</defs>";
+}
+
 }  // namespace
 
 engine::SpritePtr RankBadge(Medal medal) {
   const MedalColours c = ColoursOf(medal);
-  std::string svg = std::string(kSvg) + R"(width="120" height="140">)";
-  svg += std::string(R"(<path d="M34 0 L54 0 L66 46 L46 52 Z" fill=")") + c.ribbon + R"("/>)";
-  svg += std::string(R"(<path d="M86 0 L66 0 L54 46 L74 52 Z" fill=")") + c.ribbon + R"(" opacity="0.85"/>)";
-  svg += R"(<circle cx="60" cy="88" r="48" fill="#000" opacity="0.18"/>)";
-  svg += std::string(R"(<circle cx="60" cy="84" r="46" fill=")") + c.face + R"(" stroke=")" + c.rim +
-         R"(" stroke-width="7"/>)";
-  svg += std::string(R"(<circle cx="60" cy="84" r="30" fill="none" stroke=")") + c.shine + R"(" stroke-width="5"/>)";
+  std::string svg = std::string(kSvg) + R"(width="120" height="140">)" + MetalDefs(c);
+  svg += std::string(R"(<path d="M34 0 L54 0 L66 46 L46 52 Z" fill=")") + c.ribbon +
+         R"(" stroke="#29241f" stroke-width="3" stroke-linejoin="round"/>)";
+  svg += std::string(R"(<path d="M86 0 L66 0 L54 46 L74 52 Z" fill=")") + c.ribbon +
+         R"(" stroke="#29241f" stroke-width="3" stroke-linejoin="round"/>)";
+  svg += R"(<path d="M86 0 L66 0 L54 46 L74 52 Z" fill="#000" opacity="0.18"/>)";
+  svg += R"svg(<ellipse cx="64" cy="132" rx="40" ry="7" fill="url(#s)"/>)svg";
+  svg += R"svg(<circle cx="60" cy="84" r="46" fill="url(#m)"/>)svg";
+  svg += R"svg(<circle cx="60" cy="84" r="46" fill="none" stroke="url(#r)" stroke-width="10"/>)svg";
+  svg += R"(<circle cx="60" cy="84" r="46" fill="none" stroke="#29241f" stroke-width="3.5"/>)";
+  svg += std::string(R"(<circle cx="60" cy="84" r="32" fill="none" stroke=")") + c.rim +
+         R"(" stroke-width="4" opacity="0.8"/>)";
   svg += std::string(R"(<path d="M60 64 L66 78 L81 79 L69 89 L73 104 L60 95 L47 104 L51 89 L39 79 L54 78 Z" fill=")") +
-         c.shine + R"("/>)";
+         c.shine + R"(" stroke=")" + c.rim + R"(" stroke-width="2.5" stroke-linejoin="round"/>)";
+  svg += R"(<path d="M38 48 Q40 58 48 60 Q40 62 38 72 Q36 62 28 60 Q36 58 38 48 Z" fill="#fff" opacity="0.9"/>)";
   svg += "</svg>";
   const char* names[] = {"rank gold", "rank silver", "rank bronze"};
   return FromSvg(svg, names[static_cast<int>(medal)]);
 }
 
-engine::SpritePtr PlayerMark() {
-  std::string svg = std::string(kSvg) + R"(width="120" height="120">)";
-  svg += R"(<circle cx="60" cy="60" r="56" fill=")" + Hex(PlayerSide) + R"(" stroke="#ffffff" stroke-width="6"/>)";
-  svg += R"(<circle cx="60" cy="46" r="20" fill="#ffffff"/>)";
-  svg += R"(<path d="M24 98 C30 72 90 72 96 98 Z" fill="#ffffff"/></svg>)";
-  return FromSvg(svg, "player mark");
+engine::SpritePtr Avatar(engine::Color colour) {
+  std::string svg = std::string(kSvg) + R"(width="120" height="120"><defs>)" +
+                    Tarkamon::art::style::Round("p", colour, 0.4f, 0.3f) + Tarkamon::art::style::Rim("r") +
+                    Tarkamon::art::style::Body("w", {1, 1, 1, 1}, 0, 0.12f) + "</defs>";
+  svg += R"svg(<circle cx="60" cy="60" r="54" fill="url(#p)"/>)svg";
+  svg += R"svg(<circle cx="60" cy="60" r="54" fill="none" stroke="url(#r)" stroke-width="10"/>)svg";
+  svg += R"(<circle cx="60" cy="60" r="54" fill="none" stroke="#ffffff" stroke-width="5"/>)";
+  svg += R"svg(<circle cx="60" cy="46" r="20" fill="url(#w)"/>)svg";
+  svg += R"svg(<path d="M24 98 C30 72 90 72 96 98 Z" fill="url(#w)"/></svg>)svg";
+  return FromSvg(svg, "avatar " + Tarkamon::art::Hex(colour));
 }
+
+engine::SpritePtr PlayerMark() { return Avatar(PlayerSide); }
 
 engine::SpritePtr LeagueTier(std::string_view tier) {
   MedalColours c;
@@ -76,17 +97,19 @@ engine::SpritePtr LeagueTier(std::string_view tier) {
   } else {
     return nullptr;
   }
-  std::string svg = std::string(kSvg) + R"(width="200" height="230">)";
-  svg += R"(<path d="M100 14 L184 44 L176 132 C168 180 132 206 100 222 C68 206 32 180 24 132 L16 44 Z")"
-         R"svg( fill="#000" opacity="0.2" transform="translate(0 6)"/>)svg";
-  svg += std::string(
-             R"(<path d="M100 8 L184 38 L176 126 C168 174 132 200 100 216 C68 200 32 174 24 126 L16 38 Z" fill=")") +
-         c.face + R"(" stroke=")" + c.rim + R"(" stroke-width="8"/>)";
+  const std::string shield = R"(d="M100 8 L184 38 L176 126 C168 174 132 200 100 216 C68 200 32 174 24 126 L16 38 Z")";
+  std::string svg = std::string(kSvg) + R"(width="200" height="230">)" + MetalDefs(c);
+  svg += R"svg(<ellipse cx="106" cy="220" rx="70" ry="9" fill="url(#s)"/>)svg";
+  svg += "<path " + shield + R"svg( fill="url(#m)"/>)svg";
+  svg += "<path " + shield + R"( fill="none" stroke=")" + c.rim + R"(" stroke-width="12" stroke-linejoin="round"/>)";
+  svg += "<path " + shield + R"svg( fill="none" stroke="url(#r)" stroke-width="16" stroke-linejoin="round"/>)svg";
+  svg += "<path " + shield + R"( fill="none" stroke="#29241f" stroke-width="5" stroke-linejoin="round"/>)";
   svg += std::string(
              R"(<path d="M100 34 L160 56 L154 122 C148 156 124 176 100 188 C76 176 52 156 46 122 L40 56 Z" fill=")") +
-         c.shine + R"(" opacity="0.55"/>)";
-  svg +=
-      std::string(R"(<path d="M60 96 L76 124 L100 84 L124 124 L140 96 L134 148 L66 148 Z" fill=")") + c.rim + R"("/>)";
+         c.shine + R"(" opacity="0.4"/>)";
+  svg += std::string(R"(<path d="M60 96 L76 124 L100 84 L124 124 L140 96 L134 148 L66 148 Z" fill=")") + c.rim +
+         R"(" stroke="#29241f" stroke-width="4" stroke-linejoin="round"/>)";
+  svg += R"(<path d="M56 40 Q59 54 70 56 Q59 58 56 72 Q53 58 42 56 Q53 54 56 40 Z" fill="#fff" opacity="0.85"/>)";
   svg += "</svg>";
   return FromSvg(svg, name);
 }
@@ -129,22 +152,9 @@ engine::SpritePtr PackFrame(std::string_view background) {
   return slot;
 }
 
-engine::SpritePtr GoldIcon() {
-  return FromSvg(std::string(kSvg) +
-                     R"(width="96" height="96">)"
-                     R"(<circle cx="48" cy="48" r="42" fill="#f2b533" stroke="#b9801a" stroke-width="6"/>)"
-                     R"(<circle cx="48" cy="48" r="26" fill="none" stroke="#fbe08a" stroke-width="6"/></svg>)",
-                 "price gold");
-}
+engine::SpritePtr GoldIcon() { return Tarkamon::art::GoldCoin(); }
 
-engine::SpritePtr RubyIcon() {
-  return FromSvg(
-      std::string(kSvg) +
-          R"(width="96" height="96">)"
-          R"(<path d="M20 34 L36 14 L60 14 L76 34 L48 84 Z" fill="#c31e5b" stroke="#7d0f38" stroke-width="5"/>)"
-          R"(<path d="M20 34 L76 34 M36 14 L48 34 L60 14 M48 34 L48 84" stroke="#f27aa6" stroke-width="4" fill="none"/></svg>)",
-      "price ruby");
-}
+engine::SpritePtr RubyIcon() { return Tarkamon::art::Turquoise(); }
 
 engine::SpritePtr TomanIcon() {
   return FromSvg(

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "engine/core/math.hpp"
 #include "engine/render/texture.hpp"
 
 namespace Tarkamon::theme::art {
@@ -13,7 +14,9 @@ enum class Medal { Gold, Silver, Bronze };
 
 // A round medal with a ribbon; reads at 96 px.
 engine::SpritePtr RankBadge(Medal medal);
-// The mark of the player's own row: a head-and-shoulders pictogram on the player colour.
+// An avatar: a head-and-shoulders pictogram on a lit disc of the side's colour.
+engine::SpritePtr Avatar(engine::Color colour);
+// The mark of the player's own row: the avatar in the player colour.
 engine::SpritePtr PlayerMark();
 // A league shield for "gold", "selver" or "bronze" (null for any other name).
 engine::SpritePtr LeagueTier(std::string_view tier);

@@ -20,7 +20,7 @@ inline constexpr engine::Color Primary{0.851f, 0.349f, 0.251f, 1};         // co
 inline constexpr engine::Color Secondary{0.129f, 0.549f, 0.549f, 1};       // teal, #218C8C
 inline constexpr engine::Color Disabled{0.62f, 0.60f, 0.57f, 1};
 inline constexpr engine::Color Gold{0.949f, 0.710f, 0.200f, 1};            // amber, #F2B533
-inline constexpr engine::Color Ruby{0.765f, 0.118f, 0.357f, 1};            // deep pink-red
+inline constexpr engine::Color Ruby{0.169f, 0.710f, 0.682f, 1};            // turquoise: "فیروزه"
 inline constexpr engine::Color PlayerSide{0.239f, 0.545f, 0.992f, 1};      // #3D8BFD
 inline constexpr engine::Color OpponentSide{0.898f, 0.282f, 0.302f, 1};    // #E5484D
 inline constexpr engine::Color NeutralTile{0.851f, 0.827f, 0.780f, 1};     // light sand-grey
@@ -36,6 +36,9 @@ inline constexpr int BodySize = 42;
 inline constexpr int ButtonSize = 44;
 inline constexpr int CaptionSize = 32;
 inline constexpr int MinimumTextSize = 28;
+// A number standing alone (a score, a count, a quantity in a corner): Persian digits are short for their size and
+// the zero is a dot, so a number a player reads is never set smaller than this.
+inline constexpr int NumberSize = 40;
 inline constexpr const char* PersianFont = "Noto Sans Arabic";
 inline constexpr const char* LatinFont = "Noto Sans";
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/input/input.hpp"
+#include "engine/log/log.hpp"
 #include "engine/ui/image.hpp"
 #include "journey_backend.hpp"
 #include "journey_fixture.hpp"
@@ -55,6 +56,8 @@ class ShopJourney : public Journey {
   }
 
   // A finger's swipe from the middle of the screen that stops before it lifts, so the list does not fling on.
+  engine::log::CaptureSink logs;
+
   void SlowSwipe(engine::Vec2 from, engine::Vec2 to) {
     engine::Input::QueueMouseMove(from);
     engine::Input::QueueMouseButton(engine::mouse::kLeft, true, from);
@@ -126,6 +129,17 @@ TEST_F(ShopJourney, ABuyWithGoldComesOffTheWalletAndTheChosenFlagStandsOnTheHome
       [&] { return (buy = Below(page, "actionButton")) && testing_support::ScriptedPlayer::Tappable(buy); }, 5,
       "step 5: the buy button answers taps"));
   ASSERT_TRUE(player->Tap(buy));
+
+  // --- The purchase effect: the product's picture flies from the shop to the inventory's button.
+  ASSERT_TRUE(player->WaitUntil(
+      [&] {
+        engine::Node* icon = player->Find("ProductIcon");
+        engine::Node* picture = icon ? Below(icon, "Picture") : nullptr;
+        auto* image = picture ? picture->GetComponent<engine::Image>() : nullptr;
+        return image && image->sprite;
+      },
+      10, "step 5b: the purchase effect shows the product's picture"));
+  EXPECT_FALSE(logs.Contains("Effect ID 'product' not found!"));
 
   // --- Charged once, stored by the backend, shown on the top bar.
   const int expected = gold - flag.Price;

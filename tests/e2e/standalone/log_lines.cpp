@@ -55,6 +55,23 @@ std::optional<std::pair<std::string, std::string>> FindSides(const std::string& 
   return std::pair{(*m)[2].str(), (*m)[3].str()};
 }
 
+std::vector<Verdict> BackendVerdicts(const std::string& output, std::uint64_t match) {
+  const std::regex pattern(R"(\[match\] )" + std::to_string(match) +
+                           R"(: (\S+) answered tile ([0-9]+) (right|wrong)\n)");
+  std::vector<Verdict> out;
+  for (std::sregex_iterator it(output.begin(), output.end(), pattern), end; it != end; ++it)
+    out.push_back({(*it)[1].str(), std::stoi((*it)[2].str()), (*it)[3].str() == "right"});
+  return out;
+}
+
+std::vector<Verdict> PaintedVerdicts(const std::string& output) {
+  static const std::regex pattern(R"(\[Match\] verdict painted: (right|wrong) on tile ([0-9]+)\n)");
+  std::vector<Verdict> out;
+  for (std::sregex_iterator it(output.begin(), output.end(), pattern), end; it != end; ++it)
+    out.push_back({"", std::stoi((*it)[2].str()), (*it)[1].str() == "right"});
+  return out;
+}
+
 std::optional<EndPanelLine> FindEndPanel(const std::string& output) {
   static const std::regex pattern(
       R"(\[Autoplay\] end panel of (\S+) against (\S+): result '([^']*)', scores (\S+) to (\S+), xp (\S+), cups (\S+)\n)");

@@ -35,6 +35,17 @@ struct EndPanelLine {
 };
 std::optional<EndPanelLine> FindEndPanel(const std::string& output);
 
+// A verdict, in the order of the log: the backend's "[match] N: USER answered tile T right|wrong" (user set) and a
+// client's "[Match] verdict painted: right|wrong on tile T" (user empty: the client's own screen).
+struct Verdict {
+  std::string user;
+  std::int32_t tile = -1;
+  bool right = false;
+  bool operator==(const Verdict&) const = default;
+};
+std::vector<Verdict> BackendVerdicts(const std::string& output, std::uint64_t match);
+std::vector<Verdict> PaintedVerdicts(const std::string& output);
+
 // How many lines contain the fragment.
 int CountLines(const std::string& output, const std::string& fragment);
 // The values after a fixed prefix on every line that has it ("[server] Updated turn to: " → the user ids).

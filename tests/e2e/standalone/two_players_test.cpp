@@ -1,6 +1,7 @@
 // Two players on one backend: two autoplaying clients with data directories of their own search while the bot
-// wait is long, are paired with each other, play a whole match taking turns, and both end panels agree with each
-// other and with what the backend stored.
+// wait is long, are paired with each other, play a whole match taking turns, each screen paints its own player's
+// verdicts as the backend gave them (never the other's), and both end panels agree with each other and with what the
+// backend stored.
 #include <algorithm>
 #include <map>
 
@@ -92,6 +93,23 @@ TEST_F(StandaloneJourney, TwoPlayersOnOneBackendArePairedPlayAWholeMatchInTurnsA
         Step("the turn passed to both players", Has(turns, pairing->first) && Has(turns, pairing->second), c->name));
     EXPECT_TRUE(
         Step("the client never counted itself offline", output.find("Connection lost!") == std::string::npos, c->name));
+  }
+
+  // --- Each screen painted its own verdicts, as the backend gave them: one per answer of its player, in order, a
+  // green for each right one; never the other player's.
+  const auto verdicts = BackendVerdicts(server->Output(), pairing->match);
+  for (const auto& [client, panel] : {std::pair{&a, &*panelA}, std::pair{&b, &*panelB}}) {
+    std::vector<Verdict> own;
+    for (const Verdict& v : verdicts)
+      if (v.user == panel->me) own.push_back({"", v.tile, v.right});
+    const auto painted = PaintedVerdicts(OutputOf(*client));
+    std::string detail = panel->me + ": backend";
+    for (const Verdict& v : own) detail += " " + std::to_string(v.tile) + (v.right ? "+" : "-");
+    detail += "; painted";
+    for (const Verdict& v : painted) detail += " " + std::to_string(v.tile) + (v.right ? "+" : "-");
+    EXPECT_TRUE(Step("the backend settled answers of the player", !own.empty(), detail));
+    EXPECT_TRUE(
+        Step("the screen painted exactly its own player's verdicts, as the backend gave them", painted == own, detail));
   }
 
   // --- What the backend stored agrees with each panel.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -85,6 +86,10 @@ TEST(StartupFlowTest, WithoutADisplayAndWithoutHeadlessTheClientSaysSoAndExits) 
   EXPECT_NE(ReadFile(output).find("No display to open a window on"), std::string::npos) << ReadFile(output);
   EXPECT_NE(ReadFile(output).find("--headless"), std::string::npos);
   EXPECT_EQ(ReadFile(output).find("Frame loop started"), std::string::npos);
+  // Nothing was started before the check: no embedded backend, so no database of its own, no settings, no log.
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "server")) << ReadFile(output);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "settings.db"));
+  EXPECT_EQ(ReadFile(output).find("mbedded"), std::string::npos) << ReadFile(output);
 }
 
 }  // namespace

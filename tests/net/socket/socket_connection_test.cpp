@@ -159,7 +159,7 @@ TEST_F(SocketTest, TheConnectionLostPanelButtonResetsTheCountAndRestartsLoading)
   UseRefusedPort();
   SocketConnection::SetJitter([] { return 0.0; });
   engine::Spawn(socket->Connect());
-  ASSERT_TRUE(AdvanceUntil([&] { return socket->ErrorPanelShowing(); }, 30, 0.1));
+  ASSERT_TRUE(AdvanceBetweenAttempts([&] { return socket->ErrorPanelShowing(); }, 30, 0.1));
   panel->PressButton();
   EXPECT_FALSE(socket->ErrorPanelShowing());
   EXPECT_EQ(socket->RetryCount(), 0);
@@ -180,7 +180,7 @@ TEST_F(SocketTest, AnOpenResetsTheRetryCount) {
     ASSERT_TRUE(Pump([&] { return Retries().size() == static_cast<size_t>(drop); }));
     EXPECT_EQ(lost, drop);
     EXPECT_EQ(Retries().back().first, 1);
-    ASSERT_TRUE(AdvanceUntil([&] { return socket->IsConnectedToSocket(); }, 5));
+    ASSERT_TRUE(AdvanceBetweenAttempts([&] { return socket->IsConnectedToSocket(); }, 5));
     EXPECT_EQ(socket->RetryCount(), 0);
   }
   EXPECT_EQ(server.Accepted(), 3);
@@ -330,7 +330,7 @@ TEST_F(SocketTest, ReachabilityRestoredWhileTheLostPanelIsUpStartsAFreshAttempt)
   UseRefusedPort();
   SocketConnection::SetJitter([] { return 0.0; });
   engine::Spawn(socket->Connect());
-  ASSERT_TRUE(AdvanceUntil([&] { return socket->ErrorPanelShowing(); }, 30, 0.1));
+  ASSERT_TRUE(AdvanceBetweenAttempts([&] { return socket->ErrorPanelShowing(); }, 30, 0.1));
   ASSERT_EQ(socket->RetryCount(), 4);
 
   WsScriptServer server;

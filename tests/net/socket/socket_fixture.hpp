@@ -77,6 +77,21 @@ class SocketTest : public ::testing::Test {
     return true;
   }
 
+  // Moves the clock frame by frame until pred holds, holding it still while an attempt is in flight: a retry's wait
+  // is virtual time, an attempt's outcome real network time. False when maxSeconds of virtual time ran out, or an
+  // attempt stayed in flight for seconds of real time.
+  bool AdvanceBetweenAttempts(const std::function<bool()>& pred, double maxSeconds, double dt = 0.05) {
+    const double end = h.Clock().Now() + maxSeconds;
+    for (int held = 0; !pred();) {
+      if (h.Clock().Now() >= end || held > 20000) return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      const bool inFlight = socket->IsConnecting();
+      held += inFlight;
+      h.Step(inFlight ? 0 : dt);
+    }
+    return true;
+  }
+
   // Connects to the server and waits for the open.
   void ConnectTo(testing_support::WsScriptServer& s) {
     UseServer(s);

@@ -13,6 +13,8 @@
 #include "screens/auth/view_wait.hpp"
 #include "server/player/player_store.hpp"
 #include "server/shop/shop_service.hpp"
+#include "ui/numbers/persian_text_utility.hpp"
+#include "ui/theme/fit_text.hpp"
 
 namespace auth_testing {
 namespace {
@@ -71,10 +73,12 @@ TEST_F(AuthFlowTest, AKnownNumberSignsInWithItsCodeAndReturnsToTheStartUp) {
   Tap("View_Register", "registerButton");
   EnterPhone(kPhone);
   ASSERT_TRUE(ViewOpen("View_Verify"));
-  // The code-file hint names the embedded backend's file.
+  // With the embedded backend the code itself is shown, in Persian digits, and no file is named.
   auto* hint = In("View_Verify", "codeFileHint");
   ASSERT_TRUE(hint && hint->ActiveInHierarchy());
-  EXPECT_NE(hint->GetComponent<engine::Text>()->GetText().find(backend->CodeFile().string()), std::string::npos);
+  const std::string shown = hint->GetComponent<Tarkamon::theme::FitText>()->FullText();
+  EXPECT_NE(shown.find(Tarkamon::PersianTextUtility::ToPersianNumbers(LastCode(kPhone))), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(backend->CodeFile().filename().string()), std::string::npos) << shown;
 
   Tap("View_Verify", "verificationCodeInput");
   Type(LastCode(kPhone));

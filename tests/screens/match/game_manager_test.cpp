@@ -47,7 +47,7 @@ class GameManagerTest : public SceneTest {
 
 std::string RewardReported(GameManagerTest& t, double rewardAfter) { return t.EndWithReward(rewardAfter); }
 
-TEST_F(GameManagerTest, AFreshMatchWaitsBehindTheCloudsThenFliesToThePlayersFirstTile) {
+TEST_F(GameManagerTest, AFreshMatchWaitsBehindTheCloudsThenFliesToTheWholeMapFramedInTheFreeArea) {
   SetOpponent("op");
   MakeScene();
   h.RunSeconds(0.5);
@@ -55,16 +55,26 @@ TEST_F(GameManagerTest, AFreshMatchWaitsBehindTheCloudsThenFliesToThePlayersFirs
   EXPECT_TRUE(parts.gameManager->cloudParent->GetNode()->ActiveSelf());
   Feed("game_started", StateData(kMap1Tiles, kStart, "me"));
   ASSERT_NE(tiles->currentMap, nullptr);
-  const engine::Vec3 castle = tiles->tiles[2]->GetNode()->WorldPosition();
+  h.Step();
+  ASSERT_TRUE(parts.framing->Framed());
+  const engine::Vec2 centre = parts.framing->Centre();
+  const float size = parts.framing->FitSize();
   h.RunSeconds(1);
   EXPECT_FALSE(parts.cameraController->Enabled()) << "still flying";
   h.RunSeconds(1.1);
   const engine::Vec3 at = parts.camera->GetNode()->WorldPosition();
-  EXPECT_NEAR(at.x, castle.x, 1e-3);
-  EXPECT_NEAR(at.y, castle.y, 1e-3);
+  EXPECT_NEAR(at.x, centre.x, 1e-3);
+  EXPECT_NEAR(at.y, centre.y, 1e-3);
   EXPECT_FLOAT_EQ(at.z, -5);
   EXPECT_TRUE(parts.cameraController->Enabled()) << "the flight hands the map to the player";
-  EXPECT_NEAR(parts.camera->orthographicSize, 4, 0.5) << "the controller then glides to its zoom of 4";
+  h.RunSeconds(2);
+  EXPECT_NEAR(parts.camera->orthographicSize, size, 1e-3) << "and the player starts from the whole map";
+  // Both castles and the outermost columns lie inside the free area.
+  const engine::Rect free = parts.framing->FreeArea();
+  for (const Tile* t : tiles->tiles) {
+    const engine::Vec2 s = parts.camera->WorldToScreenPoint(t->GetNode()->WorldPosition());
+    EXPECT_TRUE(free.Contains(s)) << "tile " << t->ID << " at " << s.x << "," << s.y;
+  }
 }
 
 TEST_F(GameManagerTest, ARejoinSkipsTheIntroAndSendsReadyAtOnce) {

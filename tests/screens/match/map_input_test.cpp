@@ -70,12 +70,17 @@ TEST_F(MapInputTest, OnTheOpponentsTurnATapAttacksNothing) {
 
 TEST_F(MapInputTest, TheWheelZoomsAndADragPansButNeverOffTheMap) {
   Started("me");
+  // The match starts on the whole map, as far out as the view goes: the wheel moves in, then back out to it.
   const float before = parts.cameraController->targetZoom;
   engine::Input::QueueMouseMove({540, 960});
   h.Step();
+  engine::Input::QueueWheel(100);
+  h.Step();
+  const float closer = parts.cameraController->targetZoom;
+  EXPECT_LT(closer, before) << "scrolling forward moves the view in";
   engine::Input::QueueWheel(-300);
   h.Step();
-  EXPECT_GT(parts.cameraController->targetZoom, before) << "scrolling back moves the view out";
+  EXPECT_GT(parts.cameraController->targetZoom, closer) << "scrolling back moves the view out";
   EXPECT_LE(parts.cameraController->targetZoom, parts.cameraController->maxZoom);
   // A long drag to the top right heads for the map's bottom-left corner and stops there.
   engine::Input::QueueMouseButton(0, true, {540, 960});

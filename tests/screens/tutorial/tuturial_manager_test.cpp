@@ -190,14 +190,14 @@ TEST_F(TuturialManagerTest, ATapTargetWaitsForItsTapAndStartsTheNextStep) {
   EXPECT_EQ(manager->ActiveTarget(), target);
   harness.RunSeconds(0.6);
   Tap(manager->touchRect->GetNode());
-  EXPECT_EQ(manager->ActiveTarget(), nullptr);
+  EXPECT_FALSE(target->ActiveInHierarchy()) << "its tap was taken";
   harness.Step();
   EXPECT_EQ(Line(), "tap the hint");
-  harness.RunSeconds(0.6);
-  Press(kBubble);
+  // The line that names its target shows the target with it, and the first tap on it ends the line and acts.
   engine::Node* uiTarget = manager->ActiveTarget();
   ASSERT_NE(uiTarget, nullptr);
   EXPECT_EQ(uiTarget->Name(), "uiTouchRect");
+  EXPECT_TRUE(manager->IsAvatar()) << "while the line is still on screen";
   const engine::Vec2 centre = CentreOf(uiTarget);
   EXPECT_NEAR(centre.x, 540 + 220, 1);
   EXPECT_NEAR(centre.y, 960 - 420, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -117,6 +118,95 @@ TEST(Catalogue, BrokenFilesAreRefusedWithTheReason) {
     }
   }
   EXPECT_THROW(Catalogue::Load("/nonexistent/catalogue.json"), CatalogueError);
+}
+
+// The minimal file with rubies and the shop entries given: {id, price type, price, [[item, category]...]}. An entry
+// of one currency item is a product; anything else is a pack.
+struct Offer {
+  std::string Id, PriceType;
+  int Price;
+  std::vector<std::pair<std::string, std::string>> Items;
+};
+
+ordered_json WithOffers(const std::vector<Offer>& offers) {
+  auto json = Minimal();
+  json["items"].push_back({{"public_id", "g1200"}, {"category", "gold"}, {"title", "طلا"}, {"quantity", 1200}});
+  json["items"].push_back({{"public_id", "r50"}, {"category", "ruby"}, {"title", "یاقوت"}, {"quantity", 50}});
+  json["items"].push_back({{"public_id", "r10"}, {"category", "ruby"}, {"title", "یاقوت"}, {"quantity", 10}});
+  json["items"].push_back({{"public_id", "g1000"}, {"category", "gold"}, {"title", "طلا"}, {"quantity", 1000}});
+  auto& collection = json["collections"][0];
+  for (const auto& o : offers) {
+    if (o.Items.size() == 1 && o.Items[0].first == o.Id) {
+      int quantity = 0;
+      for (const auto& item : json["items"])
+        if (item["public_id"] == o.Id) quantity = item.value("quantity", 1);
+      collection["products"].push_back({{"product",
+                                         {{"public_id", o.Id},
+                                          {"category", o.Items[0].second},
+                                          {"price_type", o.PriceType},
+                                          {"price", o.Price},
+                                          {"quantity", quantity}}}});
+      continue;
+    }
+    ordered_json contents = ordered_json::array();
+    for (const auto& [id, category] : o.Items) contents.push_back({{"public_id", id}, {"category", category}});
+    collection["packs"].push_back({{"public_id", o.Id},
+                                   {"price_type", o.PriceType},
+                                   {"price", o.Price},
+                                   {"background", "blue"},
+                                   {"products", contents}});
+  }
+  return json;
+}
+
+TEST(Catalogue, NoRepeatedMixOfPurchasesMakesCurrencyFromNothing) {
+  const Offer rubies2500{"r50", "gold", 2500, {{"r50", "ruby"}}};
+  const Offer rubies3000{"r50", "gold", 3000, {{"r50", "ruby"}}};
+  const Offer gold20{"g1200", "ruby", 20, {{"g1200", "gold"}}};
+  struct Case {
+    const char* why;
+    std::vector<Offer> offers;
+    const char* refusal;  // null: accepted
+  };
+  const Case cases[] = {
+      {"50 rubies for 2,500 gold and 1,200 gold for 20 rubies: +500 gold a cycle",
+       {rubies2500, gold20},
+       "buying r50 and g1200 in turn"},
+      {"the same at 3,000 gold: the cycle breaks even", {rubies3000, gold20}, nullptr},
+      {"one side only", {rubies2500}, nullptr},
+      {"gold sold for less gold", {{"g1200", "gold", 1000, {{"g1200", "gold"}}}}, "gives currency for nothing spent"},
+      {"gold and rubies for a little gold",
+       {{"pm", "gold", 500, {{"g1000", "gold"}, {"r10", "ruby"}}}},
+       "entry pm gives currency"},
+      {"a mixed pack that pays back more rubies than the gold it gives is worth",
+       {{"pm", "ruby", 30, {{"g1000", "gold"}, {"r10", "ruby"}}}, {"r50", "gold", 2400, {{"r50", "ruby"}}}},
+       "buying r50 and pm in turn"},
+      {"the mixed pack at break-even", {{"pm", "ruby", 30, {{"g1000", "gold"}, {"r10", "ruby"}}}, rubies2500}, nullptr},
+      {"a pack with an item is sold once, so its cheap gold is no cycle",
+       {rubies2500, {"pc", "ruby", 20, {{"g1200", "gold"}, {"f2", "flag"}}}},
+       nullptr},
+      {"a free pack of gold is given once", {{"pf", "free", 0, {{"g1000", "gold"}}}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    auto json = WithOffers(c.offers);
+    try {
+      (void)Catalogue::Parse(json.dump());
+      EXPECT_EQ(c.refusal, nullptr) << c.why << ": accepted";
+    } catch (const CatalogueError& e) {
+      ASSERT_NE(c.refusal, nullptr) << c.why << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.why << ": " << e.what();
+    }
+  }
+}
+
+TEST(Catalogue, TheShippedPricesWereACycleAtTheOldRubyPrice) {
+  std::ifstream in(engine::paths::AssetsDirectory() / "catalogue" / "catalogue.json");
+  auto json = ordered_json::parse(in);
+  for (auto& collection : json["collections"])
+    for (auto& entry : collection["products"])
+      if (entry["product"]["public_id"] == "ruby_50") entry["product"]["price"] = 2500;
+  EXPECT_THROW((void)Catalogue::Parse(json.dump()), CatalogueError);
+  EXPECT_NO_THROW((void)Shipped());
 }
 
 }  // namespace

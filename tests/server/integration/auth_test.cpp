@@ -37,6 +37,12 @@ class AuthTest : public ServerTest {
   HttpResult Validate(const std::string& phone, const ordered_json& name, const std::string& code) {
     return PostNoToken("/auth/validate", {{"identifier", phone}, {"display_name", name}, {"verification_code", code}});
   }
+  // As a guest that converts: its own session token comes with the code.
+  HttpResult ValidateAsGuest(const std::string& phone, const ordered_json& name, const std::string& code,
+                             const std::string& guestToken) {
+    return Post("/auth/validate", {{"identifier", phone}, {"display_name", name}, {"verification_code", code}},
+                guestToken);
+  }
   Tarkamon::User Account(const std::string& token) { return DataOf<Tarkamon::User>(Get("/account", token)); }
 };
 
@@ -98,15 +104,13 @@ TEST_F(AuthTest, ExpiredCodeIsRefused) {
   EXPECT_TRUE(IsError(Validate("09129999999", "Never", "12345"), 410, 3002)) << "no code was ever sent";
 }
 
-TEST_F(AuthTest, FiveWrongCodesSpendTheCode) {
+TEST_F(AuthTest, WrongCodesNeverSpendTheCodeAndAUsedCodeIsGone) {
   ASSERT_EQ(Initiate("09122222222").Status, 200);
   std::string code = LastCode("09122222222");
   std::string wrong = code == "11111" ? "22222" : "11111";
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(IsError(Validate("09122222222", "Guess", wrong), 400, 3001)) << i;
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(IsError(Validate("09122222222", "Guess", wrong), 400, 3001)) << i;
+  EXPECT_EQ(Validate("09122222222", "Guess", code).Status, 200);
   EXPECT_TRUE(IsError(Validate("09122222222", "Guess", code), 410, 3002));
-  // A spent code does not block a new one.
-  ASSERT_EQ(Initiate("09122222222").Status, 200);
-  EXPECT_EQ(Validate("09122222222", "Guess", LastCode("09122222222")).Status, 200);
 }
 
 TEST_F(AuthTest, DisplayNameOfANewNumberIsCheckedAndARefusalKeepsTheCode) {
@@ -202,7 +206,7 @@ TEST_F(AuthTest, PhoneSignUpFromAGuestDeviceConvertsTheGuest) {
   guest = Account(guestToken);
 
   ASSERT_EQ(Initiate("09126666666", "device-C").Status, 200);
-  auto validate = Validate("09126666666", "Converted_1", LastCode("09126666666"));
+  auto validate = ValidateAsGuest("09126666666", "Converted_1", LastCode("09126666666"), guestToken);
   ASSERT_EQ(validate.Status, 200) << validate.Body;
   auto converted = Account(DataOf<std::string>(validate, "token"));
 
@@ -223,9 +227,10 @@ TEST_F(AuthTest, PhoneSignUpFromAGuestDeviceConvertsTheGuest) {
 }
 
 TEST_F(AuthTest, ConvertingGuestMayKeepItsOwnName) {
-  auto guest = Account(GuestToken("device-D"));
+  std::string guestToken = GuestToken("device-D");
+  auto guest = Account(guestToken);
   ASSERT_EQ(Initiate("09127777777", "device-D").Status, 200);
-  auto validate = Validate("09127777777", guest.Profile.DisplayName, LastCode("09127777777"));
+  auto validate = ValidateAsGuest("09127777777", guest.Profile.DisplayName, LastCode("09127777777"), guestToken);
   ASSERT_EQ(validate.Status, 200) << validate.Body;
   auto converted = Account(DataOf<std::string>(validate, "token"));
   EXPECT_EQ(converted.Account.UserId, guest.Account.UserId);
@@ -335,32 +340,103 @@ TEST_F(AuthTest, SessionTokensAndCodesAreStoredOnlyAsHashes) {
   EXPECT_EQ(sessions.Int(0), 1);
 }
 
-TEST_F(AuthTest, RequestsFromAnotherAddressNeverLockTheOwnerOutOfTheCode) {
+TEST_F(AuthTest, TheGuestOfWhoeverAskedForTheCodeNeverBecomesTheNewAccount) {
+  // The attacker's guest asks for the victim's new number from its own device; the victim asks too (3003: a code
+  // was sent, her app goes on to the code screen) and signs up with the code she received.
+  const std::string phone = "09124440001";
+  std::string attacker = GuestToken("device-Da");
+  auto attackerBefore = Account(attacker);
+  ASSERT_EQ(Initiate(phone, "device-Da").Status, 200);
+  EXPECT_TRUE(IsError(Initiate(phone, "device-Dv"), 409, 3003));
+  auto signUp = Validate(phone, "Victim_Name", LastCode(phone));
+  ASSERT_EQ(signUp.Status, 200) << signUp.Body;
+  auto victim = Account(DataOf<std::string>(signUp, "token"));
+  EXPECT_NE(victim.Account.UserId, attackerBefore.Account.UserId);
+  EXPECT_FALSE(victim.Account.IsGuest);
+  auto attackerAfter = Account(attacker);
+  EXPECT_EQ(attackerAfter, attackerBefore) << "the attacker's token still reads only its own guest";
+
+  // A guest that converts keeps only the session it converted with: another copy of its device id loses its way in.
+  const std::string phone2 = "09124440002";
+  std::string own = GuestToken("device-Dw");
+  std::string copy = GuestToken("device-Dw");
+  auto guest = Account(own);
+  ASSERT_EQ(Account(copy).Account.UserId, guest.Account.UserId);
+  ASSERT_EQ(Initiate(phone2, "device-Dw").Status, 200);
+  auto converted = ValidateAsGuest(phone2, "Owner_Dw", LastCode(phone2), own);
+  ASSERT_EQ(converted.Status, 200) << converted.Body;
+  EXPECT_EQ(Account(DataOf<std::string>(converted, "token")).Account.UserId, guest.Account.UserId);
+  EXPECT_EQ(Account(own).Account.UserId, guest.Account.UserId);
+  EXPECT_TRUE(IsError(Get("/account", copy), 401, 401));
+  EXPECT_TRUE(IsError(Post("/shop/validate", {{"product_id", "flag_4"}}, copy), 401, 401));
+
+  // A token of a phone account, or no live token, converts nothing.
+  const std::string phone3 = "09124440003";
+  ASSERT_EQ(Initiate(phone3).Status, 200);
+  auto fresh = ValidateAsGuest(phone3, "Third_One", LastCode(phone3), DataOf<std::string>(signUp, "token"));
+  ASSERT_EQ(fresh.Status, 200) << fresh.Body;
+  EXPECT_NE(Account(DataOf<std::string>(fresh, "token")).Account.UserId, victim.Account.UserId);
+  EXPECT_EQ(Account(DataOf<std::string>(signUp, "token")).Profile.DisplayName, "Victim_Name");
+}
+
+// The shipped limits of wrong codes (per number and address, per number), many addresses on loopback.
+class AuthGuessTest : public AuthTest {
+ protected:
+  void SetUp() override {
+    Options().Auth.PerNumber = AuthSettings{}.PerNumber;
+    Options().Auth.PerNumberAll = AuthSettings{}.PerNumberAll;
+    StartServer();
+  }
+  std::unique_ptr<TestClient> From(const std::string& address) {
+    auto c = std::make_unique<TestClient>(Service().BaseUrl());
+    c->SetLocalAddress(address);
+    return c;
+  }
+  static HttpResult Guess(TestClient& from, const std::string& phone, const std::string& code) {
+    ordered_json body = {{"identifier", phone}, {"display_name", "Evil"}, {"verification_code", code}};
+    return from.Post("/auth/validate", body.dump());
+  }
+};
+
+TEST_F(AuthGuessTest, WrongCodesFromOtherAddressesNeverStopTheRightCodeOfTheOwner) {
   const std::string phone = "09124444444";
-  ASSERT_EQ(Initiate(phone).Status, 200);
+  auto requester = From("127.0.0.2");
+  ordered_json ask = {{"identifier", phone}, {"device_id", "evil"}};
+  ASSERT_EQ(requester->Post("/auth/initiate", ask.dump()).Status, 200);
+  EXPECT_TRUE(IsError(Initiate(phone), 409, 3003));
   std::string code = LastCode(phone);
   std::string wrong = code == "11111" ? "22222" : "11111";
-  TestClient attacker(Service().BaseUrl());
-  attacker.SetLocalAddress("127.0.0.2");
-  auto body = [&](const ordered_json& j) { return j.dump(); };
-  // Refused requests for a code and wrong guesses, far beyond every per-number limit.
-  for (int i = 0; i < 30; ++i)
-    EXPECT_TRUE(
-        IsError(attacker.Post("/auth/initiate", body({{"identifier", phone}, {"device_id", "evil"}})), 409, 3003));
-  int wrongAnswers = 0, refused = 0;
-  for (int i = 0; i < 30; ++i) {
-    auto r = attacker.Post("/auth/validate",
-                           body({{"identifier", phone}, {"display_name", "Evil"}, {"verification_code", wrong}}));
-    if (IsError(r, 400, 3001)) ++wrongAnswers;
-    if (IsError(r, 429, 429)) ++refused;
+  const int perAddress = AuthSettings{}.PerNumber.Attempts, all = AuthSettings{}.PerNumberAll.Attempts;
+  ASSERT_EQ(all % perAddress, 0);
+
+  // Addresses guess until each is refused; together they use up the number's allowance, after which a new address
+  // is heard once. The one that asked for the code guesses too.
+  struct Tally {
+    int wrong = 0, refused = 0;
+  };
+  std::vector<std::string> addresses;
+  for (int i = 0; i < all / perAddress + 2; ++i) addresses.push_back("127.0.0." + std::to_string(3 + i));
+  addresses.push_back("127.0.0.2");
+  std::vector<Tally> tallies;
+  for (const auto& address : addresses) {
+    auto from = address == "127.0.0.2" ? std::move(requester) : From(address);
+    Tally t;
+    for (int i = 0; i < perAddress + 3; ++i) {
+      auto r = Guess(*from, phone, wrong);
+      if (IsError(r, 400, 3001)) ++t.wrong;
+      if (IsError(r, 429, 429)) ++t.refused;
+    }
+    EXPECT_EQ(t.wrong + t.refused, perAddress + 3) << address;
+    // Once refused, an address is refused its right code too.
+    EXPECT_TRUE(IsError(Guess(*from, phone, code), 429, 429)) << address;
+    tallies.push_back(t);
   }
-  EXPECT_EQ(wrongAnswers, 5) << "a code takes a bounded number of guesses from other addresses";
-  EXPECT_EQ(refused, 25);
-  // Even the right code is refused to the other address now, and still valid for its owner.
-  EXPECT_TRUE(
-      IsError(attacker.Post("/auth/validate",
-                            body({{"identifier", phone}, {"display_name", "Evil"}, {"verification_code", code}})),
-              429, 429));
+  for (std::size_t i = 0; i < tallies.size(); ++i) {
+    const int expected = i < static_cast<std::size_t>(all / perAddress) ? perAddress : 1;
+    EXPECT_EQ(tallies[i].wrong, expected) << addresses[i];
+  }
+
+  // The owner never guessed wrong: her code is heard and signs her up.
   auto owner = Validate(phone, "Owner_Name", code);
   ASSERT_EQ(owner.Status, 200) << owner.Body;
   EXPECT_EQ(Account(DataOf<std::string>(owner, "token")).Profile.DisplayName, "Owner_Name");

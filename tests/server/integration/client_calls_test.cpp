@@ -37,6 +37,7 @@ class ClientCallsTest : public ServerTest {
     engine::settings::Install(nullptr);
     engine::config::Reset();
     TarkamonClient::Reset();
+    Options().InventoryReset = true;  // the client's reset call is exercised here
     StartServer();
     TarkamonClient::SetBaseUrl(Service().BaseUrl());
   }

@@ -90,13 +90,21 @@ TEST_F(ErrorsTest, UnknownPathsAre404AndKnownPathsWithAnotherMethod405WithAllow)
   EXPECT_EQ(Get("/account?user_id=someone", token).Status, 200);
 }
 
-TEST_F(ErrorsTest, Http11WithoutHostIs400AndHttp10WithoutHostIsServed) {
+TEST_F(ErrorsTest, AMissingOrRepeatedHostIs400AndHttp10WithoutHostIsServed) {
   auto port = Service().Port();
   auto noHost = RawExchange(port, "GET /version HTTP/1.1\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(noHost.rfind("HTTP/1.1 400", 0), 0u) << noHost;
   EXPECT_NE(noHost.find("2001"), std::string::npos);
   auto withHost = RawExchange(port, "GET /version HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(withHost.rfind("HTTP/1.1 200", 0), 0u) << withHost;
+  for (const char* twoHosts : {"GET /version HTTP/1.1\r\nHost: x\r\nHost: y\r\nConnection: close\r\n\r\n",
+                               "GET /version HTTP/1.1\r\nHost: x\r\nHost: x\r\nConnection: close\r\n\r\n",
+                               "GET /version HTTP/1.1\r\nHost: x, y\r\nConnection: close\r\n\r\n",
+                               "GET /version HTTP/1.0\r\nHost: x\r\nHost: y\r\n\r\n"}) {
+    auto answer = RawExchange(port, twoHosts);
+    EXPECT_NE(answer.find(" 400 "), std::string::npos) << twoHosts << "\n" << answer;
+    EXPECT_NE(answer.find("2001"), std::string::npos) << twoHosts;
+  }
   auto old = RawExchange(port, "GET /version HTTP/1.0\r\n\r\n");
   EXPECT_EQ(old.rfind("HTTP/1.0 200", 0), 0u) << old;
 }
@@ -164,6 +172,45 @@ TEST_F(ErrorsTest, BodiesOverTheLimitAre413WithInvalidInputAndTheServiceGoesOn) 
   std::string under = R"({"type":"Bug","data":")" + std::string(100, 'y') + R"("})";
   EXPECT_EQ(Client().Post("/report", under, token).Status, 200);
   EXPECT_EQ(Get("/account", token).Body, before);
+}
+
+TEST_F(ErrorsTest, AFullDiskIs503WithOneLogLinePerCallAndChargesNothing) {
+  auto& db = Service().Database();
+  auto limitPages = [&](std::int64_t extra) {
+    auto lock = db.Lock();
+    auto q = db.Prepare("PRAGMA page_count");
+    q.Step();
+    db.Exec("PRAGMA max_page_count = " + std::to_string(q.Int(0) + extra));
+  };
+  auto before = DataOf<Tarkamon::User>(Get("/account", token));
+  limitPages(2);
+  Log().Clear();
+  int full = 0, made = 0;
+  for (int i = 0; i < 400 && full < 20; ++i) {
+    auto r = PostNoToken("/auth/guest", {{"device_id", "full-disk-" + std::to_string(i)}});
+    if (r.Status == 200) {
+      ++made;
+      continue;
+    }
+    ASSERT_TRUE(IsError(r, 503, 503)) << i << ": " << r.Body;
+    ++full;
+  }
+  ASSERT_EQ(full, 20) << "the database never filled up (" << made << " accounts made)";
+  auto purchase = Post("/shop/validate", {{"product_id", "gold_500"}}, token);
+  EXPECT_TRUE(purchase.Status == 200 || IsError(purchase, 503, 503)) << purchase.Body;
+  EXPECT_EQ(Log().Count(engine::log::Level::Error, "rollback failed"), 0);
+  EXPECT_EQ(Log().Count(engine::log::Level::Error, "[api] POST /auth/guest failed"), full);
+
+  // Room again: the same calls succeed, and nothing half-done was left behind.
+  limitPages(100000);
+  EXPECT_EQ(PostNoToken("/auth/guest", {{"device_id", "full-disk-0"}}).Status, 200);
+  auto after = DataOf<Tarkamon::User>(Get("/account", token));
+  if (purchase.Status == 503) {
+    EXPECT_EQ(after.Wallet.Ruby, before.Wallet.Ruby) << "a refused purchase charged nothing";
+    EXPECT_EQ(after.Wallet.Gold, before.Wallet.Gold);
+  }
+  EXPECT_TRUE(
+      DataOf<Tarkamon::ValidatePurchaseResponse>(Post("/shop/validate", {{"product_id", "gold_500"}}, token)).Granted);
 }
 
 TEST_F(ErrorsTest, ADeletedAccountIsUnknownToItsOldToken) {

@@ -13,7 +13,10 @@ using nlohmann::ordered_json;
 
 class PlayerTest : public ServerTest {
  protected:
-  void SetUp() override { StartServer(); }
+  void SetUp() override {
+    Options().InventoryReset = true;  // the reset's own behaviour is tested here
+    StartServer();
+  }
 
   Tarkamon::User Account(const std::string& token) { return DataOf<Tarkamon::User>(Get("/account", token)); }
   HttpResult Select(const std::string& token, const std::string& id, const std::string& category,
@@ -230,6 +233,33 @@ TEST_F(PlayerTest, LeaderboardAndReportsAreLimitedPerPlayer) {
   ASSERT_TRUE(q.Step());
   EXPECT_EQ(q.Int(0), 2);
   EXPECT_EQ(q.Int(1), 1);
+}
+
+TEST_F(PlayerTest, ReportsAreLimitedPerAddressWhateverAccountSendsThem) {
+  const int perAddress = PlayerLimits{}.ReportsPerAddress.Attempts, perUser = PlayerLimits{}.ReportsPerUser.Attempts;
+  const ordered_json report = {{"type", "Feedback"}, {"data", std::string(4096, 'x')}};
+  // Fresh guests from one address, each until it is refused.
+  int stored = 0, guests = 0;
+  for (; guests < perAddress / perUser + 3; ++guests) {
+    std::string token = GuestToken("device-spam-" + std::to_string(guests));
+    for (int i = 0; i < perUser; ++i) {
+      auto r = Post("/report", report, token);
+      if (r.Status == 200)
+        ++stored;
+      else
+        EXPECT_TRUE(IsError(r, 429, 429)) << guests << " " << i;
+    }
+  }
+  EXPECT_EQ(stored, perAddress);
+
+  // Another address is not limited by this one, and the address gets its allowance back with the window.
+  TestClient elsewhere(Service().BaseUrl());
+  elsewhere.SetLocalAddress("127.0.0.2");
+  std::string token = GuestToken("device-elsewhere");
+  EXPECT_EQ(elsewhere.Post("/report", report.dump(), token).Status, 200);
+  EXPECT_TRUE(IsError(Post("/report", report, token), 429, 429));
+  ClockNow().Advance(std::chrono::minutes(10));
+  EXPECT_EQ(Post("/report", report, token).Status, 200);
 }
 
 TEST_F(PlayerTest, ChestsAreCreditedWhenMadeAndHandedOutOnce) {

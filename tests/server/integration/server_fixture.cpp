@@ -32,6 +32,7 @@ ServerTest::ServerTest() : databaseFile(dir.File("server.db")), log(std::make_un
   // Many accounts come from one loopback address in these tests; the limit tests set their own.
   options.Auth.PerAddress.Attempts = 100000;
   options.Auth.PerNumber.Attempts = 100000;
+  options.Auth.PerNumberAll.Attempts = 100000;
 }
 
 ServerTest::~ServerTest() { StopServer(); }

@@ -122,7 +122,7 @@ TEST_F(ShopTest, PurchasesChargeAndGrantOrChargeNothing) {
       {"flag_2", false, 200, 20, {}, {}},  // owned already
       {"gold_500", true, 700, 10, {}, {{"Sink", "ruby", 10}, {"Source", "gold", 500}}},
       {"pack_royal", false, 700, 10, {}, {}},                                  // 60 rubies, 10 held
-      {"ruby_50", false, 700, 10, {}, {}},                                     // 2500 gold, 700 held
+      {"ruby_50", false, 700, 10, {}, {}},                                     // 3000 gold, 700 held
       {"pack_treasure", false, 700, 10, {}, {}},                               // toman
       {"gold_3000", false, 700, 10, {}, {}},                                   // toman
       {"sticker_8", true, 700, 10, {"sticker_8"}, {}},                         // free: no sink
@@ -217,6 +217,62 @@ TEST_F(ShopTest, ARepeatedPurchaseKeyGetsTheFirstAnswerAndChargesNothing) {
 
   for (const std::string& bad : {std::string(200, 'k'), std::string("a b"), std::string("\x7f")})
     EXPECT_TRUE(IsError(BuyWithKey(token, "gold_500", bad), 400, 2001));
+}
+
+TEST_F(ShopTest, APurchaseKeySentAgainForAnotherProductIsRefusedAndChargesNothing) {
+  std::string token = GuestToken("device-key-reuse");
+  ASSERT_TRUE(DataOf<Tarkamon::ValidatePurchaseResponse>(BuyWithKey(token, "gold_500", "tap-1")).Granted);
+  auto afterFirst = Account(token);
+  int rows = PurchaseRows();
+  // The first purchase was granted, and later a refusal under a key: both keys belong to their product.
+  ASSERT_FALSE(DataOf<Tarkamon::ValidatePurchaseResponse>(BuyWithKey(token, "pack_treasure", "tap-2")).Granted);
+  for (const auto& [product, key] : std::vector<std::pair<std::string, std::string>>{
+           {"gold_1200", "tap-1"}, {"flag_2", "tap-1"}, {"sticker_8", "tap-1"}, {"gold_500", "tap-2"}}) {
+    EXPECT_TRUE(IsError(BuyWithKey(token, product, key), 409, 409)) << product << " under " << key;
+    EXPECT_EQ(Account(token), afterFirst) << product << " under " << key << ": nothing charged or granted";
+  }
+  EXPECT_EQ(PurchaseRows(), rows);
+  // The key still answers its own product with the first answer.
+  EXPECT_TRUE(DataOf<Tarkamon::ValidatePurchaseResponse>(BuyWithKey(token, "gold_500", "tap-1")).Granted);
+  EXPECT_EQ(Account(token), afterFirst);
+}
+
+TEST_F(ShopTest, TheInventoryResetIsOffOnANormalStart) {
+  std::string token = GuestToken("device-no-reset");
+  ASSERT_TRUE(DataOf<Tarkamon::ValidatePurchaseResponse>(Buy(token, "flag_2")).Granted);
+  auto before = Account(token);
+  EXPECT_TRUE(IsError(Post("/inventory/reset", nullptr, token), 404, 404));
+  EXPECT_EQ(Account(token), before);
+}
+
+class ShopResetTest : public ShopTest {
+ protected:
+  void SetUp() override {
+    Options().InventoryReset = true;
+    ShopTest::SetUp();
+  }
+};
+
+TEST_F(ShopResetTest, AFreeEntryIsGivenOncePerAccountWhateverIsReset) {
+  std::string token = GuestToken("device-gift");
+  const int startGold = Account(token).Wallet.Gold;
+  int granted = 0;
+  for (int loop = 0; loop < 10; ++loop) {
+    for (const char* id : {"pack_gift", "sticker_8"})
+      granted += DataOf<Tarkamon::ValidatePurchaseResponse>(Buy(token, id)).Granted ? 1 : 0;
+    ASSERT_EQ(Post("/inventory/reset", nullptr, token).Status, 200);
+  }
+  EXPECT_EQ(granted, 2) << "each free entry once";
+  auto after = Account(token);
+  EXPECT_EQ(after.Wallet.Gold, startGold + 100);
+  EXPECT_EQ(Owned(after).count("sticker_6"), 0u) << "the reset took the gift's sticker and gave nothing back";
+  // Under a purchase key too, and after a restart.
+  RestartServer();
+  EXPECT_FALSE(DataOf<Tarkamon::ValidatePurchaseResponse>(BuyWithKey(token, "pack_gift", "gift-again")).Granted);
+  EXPECT_EQ(Account(token).Wallet.Gold, startGold + 100);
+  // Another account gets its own gift.
+  std::string other = GuestToken("device-gift-2");
+  EXPECT_TRUE(DataOf<Tarkamon::ValidatePurchaseResponse>(Buy(other, "pack_gift")).Granted);
 }
 
 TEST_F(ShopTest, APurchaseRetriedAfterItsAnswerWasLostIsChargedOnce) {

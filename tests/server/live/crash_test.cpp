@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <thread>
@@ -71,6 +72,28 @@ class CrashTest : public ::testing::Test {
     return Json::parse(r.Body)["data"]["active"].get<bool>();
   }
   // Two humans matched, ready and started; the start state as both saw it.
+  // The match's first checkpoint is written on the storage thread after "game_started" goes out; a kill before it
+  // lands leaves a match with nothing to resume (refunded at start), which is another test's case. Waits for it.
+  bool CheckpointStored() {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+      sqlite3* handle = nullptr;
+      int stored = 0;
+      if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, 100);
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM live_matches WHERE state <> ''", -1, &q, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(q) == SQLITE_ROW)
+          stored = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+      }
+      sqlite3_close(handle);
+      if (stored > 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
   Json StartMatch(Human& a, Human& b) {
     Send(a, "find_match");
     Send(b, "find_match");
@@ -124,6 +147,7 @@ TEST_F(CrashTest, AMatchKilledWithTheBackendIsResumedForThePlayersWhoComeBack) {
     goldB = Gold(b);
     started = StartMatch(a, b);
     EXPECT_EQ(Gold(a), goldA - 50);
+    ASSERT_TRUE(CheckpointStored());
     ::kill(program->Pid(), SIGKILL);
     program->Wait();
   }
@@ -164,6 +188,7 @@ TEST_F(CrashTest, AMatchNobodyComesBackToAfterTheCrashIsRefunded) {
     goldA = Gold(a);
     goldB = Gold(b);
     StartMatch(a, b);
+    ASSERT_TRUE(CheckpointStored());
     ::kill(program->Pid(), SIGKILL);
     program->Wait();
   }

@@ -43,7 +43,12 @@ TEST_F(SlowPeerTest, ANeverReadingPeerHoldsOnlyTheNewestStateAndStaysConnected) 
   auto totals = Service().Live()->Socket().Totals();
   EXPECT_LE(totals.QueuedBytesPeak, 3 * state) << "one state being written and the newest one waiting";
   EXPECT_EQ(totals.SlowPeersCut, 0u);
+  // The peer took over the player's earlier connection, whose close the server finishes on its own threads: wait
+  // for that end, then the peer must still be there.
+  for (int i = 0; i < 1000 && Service().Live()->Connections() != 2u; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(Service().Live()->Connections(), 2u);
+  EXPECT_EQ(Service().Live()->Socket().Totals().SlowPeersCut, 0u);
 }
 
 TEST_F(SlowPeerTest, AQueueThatStaysOverTheCapEndsTheConnection) {

@@ -1,12 +1,78 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "engine/json/record_io.hpp"
 #include "live_fixture.hpp"
 
 namespace tarkamon::server::testing {
 namespace {
 
+// A WebSocket handshake on a bare socket from `local` (an address of 127/8) that then never reads nor answers a
+// close: what a client opening connections in a loop looks like to the server.
+class RawSocket {
+ public:
+  RawSocket(std::uint16_t port, const std::string& token, const std::string& local = "127.0.0.1") {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, local.c_str(), &from.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) throw std::runtime_error("bind");
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) throw std::runtime_error("connect");
+    std::string request =
+        "GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nToken: " +
+        token + "\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+      throw std::runtime_error("send");
+  }
+  ~RawSocket() { ::close(fd); }
+  RawSocket(const RawSocket&) = delete;
+  RawSocket& operator=(const RawSocket&) = delete;
+
+  // The status of the handshake's answer (101 accepted); 0 when none came.
+  int Status() {
+    while (text.find("\r\n\r\n") == std::string::npos)
+      if (!ReadSome(std::chrono::seconds(10))) return 0;
+    return std::stoi(text.substr(9, 3));
+  }
+  // Reads until the server ends the connection; false when it was still open after `watchdog`.
+  bool WaitEnded(std::chrono::milliseconds watchdog) {
+    while (ReadSome(watchdog)) {
+    }
+    return ended;
+  }
+
+ private:
+  bool ReadSome(std::chrono::milliseconds wait) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+    char buffer[4096];
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      ended = true;
+      return false;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+  int fd = -1;
+  std::string text;
+  bool ended = false;
+};
+
 class SocketTest : public LiveTest {
  protected:
-  SocketTest() { StartServer(); }
+  SocketTest() {
+    Options().Live.Socket.HandshakeTimeout = std::chrono::seconds(60);
+    StartServer();
+  }
 };
 
 TEST_F(SocketTest, TheHandshakeNeedsALiveSessionToken) {
@@ -33,6 +99,60 @@ TEST_F(SocketTest, ANewConnectionOfTheSameUserReplacesTheOld) {
   Send(p, "find_match");
   EXPECT_EQ(Expect(p, "status"), "Searching for an opponent");
   EXPECT_TRUE(log->Contains("a newer connection replaces"));
+}
+
+TEST_F(SocketTest, AReplacedConnectionIsClosedAtOnceEvenWhenItsPeerNeverAnswers) {
+  Player p = Join("device-p");
+  p.Socket.reset();
+  RawSocket old(Port(), p.Token);
+  ASSERT_EQ(old.Status(), 101);
+  p.Socket = std::make_unique<WsTestClient>(Port(), p.Token);
+  // The watchdog is far below the handshake time-out (60 s here) that a lingering close would wait for.
+  EXPECT_TRUE(old.WaitEnded(std::chrono::seconds(20))) << "the replaced connection is shut without the peer's answer";
+  Send(p, "find_match");
+  EXPECT_EQ(Expect(p, "status"), "Searching for an opponent");
+}
+
+class SocketCapTest : public LiveTest {
+ protected:
+  SocketCapTest() {
+    Options().Live.Socket.MaxConnectionsPerAddress = 3;
+    Options().Live.Socket.MaxConnectionsPerUser = 2;
+    // A replaced connection whose peer never answers stays until this: the caps are what bounds them.
+    Options().Live.Socket.CloseAtOnceWait = std::chrono::seconds(60);
+    StartServer();
+  }
+};
+
+TEST_F(SocketCapTest, ConnectionsAreCappedPerUserAndPerAddress) {
+  // One token in a loop: beyond the user's cap every handshake is refused, whatever the replaced ones do.
+  auto token = Service().Auth().Guest(Tarkamon::GuestAuthRequest{"device-loop"}, "127.0.0.1");
+  std::vector<std::unique_ptr<RawSocket>> loop;
+  int accepted = 0, refused = 0;
+  for (int i = 0; i < 20; ++i) {
+    loop.push_back(std::make_unique<RawSocket>(Port(), token, "127.0.0.2"));
+    int status = loop.back()->Status();
+    accepted += status == 101;
+    refused += status == 429;
+  }
+  EXPECT_EQ(accepted, 2);
+  EXPECT_EQ(refused, 18);
+  loop.clear();
+
+  // Several players from one address: the address's cap.
+  std::vector<std::unique_ptr<RawSocket>> fromOne;
+  std::vector<int> statuses;
+  for (int i = 0; i < 5; ++i) {
+    auto user = Service().Auth().Guest(Tarkamon::GuestAuthRequest{"device-" + std::to_string(i)}, "127.0.0.1");
+    fromOne.push_back(std::make_unique<RawSocket>(Port(), user, "127.0.0.3"));
+    statuses.push_back(fromOne.back()->Status());
+  }
+  EXPECT_EQ(statuses, (std::vector<int>{101, 101, 101, 429, 429}));
+  // Another address is not held up by it, and the server still answers.
+  Player other = Join("device-other");
+  Send(other, "find_match");
+  EXPECT_EQ(Expect(other, "status"), "Searching for an opponent");
+  EXPECT_EQ(Get("/version", other).Status, 200);
 }
 
 TEST_F(SocketTest, BadInputIsDroppedWithALogLineAndTheConnectionAndMatchGoOn) {

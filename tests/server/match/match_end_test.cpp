@@ -1,3 +1,5 @@
+#include <map>
+
 #include "engine/json/record_io.hpp"
 #include "match_fixture.hpp"
 
@@ -166,6 +168,34 @@ TEST_F(MatchEndTest, AFailedWriteStoresNothingAndSendsNoRewardButStillEndsTheMat
   EXPECT_EQ(Wallet(me), gold);
   EXPECT_TRUE(players.TakeRewards(me).empty());
   EXPECT_TRUE(log->Contains(engine::log::Level::Error, "could not be stored"));
+}
+
+TEST_F(MatchEndTest, AnEndedMatchWhoseResultWasNotStoredIsNotResumedByARestart) {
+  auto [me, other] = StartedMatch();
+  Attack(me, true);
+  const std::map<std::string, std::int64_t> gold{{me, Wallet(me)}, {other, Wallet(other)}};
+  {
+    // The result's transaction fails where it forgets the running match; a small update still goes through.
+    auto lock = db.Lock();
+    db.Exec(
+        "CREATE TEMP TRIGGER result_fails BEFORE DELETE ON main.live_matches BEGIN SELECT RAISE(ABORT, 'no room'); "
+        "END");
+  }
+  Clear();
+  Advance(300);
+  Tick();
+  EXPECT_EQ(SkipTo(me, "game_ended")["winners"], (Json{me}));
+  ASSERT_TRUE(log->Contains(engine::log::Level::Error, "could not be stored"));
+  {
+    auto lock = db.Lock();
+    db.Exec("DROP TRIGGER temp.result_fails");
+  }
+  EXPECT_EQ(CrashAndRestart(), 0u) << "the match had ended";
+  for (const auto& [user, before] : gold) {
+    EXPECT_FALSE(Service().ActiveGame(user).Active) << user;
+    EXPECT_EQ(Wallet(user), before + settings.EntryGold) << user << ": no result, so the entry fee comes back";
+  }
+  EXPECT_EQ(RunningMatchRows(), (std::pair<std::int64_t, std::int64_t>{0, 0}));
 }
 
 TEST_F(MatchEndTest, AStopCutsRunningMatchesShortAndGivesTheEntryBack) {

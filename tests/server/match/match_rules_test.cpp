@@ -332,7 +332,7 @@ TEST_F(MatchRulesTest, OptionsAreRemovedOnceAndNeverTheRightOne) {
   EXPECT_EQ((*State(me).Coins)[me], 30);
 }
 
-TEST_F(MatchRulesTest, StickersGoToTheOpponentForGoldAndUnownedOnesAreIgnored) {
+TEST_F(MatchRulesTest, StickersGoToTheOpponentForGoldTheTextStickersAreEverybodysAndUnownedOnesAreIgnored) {
   auto [me, other] = StartedMatch();
   // Stickers may be sent in either turn.
   Send(other, "sticker", Json{{"id", "sticker_1"}});
@@ -340,12 +340,19 @@ TEST_F(MatchRulesTest, StickersGoToTheOpponentForGoldAndUnownedOnesAreIgnored) {
   EXPECT_TRUE(Quiet(other));
   EXPECT_EQ((*State(me).Coins)[other], 45);
   Advance(0.5);
-  for (Json data : {Json{{"id", "sticker_9"}}, Json{{"id", "flag_1"}}, Json{{"id", "no_such"}}, Json{{"id", 3}}}) {
+  // The fixed text stickers are every player's.
+  Send(other, "sticker", Json{{"id", "text_sticker_8"}});
+  EXPECT_EQ(Expect(me, "sticker_sent"), (Json{{"id", "text_sticker_8"}}));
+  EXPECT_EQ((*State(me).Coins)[other], 40);
+  Advance(0.5);
+  for (Json data : {Json{{"id", "sticker_9"}}, Json{{"id", "flag_1"}}, Json{{"id", "no_such"}}, Json{{"id", 3}},
+                    Json{{"id", "text_sticker_9"}}, Json{{"id", "text_sticker_0"}}, Json{{"id", "text_sticker_01"}},
+                    Json{{"id", "text_sticker_"}}, Json{{"id", "text_sticker_1x"}}}) {
     Send(other, "sticker", data);
     EXPECT_TRUE(Quiet(me)) << data.dump();
     EXPECT_TRUE(Quiet(other)) << data.dump();
   }
-  EXPECT_EQ((*State(me).Coins)[other], 45);
+  EXPECT_EQ((*State(me).Coins)[other], 40);
 }
 
 // --- Who may act ---------------------------------------------------------------------------------------------
@@ -442,24 +449,92 @@ TEST_F(MatchRulesTest, ABotTurnThatNobodyDrivesIsPlayedByTheServer) {
   EXPECT_TRUE(log->Contains(engine::log::Level::Info, "the server plays the bot's turn"));
 }
 
-TEST_F(MatchRulesTest, ABotTurnTheClientDrivesIsNeverTakenOver) {
+TEST_F(MatchRulesTest, ABotTurnTheClientDrivesIsLeftToItWhileItMakesProgress) {
   auto [human, bot] = StartedBotMatch();
   if (State(human).CurrentTurn == human) {
     Advance(30);
     Tick();
   }
-  Clear();
-  Advance(4);
-  auto tile = Target(bot, false, human);
-  Send(human, "open_question", Id(tile));
-  EXPECT_EQ(Expect(human, "opened_tile"), tile);
-  for (int i = 0; i < 20; ++i) {
-    Advance(1);
+  ASSERT_EQ(State(human).CurrentTurn, bot);
+  // The client's bot: an attack, its answer a few seconds later, the next attack four seconds after that.
+  Advance(1);
+  Tick();
+  for (int attack = 0; attack < 2; ++attack) {
+    Clear();
+    auto tile = Target(bot, false, human);
+    Send(human, "open_question", Id(tile));
+    ASSERT_EQ(Expect(human, "opened_tile"), tile) << attack;
+    Advance(settings.BotTakeoverSeconds - 1);
     Tick();
+    ASSERT_FALSE(MatchOf(human).ServerDrivesBot()) << attack;
+    SendAs(human, bot, "answer_question", Answer(tile, WrongOption(QuestionOn(human, tile))));
+    Advance(settings.BotTakeoverSeconds - 2);
+    Tick();
+    ASSERT_FALSE(MatchOf(human).ServerDrivesBot()) << attack;
   }
-  EXPECT_FALSE(MatchOf(human).ServerDrivesBot());
-  EXPECT_TRUE(Quiet(human)) << "nothing besides the client's own move until the turn's time is up";
+  EXPECT_EQ(State(human).CurrentTurn, human) << "the client's bot spent both attacks";
 }
+
+// The human opens a tile for the bot and never answers it, or sends it again and again: the bot's turn is still
+// played, its open tile answered.
+class BotHeldUpTest : public MatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BotHeldUpTest, NothingTheHumanSendsInTheBotsTurnKeepsTheBotFromPlayingIt) {
+  const bool repeat = GetParam();
+  {
+    auto [human, bot] = StartedBotMatch();
+    if (State(human).CurrentTurn == human) {
+      Advance(30);
+      Tick();
+    }
+    ASSERT_EQ(State(human).CurrentTurn, bot);
+    Clear();
+    auto tile = Target(bot, false, human);
+    Send(human, "open_question", Id(tile));
+    ASSERT_EQ(Expect(human, "opened_tile"), tile);
+    int answers = 0;
+    for (int step = 0; step < 60 && State(human).CurrentTurn == bot; ++step) {
+      Advance(0.5);
+      if (repeat && !MatchOf(human).ServerDrivesBot()) Send(human, "open_question", Id(tile));
+      Tick();
+      while (!out.inbox[human].empty())
+        if (Next(human)["type"] == "answer_result") ++answers;
+    }
+    EXPECT_EQ(answers, 2) << "repeat " << repeat << ": the open tile answered, then the second attack";
+    EXPECT_EQ(State(human).CurrentTurn, human) << repeat;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenedOnceOrAgainAndAgain, BotHeldUpTest, ::testing::Bool());
+
+class ShortTurnBotTest : public MatchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShortTurnBotTest, TheServersBotPlaysItsWholeTurnWithinTheTurn) {
+  const int turnSeconds = GetParam();
+  settings.TurnSeconds = turnSeconds;
+  auto [human, bot] = StartedBotMatch();
+  // Watched from its start: a bot turn that follows a human turn (the human lets theirs run out).
+  auto runUntil = [&](const std::string& side) {
+    for (int step = 0; step < 400 && State(human).CurrentTurn != side; ++step) {
+      Advance(0.05);
+      Tick();
+    }
+  };
+  runUntil(human);
+  runUntil(bot);
+  ASSERT_EQ(State(human).CurrentTurn, bot);
+  Clear();
+  int answers = 0;
+  for (double waited = 0; waited < turnSeconds - 0.05 && State(human).CurrentTurn == bot; waited += 0.05) {
+    Advance(0.05);
+    Tick();
+    while (!out.inbox[human].empty())
+      if (Next(human)["type"] == "answer_result") ++answers;
+  }
+  EXPECT_EQ(answers, 2) << turnSeconds << " s turns: both attacks played before the time was up";
+}
+
+INSTANTIATE_TEST_SUITE_P(TurnSeconds, ShortTurnBotTest, ::testing::Values(6, 3, 1));
 
 }  // namespace
 }  // namespace tarkamon::server::testing

@@ -92,5 +92,20 @@ TEST(Migration, AnEmptyVersionTwoDatabaseTakesTheStepAndReopensWithoutIt) {
   EXPECT_GT(NewMatch(again), first) << "the counter is kept across a restart";
 }
 
+TEST(Migration, APurchaseKeyOfAnEarlierBackendNamesTheEntryItBought) {
+  testing_support::TempDir dir;
+  auto file = dir.File("v3.db");
+  WriteAtVersion(file, 3,
+                 "INSERT INTO purchases (user_id, entry_id, price_type, price, created_at, purchase_key) VALUES "
+                 "('u1', 'gold_500', 'ruby', 10, 5, 'k1'), ('u2', 'flag_2', 'gold', 300, 6, 'k1');"
+                 "INSERT INTO purchase_keys (user_id, purchase_key, answer, created_at) VALUES "
+                 "('u1', 'k1', '{}', 5), ('u2', 'k1', '{}', 6), ('u1', 'refused', '{}', 7);");
+  Database db(file);
+  EXPECT_EQ(Column(db,
+                   "SELECT user_id || ' ' || purchase_key || ' ' || IFNULL(entry_id, '-') FROM purchase_keys "
+                   "ORDER BY user_id, purchase_key"),
+            (std::vector<std::string>{"u1 k1 gold_500", "u1 refused -", "u2 k1 flag_2"}));
+}
+
 }  // namespace
 }  // namespace tarkamon::server::storage

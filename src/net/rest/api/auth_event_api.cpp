@@ -4,6 +4,7 @@
 
 #include "engine/analytics/primary_service.hpp"
 #include "engine/unicode/utf8.hpp"
+#include "net/rest/api/token_headers.hpp"
 #include "net/rest/core/error_code_manager.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/rest/core/web_request_base.hpp"
@@ -45,7 +46,11 @@ engine::Task<std::string> AuthEventAPI::ValidateAuthEvent(std::string identifier
   ValidateAuthEventRequest body{std::move(identifier), displayName, std::move(verificationCode)};
   std::exception_ptr failure;
   try {
-    std::string token = co_await WebRequestBase::PostAsync<std::string>("/auth/validate", "token", body, std::nullopt);
+    // A converting guest sends its own session: the backend turns only the guest that holds the code into the
+    // phone account.
+    std::optional<RequestHeaders> headers;
+    if (TarkamonClient::IsConvertingGuest() && !TarkamonClient::Token().empty()) headers = TokenHeaders();
+    std::string token = co_await WebRequestBase::PostAsync<std::string>("/auth/validate", "token", body, headers);
     TarkamonClient::SetToken(token);
     if (displayName) Design("SignUpFlow:RenameAndApproveCode:Success");
     if (previousName && displayName && !engine::utf8::IsBlank(*previousName) && !engine::utf8::IsBlank(*displayName) &&

@@ -16,7 +16,8 @@ class AuthEventAPI {
   // "...:Failed_Unknown".
   static engine::Task<bool> NewAuthEvent(std::string identifier, std::string deviceID);
 
-  // POST "/auth/validate"; on success stores the token with TarkamonClient::SetToken, clears IsConvertingGuest
+  // POST "/auth/validate" (with the header "token" while a guest converts, so that this guest becomes the phone
+  // account); on success stores the token with TarkamonClient::SetToken, clears IsConvertingGuest
   // and returns the token. displayName nullopt signs in to a known account (and sends no events).
   static engine::Task<std::string> ValidateAuthEvent(std::string identifier, std::optional<std::string> displayName,
                                                      std::string verificationCode);

@@ -7,6 +7,7 @@
 #include "engine/content/template.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/log/log.hpp"
+#include "engine/tween/shortcuts.hpp"
 #include "engine/tween/ui_shortcuts.hpp"
 #include "game/actions/game_server_action.hpp"
 #include "game/dispatch/game.hpp"
@@ -17,6 +18,7 @@
 #include "screens/match/map/sprite_bounds.hpp"
 #include "screens/match/panels/game_question_panel.hpp"
 #include "services/analytics/match_analytics.hpp"
+#include "services/feedback/feedback.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
 namespace Tarkamon::scene {
@@ -162,9 +164,13 @@ void Tile::UpdateTileAppearance() {
 }
 
 void Tile::OnPointerClick(engine::PointerEventData&) {
-  if (!isAttackable || !IsMyTurn() || PlayerId == LocalUserId()) return;
   // Once the match has ended the map takes no more attacks: a question opened now would lie over the result.
   if (const GameManager* manager = GameManager::Instance(); manager && manager->isGameend) return;
+  if (!IsMyTurn() || PlayerId == LocalUserId()) return;
+  if (!isAttackable) {
+    RefuseTap();
+    return;
+  }
   engine::log::Info("Tile {} clicked.", ID);
   if (UiController* controller = UiController::Instance()) {
     controller->OpenView<Game_QuestionPanel>();
@@ -172,6 +178,18 @@ void Tile::OnPointerClick(engine::PointerEventData&) {
   }
   GameServerAction::OpenedQuestion(ID);
   if (Question) MatchAnalytics::OpenQuestion(*Question);
+}
+
+void Tile::RefuseTap() {
+  // The tile says no the way a wrong answer does: a short shake and the error sound, and nothing is sent.
+  engine::Node* node = GetNode();
+  engine::tween::KillTweensOn(node, true);
+  const engine::Vec3 rest = node->transform.localPosition;
+  engine::tween::ShakePosition(node, 0.3f, {0.08f, 0, 0}, 20)
+      .OnComplete([weak = engine::Weak<engine::Node>(node), rest] {
+        if (engine::Node* n = weak.Get()) n->transform.localPosition = rest;
+      });
+  feedback::PlaySound("SFX_error", 0.6f);
 }
 
 }  // namespace Tarkamon::scene

@@ -68,6 +68,8 @@ class Tile : public engine::Component, public engine::IPointerClickHandler {
 
  private:
   void PlaceCastle(const std::string& playerId);
+  // A tap in the player's turn on a tile out of reach: felt and heard, never sent.
+  void RefuseTap();
   void UpdateFog();
 
   std::string currentState = "None";

@@ -75,6 +75,12 @@ engine::Image* PlainCard(Node* parent, const char* name, Vec2 at, Vec2 size) {
   return card;
 }
 
+// The tiles a side holds, under its score on a result card.
+engine::Text* TilesLabel(Node* card, const char* name, float x) {
+  return theme::MakeFittedLabel(card, name, "", theme::CaptionSize, {x, -72}, {300, 50}, theme::InkMuted,
+                                TextAnchor::MiddleCenter);
+}
+
 // A reward row: the card the panels scale, holding its caption and value.
 Node* RewardRow(Node* parent, const char* name, float y) {
   return PlainCard(parent, name, {0, y}, {760, 112})->GetNode();
@@ -129,17 +135,19 @@ Game_EndPanel* BuildEndPanel(Node* parent) {
                                             theme::OnDark, TextAnchor::MiddleCenter);
 
   // Both match scores.
-  engine::Image* result = PlainCard(root, "resultPanel", {0, -150}, {900, 190});
+  engine::Image* result = PlainCard(root, "resultPanel", {0, -150}, {900, 240});
   end->resultPanel = result;
   Node* scores = result->GetNode();
-  theme::MakeLabel(scores, "PlayerCaption", "شما", theme::CaptionSize, {230, 50}, {300, 50}, theme::PlayerSide,
+  theme::MakeLabel(scores, "PlayerCaption", "شما", theme::CaptionSize, {230, 80}, {300, 50}, theme::PlayerSide,
                    TextAnchor::MiddleCenter);
-  end->playerScore = theme::MakeFittedLabel(scores, "playerScore", "۰", theme::TitleSize, {230, -25}, {300, 90},
+  end->playerScore = theme::MakeFittedLabel(scores, "playerScore", "۰", theme::TitleSize, {230, 8}, {300, 90},
                                             theme::Ink, TextAnchor::MiddleCenter);
-  theme::MakeLabel(scores, "OpponentCaption", "حریف", theme::CaptionSize, {-230, 50}, {300, 50}, theme::OpponentSide,
+  end->playerTiles = TilesLabel(scores, "playerTiles", 230);
+  theme::MakeLabel(scores, "OpponentCaption", "حریف", theme::CaptionSize, {-230, 80}, {300, 50}, theme::OpponentSide,
                    TextAnchor::MiddleCenter);
-  end->opponentScore = theme::MakeFittedLabel(scores, "opponentScore", "۰", theme::TitleSize, {-230, -25}, {300, 90},
+  end->opponentScore = theme::MakeFittedLabel(scores, "opponentScore", "۰", theme::TitleSize, {-230, 8}, {300, 90},
                                               theme::Ink, TextAnchor::MiddleCenter);
+  end->opponentTiles = TilesLabel(scores, "opponentTiles", -230);
   theme::MakeLabel(scores, "Versus", "امتیاز", theme::CaptionSize, {0, 0}, {140, 60}, theme::InkMuted,
                    TextAnchor::MiddleCenter);
 
@@ -176,18 +184,20 @@ Panel* ResultPanel(Node* parent, const char* name) {
   panel->flagAttachPoint = AttachPoint(profile, "flagAttachPoint", 0, 80, 1.2f);
   panel->displayNameText = theme::MakeFittedLabel(profile, "displayNameText", "", theme::HeadingSize, {0, -200},
                                                   {860, 80}, theme::OnDark, TextAnchor::MiddleCenter);
-  Node* result = ui::CreateRect(root, "MatchResultPanel", {0, -120}, {900, 190});
+  Node* result = ui::CreateRect(root, "MatchResultPanel", {0, -130}, {900, 240});
   panel->MatchResultPanel = result->AddComponent<engine::CanvasGroup>();
-  PlainCard(result, "Card", {0, 0}, {900, 190});
+  PlainCard(result, "Card", {0, 0}, {900, 240});
   // Whose score is whose, as on the winner's panel.
-  theme::MakeLabel(result, "PlayerCaption", "شما", theme::CaptionSize, {230, 50}, {300, 50}, theme::PlayerSide,
+  theme::MakeLabel(result, "PlayerCaption", "شما", theme::CaptionSize, {230, 80}, {300, 50}, theme::PlayerSide,
                    TextAnchor::MiddleCenter);
-  panel->playerScoreText = theme::MakeFittedLabel(result, "playerScoreText", "۰", theme::TitleSize, {230, -25},
-                                                  {300, 90}, theme::Ink, TextAnchor::MiddleCenter);
-  theme::MakeLabel(result, "OpponentCaption", "حریف", theme::CaptionSize, {-230, 50}, {300, 50}, theme::OpponentSide,
+  panel->playerScoreText = theme::MakeFittedLabel(result, "playerScoreText", "۰", theme::TitleSize, {230, 8}, {300, 90},
+                                                  theme::Ink, TextAnchor::MiddleCenter);
+  panel->playerTilesText = TilesLabel(result, "playerTilesText", 230);
+  theme::MakeLabel(result, "OpponentCaption", "حریف", theme::CaptionSize, {-230, 80}, {300, 50}, theme::OpponentSide,
                    TextAnchor::MiddleCenter);
-  panel->opponentScoreText = theme::MakeFittedLabel(result, "opponentScoreText", "۰", theme::TitleSize, {-230, -25},
+  panel->opponentScoreText = theme::MakeFittedLabel(result, "opponentScoreText", "۰", theme::TitleSize, {-230, 8},
                                                     {300, 90}, theme::Ink, TextAnchor::MiddleCenter);
+  panel->opponentTilesText = TilesLabel(result, "opponentTilesText", -230);
   theme::MakeLabel(result, "Versus", "امتیاز", theme::CaptionSize, {0, 0}, {140, 60}, theme::InkMuted,
                    TextAnchor::MiddleCenter);
   Node* rewards = ui::CreateRect(root, "rewardPanel", {0, -470}, {900, 400});

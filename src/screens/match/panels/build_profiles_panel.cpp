@@ -8,6 +8,7 @@
 #include "screens/match/panels/panel_builders.hpp"
 #include "screens/match/panels/turn_actions_ui.hpp"
 #include "ui/art/art.hpp"
+#include "ui/theme/fit_text.hpp"
 #include "ui/theme/widgets.hpp"
 
 namespace Tarkamon::scene::builders {
@@ -38,6 +39,8 @@ engine::CanvasGroup* Side(Node* parent, const char* name, bool local, Game_Profi
   engine::Text* nameText =
       theme::MakeFittedLabel(side, local ? "playerNameText" : "opponentNameText", local ? "شما" : "", theme::BodySize,
                              {dir * -60, 66}, {300, 64}, theme::OnDark, align);
+  // The side whose turn it is not is drawn at 0.9: a long name shrinks no further than still reads at that scale.
+  if (auto* fit = nameText->GetNode()->GetComponent<theme::FitText>()) fit->minimumSize = theme::CaptionSize;
   Icon(side, "ScoreIcon", match_art::Star(), {dir * 50, 2}, 52);
   engine::Text* score = theme::MakeFittedLabel(side, local ? "playerScoreText" : "opponentPointsText", "۰",
                                                theme::BodySize, {dir * -80, 2}, {200, 60}, theme::OnDark, align);

@@ -12,6 +12,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "game/actions/game_server_action.hpp"
+#include "game/dispatch/game.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "screens/match/panels/sticker_spawner.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -115,13 +116,19 @@ bool Game_EmojiPanel::MaySend(const std::string& productId) const {
 void Game_EmojiPanel::OnStickerClicked(const std::string& productId, const TemplatePtr& sticker) {
   StickerSpawner* spawner = StickerSpawner::Instance();
   if (!spawner || !spawner->CanSpawn()) return;
+  // The server takes stickers only in a running match; one tapped before the start or after the end is not shown.
+  Game* game = Game::Instance();
+  if (!game || !game->IsMatchRunning()) {
+    engine::log::Info("[Game_EmojiPanel] Sticker '{}' outside a running match; not sent", productId);
+    return;
+  }
   if (!MaySend(productId)) {
     engine::log::Warning("[Game_EmojiPanel] Sticker '{}' is not one of the player's stickers; not sent", productId);
     return;
   }
   GameServerAction::SendSticker(productId);
   engine::analytics::PrimaryService::Instance().DesignEvent("Gameplay:PostSticker:" + productId);
-  spawner->SpawnSticker(sticker, false);
+  spawner->SpawnSent(productId, sticker);
   if (auto* controller = UiController::Instance()) controller->CloseView<Game_EmojiPanel>();
   engine::Button* button = showStickerPanelButton;
   if (!button) return;

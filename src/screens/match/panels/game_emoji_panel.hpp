@@ -3,7 +3,9 @@
 // … one per text slot. Tapping one sends it, shows it floating up on the player's side and closes the panel; the
 // sticker button then stays disabled and half transparent for the cooldown, during which the panel does not open.
 // A sticker id that is neither a text sticker nor one of the player's selected stickers is refused (logged),
-// nothing is sent. Picture slots without an item are removed; a text slot whose asset is missing is hidden.
+// nothing is sent, and so is any sticker outside a running match. What the server refuses is taken back off the
+// screen (StickerSpawner::SpawnSent). Picture slots without an item are removed; a text slot whose asset is missing
+// is hidden.
 #pragma once
 
 #include <string>

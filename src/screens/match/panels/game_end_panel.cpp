@@ -12,6 +12,8 @@
 #include "screens/match/panels/panel_services.hpp"
 #include "screens/match/panels/panel_visuals.hpp"
 #include "services/feedback/feedback.hpp"
+#include "services/floating_text/floating_text_place.hpp"
+#include "services/floating_text/hover_text_spawner.hpp"
 #include "services/flow/scene_change.hpp"
 #include "services/flow/scene_flow.hpp"
 #include "screens/review/review_list.hpp"
@@ -49,10 +51,15 @@ void Game_EndPanel::FillTexts() {
   if (displayName) theme::SetLabel(displayName, panels::LocalDisplayName());
   if (playerScore) playerScore->SetText(RTLNumberFormatter::Format(panels::LocalMatchScore()));
   if (opponentScore) opponentScore->SetText(RTLNumberFormatter::Format(panels::OpponentMatchScore()));
+  if (playerTiles) theme::SetLabel(playerTiles, panels::TileCountText(panels::LocalTileCount()));
+  if (opponentTiles) theme::SetLabel(opponentTiles, panels::TileCountText(panels::OpponentTileCount()));
 }
 
 void Game_EndPanel::Play(const std::string& Winner, const std::optional<EndGameReward>& reward) {
   FillTexts();
+  // The result fills the screen: a notice of the match that ended ("نوبت شماست!") would only cover it.
+  if (FloatingTextPlace* place = FloatingTextPlace::Current()) place->quiet = true;
+  if (HoverTextSpawner* spawner = HoverTextSpawner::Instance()) spawner->Clear();
   struct Look {
     const char* word;
     engine::SpritePtr title, effect, base;
@@ -128,6 +135,9 @@ void Game_EndPanel::OpenMenuScene() {
   flow::Go(flow::AfterMatch());
 }
 
-void Game_EndPanel::OnDisable() { engine::tween::KillById("end-effect-spin"); }
+void Game_EndPanel::OnDisable() {
+  engine::tween::KillById("end-effect-spin");
+  if (FloatingTextPlace* place = FloatingTextPlace::Current()) place->quiet = false;
+}
 
 }  // namespace Tarkamon::scene

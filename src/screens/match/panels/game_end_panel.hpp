@@ -29,6 +29,9 @@ class Game_EndPanel : public UiView {
   engine::Node* flagAttachPoint = nullptr;
   engine::Text* playerScore = nullptr;
   engine::Text* opponentScore = nullptr;
+  // The tiles each side holds at the end, beside its score: what decided the match.
+  engine::Text* playerTiles = nullptr;
+  engine::Text* opponentTiles = nullptr;
   engine::Text* displayName = nullptr;
   engine::SpritePtr winSprite, loseSprite, drawSprite;
   engine::Image* titlePanel = nullptr;

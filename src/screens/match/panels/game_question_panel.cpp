@@ -224,6 +224,9 @@ void Game_QuestionPanel::OnAnswerReceived(const AnswerResult& answerResult) {
     selectedOption->SetState(State::Wrong);
   }
   if (optionLoadingPanel) optionLoadingPanel->SetActive(false);
+  // One line per verdict shown, for whoever checks a screen against the server's verdicts.
+  engine::log::Info("[Match] verdict painted: {} on tile {}", correct && correct == selectedOption ? "right" : "wrong",
+                    currentTile->ID);
   CloseWithDelay(3);
 }
 

@@ -51,6 +51,8 @@ void ResultPanelBase::Show() {
   panels::PlaceItem(flagAttachPoint, panels::LocalFlag());
   if (playerScoreText) playerScoreText->SetText(RTLNumberFormatter::Format(panels::LocalMatchScore()));
   if (opponentScoreText) opponentScoreText->SetText(RTLNumberFormatter::Format(panels::OpponentMatchScore()));
+  if (playerTilesText) theme::SetLabel(playerTilesText, panels::TileCountText(panels::LocalTileCount()));
+  if (opponentTilesText) theme::SetLabel(opponentTilesText, panels::TileCountText(panels::OpponentTileCount()));
   for (engine::Node* n :
        {NodeOf(returnButton), NodeOf(emojiButton), RowOf(rewardImage), RowOf(rewardXpText), RowOf(rewardScoreText)})
     SetScale(n, 0);

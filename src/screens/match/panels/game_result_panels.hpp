@@ -25,6 +25,8 @@ class ResultPanelBase : public UiView {
   engine::Button* emojiButton = nullptr;
   engine::Text* playerScoreText = nullptr;
   engine::Text* opponentScoreText = nullptr;
+  engine::Text* playerTilesText = nullptr;  // the tiles each side holds, beside its score
+  engine::Text* opponentTilesText = nullptr;
   engine::Text* displayNameText = nullptr;
   engine::Node* flagAttachPoint = nullptr;
   engine::CanvasGroup* profileSection = nullptr;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "ui/art/art.hpp"
+#include "ui/art/art_style.hpp"
+#include "ui/art/currency_art.hpp"
 #include "ui/theme/theme.hpp"
 
 namespace Tarkamon::scene::match_art {
@@ -35,24 +37,27 @@ engine::SpritePtr Cross() {
                          H(theme::Wrong)));
 }
 
-engine::SpritePtr Coin() {
-  return Svg("match_coin", 96,
-             fmt::format(R"(<circle cx="50" cy="50" r="44" fill="{}" stroke="#b07b12" stroke-width="6"/>)"
-                         R"(<circle cx="50" cy="50" r="28" fill="none" stroke="#fff3c4" stroke-width="6"/>)",
-                         H(theme::Gold)));
-}
+engine::SpritePtr Coin() { return art::GoldCoin(); }
 
 engine::SpritePtr Star() {
+  const std::string star = R"(d="M50 6 L62 37 L95 38 L69 58 L79 91 L50 72 L21 91 L31 58 L5 38 L38 37 Z")";
   return Svg("match_star", 96,
-             R"(<path d="M50 6 L62 37 L95 38 L69 58 L79 91 L50 72 L21 91 L31 58 L5 38 L38 37 Z" fill="#ffd24a" )"
-             R"(stroke="#b58a12" stroke-width="4" stroke-linejoin="round"/>)");
+             "<defs>" + art::style::Body("b", {1, 0.824f, 0.29f, 1}) + art::style::Rim("r") + "</defs><path " + star +
+                 R"svg( fill="url(#b)"/><path )svg" + star +
+                 R"svg( fill="none" stroke="url(#r)" stroke-width="9"/><path )svg" + star +
+                 R"( fill="none" stroke="#29241f" stroke-width="3.5" stroke-linejoin="round"/>)");
 }
 
 engine::SpritePtr Crown() {
+  const std::string crown = R"(d="M10 78 L16 30 L36 52 L50 18 L64 52 L84 30 L90 78 Z")";
   return Svg("match_crown", 160,
-             R"(<path d="M10 78 L16 30 L36 52 L50 18 L64 52 L84 30 L90 78 Z" fill="#ffcf3f" stroke="#a8760b" )"
-             R"(stroke-width="5" stroke-linejoin="round"/><rect x="10" y="76" width="80" height="12" rx="4" )"
-             R"(fill="#e8a91f"/><circle cx="50" cy="62" r="6" fill="#e5484d"/>)");
+             "<defs>" + art::style::Body("b", {1, 0.812f, 0.247f, 1}) + art::style::Rim("r") + "</defs><path " + crown +
+                 R"svg( fill="url(#b)"/><path )svg" + crown +
+                 R"svg( fill="none" stroke="url(#r)" stroke-width="8"/><path )svg" + crown +
+                 R"( fill="none" stroke="#29241f" stroke-width="3.5" stroke-linejoin="round"/>)"
+                 R"(<rect x="10" y="76" width="80" height="12" rx="4" fill="#e8a91f" stroke="#29241f" )"
+                 R"(stroke-width="3.5"/><circle cx="50" cy="62" r="6" fill="#e5484d" stroke="#29241f" )"
+                 R"(stroke-width="2.5"/><circle cx="48" cy="60" r="2" fill="#ffffff" opacity="0.8"/>)");
 }
 
 engine::SpritePtr Rays(bool win) {
@@ -121,13 +126,18 @@ engine::SpritePtr Ribbon(bool win, bool draw) {
 
 engine::SpritePtr Pedestal(bool win, bool draw) {
   const engine::Color c = win ? theme::Gold : draw ? theme::Secondary : theme::Disabled;
-  return art::FromSvg(fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="520" height="160" )"
-                                  R"(viewBox="0 0 260 80"><ellipse cx="130" cy="46" rx="124" ry="30" fill="{1}"/>)"
-                                  R"(<ellipse cx="130" cy="36" rx="124" ry="30" fill="{0}"/></svg>)",
-                                  H(c), H({c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, 1})),
-                      win    ? "match_base_win"
-                      : draw ? "match_base_draw"
-                             : "match_base_lose");
+  return art::FromSvg(
+      fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="520" height="160" )"
+                  R"(viewBox="0 0 260 80"><defs>{0}{1}</defs>)"
+                  R"(<ellipse cx="130" cy="46" rx="124" ry="30" fill="{2}" stroke="#29241f" )"
+                  R"svg(stroke-width="2.5"/><ellipse cx="130" cy="36" rx="124" ry="30" fill="url(#t)"/>)svg"
+                  R"svg(<ellipse cx="130" cy="36" rx="124" ry="30" fill="none" stroke="url(#r)" )svg"
+                  R"(stroke-width="7"/><ellipse cx="130" cy="36" rx="124" ry="30" fill="none" )"
+                  R"(stroke="#29241f" stroke-width="2.5"/></svg>)",
+                  art::style::Round("t", c, 0.45f, 0.15f), art::style::Rim("r"), H(art::style::Darker(c, 0.3f))),
+      win    ? "match_base_win"
+      : draw ? "match_base_draw"
+             : "match_base_lose");
 }
 
 engine::SpritePtr Spinner() {

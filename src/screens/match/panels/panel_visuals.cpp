@@ -8,6 +8,7 @@
 #include "game/session/game_session.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "screens/match/panels/panel_services.hpp"
+#include "ui/numbers/rtl_number_formatter.hpp"
 
 namespace Tarkamon::scene::panels {
 namespace {
@@ -17,6 +18,18 @@ int ScoreOf(const std::string& id) {
   const GameState* state = game ? game->GameState() : nullptr;
   if (!state || id.empty()) return 0;
   return ValueFor(state->Scores, id).value_or(0);
+}
+
+// Tiles held in the current state: by the local player (mine) or by anyone else (theirs).
+int TilesHeld(bool mine) {
+  const Game* game = Game::Instance();
+  const GameState* state = game ? game->GameState() : nullptr;
+  const std::string me = LocalUserId();
+  if (!state || me.empty()) return 0;
+  int count = 0;
+  for (const auto& tile : state->Tiles)
+    if (!tile.PlayerId.empty() && (tile.PlayerId == me) == mine) ++count;
+  return count;
 }
 
 }  // namespace
@@ -50,6 +63,11 @@ int OpponentMatchScore() {
   const MatchedPlayer* opponent = Opponent();
   return opponent ? ScoreOf(opponent->UserID) : 0;
 }
+
+int LocalTileCount() { return TilesHeld(true); }
+int OpponentTileCount() { return TilesHeld(false); }
+
+std::string TileCountText(int tiles) { return RTLNumberFormatter::Format(tiles) + " خانه"; }
 
 void PlaceItem(engine::Node* point, const TemplatePtr& item) {
   if (!point) return;

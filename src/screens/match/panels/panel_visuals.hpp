@@ -27,6 +27,11 @@ int LocalOverallScore();
 // The local player's match score in the current state, and the opponent's (0 when missing).
 int LocalMatchScore();
 int OpponentMatchScore();
+// The tiles the local player holds in the current state, and those the other side holds (0 without a state).
+int LocalTileCount();
+int OpponentTileCount();
+// What a score card says under a side's score: "۱۲ خانه".
+std::string TileCountText(int tiles);
 // Replaces the placeholder (first child) under a point by a new instance of a content template; none: nothing.
 void PlaceItem(engine::Node* point, const TemplatePtr& item);
 TemplatePtr LocalFlag();

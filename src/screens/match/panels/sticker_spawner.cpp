@@ -15,8 +15,10 @@
 namespace Tarkamon::scene {
 
 void StickerSpawner::Start() {
-  if (Game* game = Game::Instance())
+  if (Game* game = Game::Instance()) {
     stickerReceived = game->OnStickerReceived.Connect(this, &StickerSpawner::OnStickerReceived);
+    stickerRefused = game->OnStickerRefused.Connect(this, &StickerSpawner::OnStickerRefused);
+  }
 }
 
 bool StickerSpawner::CanSpawn() const { return engine::Time::TimeSeconds() >= nextAllowedSpawnTime; }
@@ -46,6 +48,21 @@ engine::Node* StickerSpawner::SpawnSticker(const TemplatePtr& sticker, bool enem
       });
   feedback::PlaySound("SFX_Button");
   return instance;
+}
+
+engine::Node* StickerSpawner::SpawnSent(const std::string& id, const TemplatePtr& sticker) {
+  engine::Node* instance = SpawnSticker(sticker, false);
+  lastSent = engine::Weak<engine::Node>(instance);
+  lastSentId = id;
+  return instance;
+}
+
+void StickerSpawner::OnStickerRefused(const std::string& id) {
+  engine::Node* shown = lastSent.Get();
+  if (id != lastSentId || !shown) return;
+  engine::log::Info("[StickerSpawner] Sticker '{}' refused by the server; taken back", id);
+  lastSent.Reset();
+  engine::Destroy(shown);
 }
 
 void StickerSpawner::OnStickerReceived(const std::string& id, bool enemy) {

@@ -1,7 +1,9 @@
 // The players' in-match stickers (a scene-scoped single instance): a sticker floats up on the local player's side
 // or down on the opponent's, fading in, travelling `distance` and fading out. The local player may show one only
 // every spawnCooldown seconds of game time; the opponent's stickers (from the dispatcher's OnStickerReceived) are
-// never held back. A received id without a sticker asset shows nothing.
+// never held back. A received id without a sticker asset shows nothing. A local sticker that went to the server
+// (SpawnSent) is taken back at once when the server refuses it (its gold, the action rate): the player sees only
+// what the server took.
 #pragma once
 
 #include <memory>
@@ -32,7 +34,11 @@ class StickerSpawner : public engine::Singleton<StickerSpawner> {
   bool CanSpawn() const;
   // The new sticker's root, or nullptr when nothing was shown (a local sticker within the cooldown, no template).
   engine::Node* SpawnSticker(const TemplatePtr& sticker, bool enemy);
+  // The local player's sticker `id`, just sent: shown as SpawnSticker(sticker, false) shows it, and remembered
+  // until the server's refusal of that id (if one comes) takes it back.
+  engine::Node* SpawnSent(const std::string& id, const TemplatePtr& sticker);
   void OnStickerReceived(const std::string& id, bool enemy);
+  void OnStickerRefused(const std::string& id);
   float GetCooldownDuration() const { return spawnCooldown; }
 
  protected:
@@ -40,6 +46,9 @@ class StickerSpawner : public engine::Singleton<StickerSpawner> {
 
  private:
   engine::ScopedConnection stickerReceived;
+  engine::ScopedConnection stickerRefused;
+  engine::Weak<engine::Node> lastSent;
+  std::string lastSentId;
 };
 
 }  // namespace Tarkamon::scene

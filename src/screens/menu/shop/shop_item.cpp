@@ -1,5 +1,6 @@
 #include "screens/menu/shop/shop_item.hpp"
 
+#include "content/catalogue/rarity_manager.hpp"
 #include "engine/core/node.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
@@ -100,6 +101,11 @@ void ShopItem::BoughtItem(bool value) {
 
 void ShopItem::Tap() {
   if (onClick) onClick();
+}
+
+engine::SpritePtr RarityBadge(std::string_view rarity) {
+  RarityManager* manager = RarityManager::Instance();
+  return manager ? manager->GetRarity(rarity) : nullptr;
 }
 
 }  // namespace Tarkamon

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.hpp"
 #include "engine/render/texture.hpp"
@@ -48,5 +49,8 @@ class ShopItem : public engine::Component {
 
 // Builds a tile's nodes under `tile` (stretched) and the component that fills them.
 ShopItem* MakeShopTile(engine::Node* tile, bool withRarity);
+
+// The badge of a rarity, from the rarity list; none for an unknown rarity or while the list is not loaded.
+engine::SpritePtr RarityBadge(std::string_view rarity);
 
 }  // namespace Tarkamon

@@ -7,6 +7,10 @@
 // ruby, and after a granted purchase the re-fetch of wallet, inventory and catalogue in that order, then the top
 // bar, the inventory page and the column are redrawn. Offers priced in money ("toman") are asked for like any
 // other; this backend refuses them and the player is told so, nothing charged.
+//
+// One class, three files: the taps and navigation here (shop_panel.cpp), the list binding (LoadShop and the rows,
+// shop_list_binding.cpp with the rows' kinds and nodes in shop_rows) and the purchase pipeline (Buy and
+// RefreshAfterPurchase, shop_purchase.cpp).
 #pragma once
 
 #include <functional>

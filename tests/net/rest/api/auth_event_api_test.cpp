@@ -82,6 +82,16 @@ TEST_F(AuthEventApiTest, ValidateStoresTheTokenReportsAndClearsConversion) {
   EXPECT_FALSE(log.Contains("brand-new-session-token"));
 }
 
+TEST_F(AuthEventApiTest, AConvertingGuestSendsItsOwnSessionWithTheCodeAndNobodyElseDoes) {
+  for (bool converting : {true, false}) {
+    server.Enqueue({200, R"({"data":{"token":"phone-session"}})"});
+    TarkamonClient::SetToken("guest-session");
+    TarkamonClient::SetIsConvertingGuest(converting);
+    EXPECT_EQ(Await(AuthEventAPI::ValidateAuthEvent("09121234567", "علی", "1234")), "phone-session");
+    EXPECT_EQ(server.Requests().back().HasHeader("token"), converting) << "converting " << converting;
+  }
+}
+
 TEST_F(AuthEventApiTest, ValidateNameChangeNeedsAConversionAndTwoDifferentNonBlankNames) {
   struct Case {
     const char* name;

@@ -51,7 +51,7 @@ TEST_F(BotTest, ATurnChangeTwoSecondsIntoTheBotsTurnStopsItBeforeTheFirstAttack)
   Receive(TurnTo("me"));
   EXPECT_FALSE(Bot::Instance()->TurnRunning());
   h.RunSeconds(10);
-  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
 }
 
 TEST_F(BotTest, WithOneTileInReachBothAttacksTakeItRemoveFirstAndNeverAnswerARemovedOption) {
@@ -111,7 +111,7 @@ TEST_F(BotTest, NoTileInReachEndsTheAttackWithoutSending) {
   const size_t mark = Mark();
   Receive(TurnTo("bot_1"));
   h.RunSeconds(14);
-  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
   EXPECT_EQ(logs.Count(engine::log::Level::Info, "No tile within the bot's reach"), 2);
 }
 
@@ -122,7 +122,7 @@ TEST_F(BotTest, AgainstAHumanATurnChangeStartsNothing) {
   Receive(TurnTo("op"));
   EXPECT_FALSE(Bot::Instance()->TurnRunning());
   h.RunSeconds(6);
-  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
 }
 
 // The bot acts only inside the match: not on the state the server answers before the start, not after the end,

@@ -101,6 +101,39 @@ TEST_F(EndPanelTest, TheLossAndDrawTitlesStayOnTheirRibbonAndTheScoresAreCaption
   }
 }
 
+// A 0-0 result is not arbitrary when the tiles show: each panel gives each side's tiles beside its score. Here the
+// player holds two tiles (0 and 2) and the bot one, so a swap or a miscount shows.
+TEST_F(EndPanelTest, EachResultPanelShowsTheTilesEachSideHoldsBesideItsScore) {
+  StartMatch();
+  std::string state = StateJson("me", 50, 0);
+  const std::string freeTile = R"("player_id":"","gold":0)";
+  state.replace(state.find(freeTile), freeTile.size(), R"("player_id":"me","gold":0)");
+  Receive(state);
+  controller->OpenView<Game_EndPanel>();
+  auto* end = Panel<Game_EndPanel>();
+  end->Play("lose", Reward("base"));
+  h.RunSeconds(1.5);
+  ASSERT_NE(end->playerTiles, nullptr);
+  EXPECT_EQ(end->playerTiles->GetText(), "۲ خانه");
+  EXPECT_EQ(end->opponentTiles->GetText(), "۱ خانه");
+  // Both counts sit inside the score card, under their side's score.
+  const engine::Rect card = end->resultPanel->GetNode()->GetComponent<engine::RectTransform>()->WorldRect();
+  for (engine::Text* text : {end->playerTiles, end->opponentTiles}) {
+    const engine::Rect r = text->GetNode()->GetComponent<engine::RectTransform>()->WorldRect();
+    EXPECT_TRUE(card.Contains(r.Min()) && card.Contains(r.Max())) << text->GetNode()->Name();
+  }
+  EXPECT_LT(end->playerTiles->GetNode()->WorldPosition().y, end->playerScore->GetNode()->WorldPosition().y);
+  end->Close();
+  h.RunSeconds(0.5);
+
+  controller->OpenView<Game_LosePanel>();
+  auto* lose = Panel<Game_LosePanel>();
+  h.RunSeconds(1.5);
+  ASSERT_NE(lose->playerTilesText, nullptr);
+  EXPECT_EQ(lose->playerTilesText->GetText(), "۲ خانه");
+  EXPECT_EQ(lose->opponentTilesText->GetText(), "۱ خانه");
+}
+
 TEST_F(EndPanelTest, AnUnknownResultWordShowsNoStylingAndNoSound) {
   auto* end = Play("tie", Reward("base"));
   EXPECT_TRUE(sounds.empty());

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/input/input.hpp"
+#include "engine/json/raw.hpp"
 #include "engine/log/log.hpp"
 #include "engine/render/render_context.hpp"
 #include "engine/store/config.hpp"
@@ -28,7 +31,10 @@
 #include "game/session/game_session.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "net/socket/socket_connection.hpp"
+#include "protocol/wire/game_message.hpp"
 #include "screens/match/game_scene.hpp"
+#include "screens/match/panels/game_intro_panel.hpp"
+#include "screens/match/panels/game_profiles_panel.hpp"
 #include "screens/match/panels/panel_services.hpp"
 #include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
@@ -128,6 +134,15 @@ class PanelTest : public ::testing::Test {
     controller = UiController::Instance();
     ASSERT_NE(game, nullptr);
     ASSERT_NE(controller, nullptr);
+    // It first asks the server for the state and goes on once that request has left, which takes real time: wait
+    // for the panel it opens then (the players bar right after its "ready" on a rejoin, else the intro), in frames
+    // that leave the match's clocks where they are.
+    ASSERT_TRUE(h.RunUntil(
+        [&] {
+          engine::Node* opened = rejoin ? Panel<Game_ProfilesPanel>()->GetNode() : Panel<Game_IntroPanel>()->GetNode();
+          return opened->ActiveInHierarchy();
+        },
+        5000, 0, 1));
   }
 
   void Receive(const std::string& json) { game->OnSocketMessage(json); }
@@ -155,38 +170,46 @@ class PanelTest : public ::testing::Test {
     h.Step();
   }
 
-  // The frames the server got after `mark` frames, without keep-alive pings.
+  // The frames the server got after `mark` frames, without keep-alive pings and the fixture's fences.
   std::vector<std::string> SentSince(size_t mark) const {
     std::vector<std::string> out;
     auto all = server.Received();
     for (size_t i = mark; i < all.size(); ++i)
-      if (all[i].find(R"("type":"ping")") == std::string::npos) out.push_back(all[i]);
+      if (all[i].find(R"("type":"ping")") == std::string::npos && !IsFence(all[i])) out.push_back(all[i]);
     return out;
   }
-  // Where a test's own frames begin. What was sent just before may still be on its way; a short real-time wait
-  // without frames (the match's clocks stay where they are) lets the server's count settle first.
-  size_t Mark() const {
-    size_t count = server.Received().size();
-    for (int quiet = 0, i = 0; quiet < 10 && i < 250; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      const size_t now = server.Received().size();
-      quiet = now == count ? quiet + 1 : 0;
-      count = now;
-    }
-    return count;
-  }
-  // Everything the client sent since `mark`, up to a "ready" sent now as a fence (so "nothing else" is certain).
-  std::vector<std::string> SentUntilFence(size_t mark) {
-    GameServerAction::Ready();
-    EXPECT_TRUE(h.RunUntil(
+  // Where a test's own frames begin: just after a fence sent now. The client's frames travel in order on one
+  // connection, so once the server has the fence it has everything sent before it. Runs no frame: the match's
+  // clocks stay where they are.
+  size_t Mark() {
+    const std::string fence = SendFence();
+    size_t at = 0;
+    EXPECT_TRUE(server.WaitFor(
         [&] {
-          auto sent = SentSince(mark);
-          return !sent.empty() && sent.back().find(R"("type":"ready")") != std::string::npos;
+          const auto all = server.Received();
+          for (size_t i = all.size(); i-- > 0;)
+            if (all[i] == fence) return (at = i + 1), true;
+          return false;
         },
-        2000, 0.001, 1));
-    auto sent = SentSince(mark);
-    if (!sent.empty()) sent.pop_back();
-    return sent;
+        10000))
+        << "the fence " << fence << " never reached the server";
+    return at;
+  }
+  // Everything the client sent since `mark`, up to a fence sent now (so "nothing else" is certain). Frames run
+  // while it travels, as they would in the game.
+  std::vector<std::string> SentUntilFence(size_t mark) {
+    const std::string fence = SendFence();
+    auto arrived = [&] {
+      const auto all = server.Received();
+      return std::find(all.begin() + static_cast<std::ptrdiff_t>(std::min(mark, all.size())), all.end(), fence) !=
+             all.end();
+    };
+    EXPECT_TRUE(h.RunUntil(arrived, 10000, 0.001, 1)) << "the fence " << fence << " never reached the server";
+    std::vector<std::string> out;
+    const auto all = server.Received();
+    for (size_t i = mark; i < all.size() && all[i] != fence; ++i)
+      if (all[i].find(R"("type":"ping")") == std::string::npos && !IsFence(all[i])) out.push_back(all[i]);
+    return out;
   }
 
   int Count(const std::string& sound) const {
@@ -194,6 +217,17 @@ class PanelTest : public ::testing::Test {
     for (const auto& s : sounds) n += s == sound;
     return n;
   }
+
+  // A frame of a type the game never sends, numbered, straight through the socket.
+  std::string SendFence() {
+    const std::string data = std::to_string(++fences);
+    socket->SendWebSocketMessage(GameMessage(kFence, engine::json::Raw::Parse(data), "test"));
+    return R"({"type":")" + std::string(kFence) + R"(","data":)" + data + R"(,"client_id":"test"})";
+  }
+  static bool IsFence(const std::string& frame) {
+    return frame.rfind(R"({"type":")" + std::string(kFence) + R"(")", 0) == 0;
+  }
+  static constexpr const char* kFence = "test_fence";
 
   testing_support::WsScriptServer server;
   testing_support::EngineHarness h{1.0 / 60};
@@ -206,6 +240,7 @@ class PanelTest : public ::testing::Test {
   testing_support::RecordingFeedback feedback;
   std::vector<std::string> sounds;  // "play <clip>" and "stop <clip>" in order
   std::vector<int>& vibrations = feedback.vibrations;
+  int fences = 0;
 };
 
 }  // namespace Tarkamon::scene::testing_panels

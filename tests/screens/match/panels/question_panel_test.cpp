@@ -119,13 +119,13 @@ TEST_F(QuestionPanelTest, RetreatAfterAnAnswerAndRetreatOnTheOpponentsTurnSendNo
   size_t mark = Mark();
   question->returnButton->interactable = true;  // even if it could be pressed, the flags refuse it
   question->SkipQuestion();
-  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
 
   Receive(StateJson("bot_1"));
   question->questionResolved = question->answerPending = false;
   mark = Mark();
   question->SkipQuestion();
-  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
 }
 
 TEST_F(QuestionPanelTest, RetreatSendsASkipAndClosesAfterThreeSeconds) {
@@ -160,7 +160,7 @@ TEST_F(QuestionPanelTest, HintIsBoughtOnceAndShownAgainForFree) {
   EXPECT_FALSE(hint->GetNode()->ActiveInHierarchy());
   mark = Mark();
   TapNode(question->hintButton->GetNode());
-  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
   EXPECT_TRUE(hint->GetNode()->ActiveInHierarchy());
   h.RunSeconds(1.2);
   EXPECT_EQ(bar->playerGoldText->GetText(), "۴۰");
@@ -226,7 +226,7 @@ TEST_F(QuestionPanelTest, ReportLocksItsButtonUntilTheNextQuestionAndShowsItsNot
   auto* notice = spawner->Showing()->GetComponentInChildren<engine::Text>(true);
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->GetText(), "گزارش فرستاده شد");
-  EXPECT_TRUE(SentUntilFence(mark).empty());  // a report is a REST call, not a match action
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());  // a report is a REST call, not a match action
   question->ClosePanel();
   h.RunSeconds(0.5);
   controller->OpenView<Game_QuestionPanel>();
@@ -261,7 +261,7 @@ TEST_F(QuestionPanelTest, BadInputIsLoggedOnceAndNothingIsSent) {
   EXPECT_EQ(logs.Count(engine::log::Level::Warning, "hint arrived while no question was ever open"), 1);
   EXPECT_EQ(logs.Count(engine::log::Level::Warning, "Removed options arrived while no question"), 1);
   EXPECT_FALSE(Panel<Game_HintPanel>()->GetNode()->ActiveInHierarchy());
-  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
 
   // Fewer options than buttons: the spare ones are hidden, the rest work.
   Receive(StateJson("me", 50, 0, 20, 2, R"(["a","b"])"));
@@ -298,7 +298,7 @@ TEST_F(QuestionPanelTest, DesktopKeysPressTheSameButtons) {
   // Escape with the answer pending does not retreat; it closes the question.
   mark = Mark();
   EXPECT_TRUE(keys->HandleEscape());
-  EXPECT_TRUE(SentUntilFence(mark).empty());
+  EXPECT_THAT(SentUntilFence(mark), ::testing::IsEmpty());
   h.RunSeconds(0.5);
   EXPECT_FALSE(question->IsOpen());
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "content/catalogue/game_data.hpp"
 #include "content/catalogue/player_visual_cache.hpp"
 #include "engine/time/time.hpp"
@@ -12,14 +14,43 @@ namespace {
 
 class StickerTest : public PanelTest {
  protected:
+  static std::string Started() {
+    std::string state = StateJson("me");
+    state.replace(state.find("game_state"), std::string("game_state").size(), "game_started");
+    return state;
+  }
+  // Taps the first picture slot (sticker_1) with the panel open: the sticker goes out and floats up.
+  void SendTheFirstPictureSticker() {
+    TapNode(emoji->showStickerPanelButton->GetNode());
+    h.RunSeconds(0.4);
+    ASSERT_TRUE(emoji->GetNode()->ActiveInHierarchy());
+    const size_t mark = Mark();
+    TapNode(emoji->stickerPanel->GetChild(0));
+    ASSERT_EQ(SentUntilFence(mark),
+              std::vector<std::string>{R"({"type":"sticker","data":{"id":"sticker_1"},"client_id":"me"})"});
+    ASSERT_EQ(spawner->playerParent->ChildCount(), 1u);
+  }
   void SetUp() override {
     PanelTest::SetUp();
     // The player's selected sticker is in the visual cache before the match, as the start-up leaves it.
     auto load = GameData::Get<StickerSO>("sticker_1");
     ASSERT_TRUE(h.RunUntil([&] { return load.Done(); }, 2000, 0.02, 1));
     PlayerVisualCache::Stickers()["sticker_1"] = load.Result();
+    // The cache also holds stickers the inventory does not select (sticker_2) or lacks (sticker_3): left from
+    // another account, they are not the player's to send.
+    auto more = GameData::Get<StickerSO>("sticker_2");
+    ASSERT_TRUE(h.RunUntil([&] { return more.Done(); }, 2000, 0.02, 1));
+    PlayerVisualCache::Stickers()["sticker_2"] = more.Result();
+    PlayerVisualCache::Stickers()["sticker_3"] = more.Result();
+    InventoryItem owned;
+    owned.Category = "sticker";
+    owned.ProductID = "sticker_2";
+    owned.Selected = false;
+    auto user = std::make_shared<User>(*TarkamonClient::User());
+    user->Inventory["sticker"].push_back(owned);
+    TarkamonClient::SetUser(user);
     StartMatch();
-    Receive(StateJson("me"));
+    Receive(Started());
     emoji = Panel<Game_EmojiPanel>();
     spawner = StickerSpawner::Instance();
     ASSERT_TRUE(h.RunUntil([&] { return emoji->TextSlotsLoaded(); }, 2000, 0.02, 1));
@@ -81,13 +112,57 @@ TEST_F(StickerTest, TheOpponentsStickerFloatsDownEvenDuringTheLocalCooldown) {
   EXPECT_EQ(spawner->enemyParent->ChildCount(), 1u);
 }
 
-TEST_F(StickerTest, AStickerThePlayerDoesNotOwnIsRefusedAndNotSent) {
+TEST_F(StickerTest, AStickerThePlayerDoesNotOwnOrHasNotSelectedIsNeitherOfferedNorSent) {
+  const auto& ids = emoji->SlotIds();
+  for (const char* id : {"sticker_2", "sticker_3", "sticker_9"}) {
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), id), ids.end()) << id << " is offered";
+    const size_t mark = Mark();
+    emoji->OnStickerClicked(id, PlayerVisualCache::Stickers()["sticker_1"]->StickerTemplate);
+    EXPECT_TRUE(SentUntilFence(mark).empty()) << id;
+    EXPECT_EQ(logs.Count(engine::log::Level::Warning, fmt::format("Sticker '{}' is not one of the player's", id)), 1);
+    EXPECT_EQ(spawner->playerParent->ChildCount(), 0u) << id;
+    EXPECT_TRUE(emoji->showStickerPanelButton->interactable) << id;
+  }
+}
+
+TEST_F(StickerTest, AStickerTheServerRefusesIsTakenBackAtOnce) {
+  struct Case {
+    const char* refusal;
+    bool laterAction;  // another action went out after the sticker: the refusal is that action's
+    bool takenBack;
+  };
+  for (const Case& c : {Case{"not_enough_coin", false, true}, Case{"action_rate_limited", false, true},
+                        Case{"action_rate_limited", true, false}}) {
+    SCOPED_TRACE(std::string(c.refusal) + (c.laterAction ? " after another action" : ""));
+    spawner->nextAllowedSpawnTime = 0;
+    SendTheFirstPictureSticker();
+    if (c.laterAction) GameServerAction::OpenedQuestion(1);
+    Receive(Message(c.refusal, "null"));
+    h.Step();
+    EXPECT_EQ(spawner->playerParent->ChildCount(), c.takenBack ? 0u : 1u);
+    EXPECT_EQ(logs.Count(engine::log::Level::Info, "Sticker 'sticker_1' refused by the server; taken back"),
+              c.takenBack ? 1 : 0);
+    h.RunSeconds(3);  // the cooldown, and the bubble left alone floats away
+    ASSERT_EQ(spawner->playerParent->ChildCount(), 0u);
+    logs.Clear();
+  }
+  // A sticker the server took stays until it floats away, whatever is refused later.
+  spawner->nextAllowedSpawnTime = 0;
+  SendTheFirstPictureSticker();
+  GameServerAction::ShowHint(1);
+  Receive(Message("not_enough_coin", "null"));
+  h.Step();
+  EXPECT_EQ(spawner->playerParent->ChildCount(), 1u);
+}
+
+TEST_F(StickerTest, NoStickerGoesOutOrShowsOnceTheMatchHasEnded) {
+  Receive(Message("game_ended", R"({"winners":["bot_1"],"losers":["me"]})"));
+  h.Step();
   const size_t mark = Mark();
-  emoji->OnStickerClicked("sticker_9", PlayerVisualCache::Stickers()["sticker_1"]->StickerTemplate);
+  emoji->OnStickerClicked("sticker_1", PlayerVisualCache::Stickers()["sticker_1"]->StickerTemplate);
   EXPECT_TRUE(SentUntilFence(mark).empty());
-  EXPECT_EQ(logs.Count(engine::log::Level::Warning, "Sticker 'sticker_9' is not one of the player's stickers"), 1);
   EXPECT_EQ(spawner->playerParent->ChildCount(), 0u);
-  EXPECT_TRUE(emoji->showStickerPanelButton->interactable);
+  EXPECT_EQ(logs.Count(engine::log::Level::Info, "Sticker 'sticker_1' outside a running match; not sent"), 1);
 }
 
 }  // namespace

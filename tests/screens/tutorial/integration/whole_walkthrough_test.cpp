@@ -6,6 +6,8 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/store/settings.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "screens/tutorial/tutorial_fixture.hpp"
 #include "screens/tutorial/tutorial_scenes.hpp"
 #include "screens/tutorial/tuturial_manager.hpp"
@@ -31,10 +33,12 @@ TEST_F(WholeWalkthroughTest, PlayedThroughItEndsInLoadingWithAGuestTokenAndTheFl
   Tarkamon::TarkamonClient::SetBaseUrl(backend.BaseUrl());
 
   const auto steps = Tarkamon::tutorial::LoadWalkthrough(Tarkamon::tutorial::DefaultWalkthroughFile());
-  int targetSteps = 0, lines = 0;
+  // A line that names a target is ended by the one tap on that target; every other line by a press anywhere.
+  int targetSteps = 0, lines = 0, linesEndedByTheirTarget = 0;
   for (const auto& s : steps.steps) {
     targetSteps += s.useTouch;
     lines += static_cast<int>(s.lines.size());
+    linesEndedByTheirTarget += s.useTouch && !s.lines.empty();
   }
 
   Tarkamon::tutorial::RegisterTutorialScenes(harness.Engine());
@@ -42,6 +46,9 @@ TEST_F(WholeWalkthroughTest, PlayedThroughItEndsInLoadingWithAGuestTokenAndTheFl
   harness.Step();
 
   int presses = 0, taps = 0;
+  bool sawTileAdded = false, sawRemoved = false;
+  std::map<std::string, bool> wasShown;
+  std::map<std::string, int> showings;  // question text -> times its card came up
   for (int guard = 0; guard < 40000 && !InLoading(); ++guard) {
     auto* manager = engine::Engine::Current().FindObjectOfType<TuturialManager>();
     ASSERT_NE(manager, nullptr);
@@ -49,10 +56,46 @@ TEST_F(WholeWalkthroughTest, PlayedThroughItEndsInLoadingWithAGuestTokenAndTheFl
       harness.RunUntil([&] { return InLoading(); }, 2000, 1.0 / 60, 2);
       break;
     }
+    engine::Node* cue = manager->continueCue;
+    ASSERT_NE(cue, nullptr);
+    engine::Node* root = manager->GetNode();
+    // What a line says is on screen when it says it: the tile counter has counted the tile just won.
+    if (manager->IsAvatar() && manager->avatar->ActiveSelf() &&
+        manager->mirzolanMassage->GetText().find("یه خونه به خونه‌هات اضافه شد") !=
+            std::string::npos) {
+      EXPECT_TRUE(FindDeep(root, "PlayerScore_4")->ActiveInHierarchy());
+      EXPECT_FALSE(FindDeep(root, "PlayerScore_3")->ActiveInHierarchy());
+      sawTileAdded = true;
+    }
+    // Each question card that comes up is counted once per showing; the one called hard is another question.
+    for (const char* name : {"QuestionPanel", "HardQuestionPanel"}) {
+      engine::Node* card = FindDeep(root, name);
+      ASSERT_NE(card, nullptr) << name;
+      const bool shown = card->ActiveInHierarchy();
+      if (shown && !wasShown[name]) ++showings[FindDeep(card, "Question")->GetComponent<engine::Text>()->GetText()];
+      wasShown[name] = shown;
+    }
+    if (manager->IsAvatar() && manager->avatar->ActiveSelf() &&
+        manager->mirzolanMassage->GetText().find("سؤال سختیه") != std::string::npos) {
+      EXPECT_TRUE(FindDeep(root, "HardQuestionPanel")->ActiveInHierarchy());
+      EXPECT_FALSE(FindDeep(root, "QuestionPanel")->ActiveInHierarchy());
+    }
+    // An option the help removed shows only "حذف شد": its card hides the old text completely.
+    for (const char* name : {"Hard_Option_3_Removed", "Hard_Option_4_Removed"})
+      if (engine::Node* removed = FindDeep(root, name); removed && removed->ActiveInHierarchy()) {
+        const engine::Node* face = removed->Find("Face");
+        ASSERT_NE(face, nullptr);
+        const engine::Image* card = face->GetComponent<engine::Image>();
+        EXPECT_GE(card->color.a, 0.999f) << name;
+        sawRemoved = true;
+      }
     if (engine::Node* target = manager->ActiveTarget(); target && manager->CanTouch()) {
+      EXPECT_FALSE(cue->ActiveInHierarchy()) << "the line names its target: no cue to tap anywhere";
       Tap(target);
       ++taps;
     } else if (manager->IsAvatar() && manager->avatar->ActiveSelf() && manager->CanTouch()) {
+      EXPECT_TRUE(cue->ActiveInHierarchy())
+          << "a line waiting for a press says so: " << manager->mirzolanMassage->GetText();
       Press(kBubble);
       ++presses;
     } else {
@@ -60,8 +103,12 @@ TEST_F(WholeWalkthroughTest, PlayedThroughItEndsInLoadingWithAGuestTokenAndTheFl
     }
   }
   ASSERT_TRUE(InLoading());
+  EXPECT_TRUE(sawTileAdded);
+  EXPECT_EQ(showings.size(), 2u) << "two questions";
+  for (const auto& [question, times] : showings) EXPECT_LE(times, 2) << question << " asked " << times << " times";
+  EXPECT_TRUE(sawRemoved);
   EXPECT_EQ(taps, targetSteps);
-  EXPECT_EQ(presses, lines) << "one press per line";
+  EXPECT_EQ(presses, lines - linesEndedByTheirTarget) << "one press per line that does not name a target";
   EXPECT_EQ(engine::settings::Current().GetInt("Tuturial"), 1);
   EXPECT_FALSE(Tarkamon::TarkamonClient::Token().empty());
   EXPECT_EQ(engine::settings::Current().GetString(Tarkamon::TarkamonClient::kTokenKey),
