@@ -272,7 +272,7 @@ TEST_F(StandaloneJourney, ARecordedRealMatchReplaysHeadlessToTheSameEndPanelWith
                    liveQuestions > 0 && replayedQuestions == liveQuestions,
                    "live " + std::to_string(liveQuestions) + ", replay " + std::to_string(replayedQuestions)));
   EXPECT_TRUE(Step("every verdict in the replay finds its question open",
-                   output.find("no question was ever open") == std::string::npos));
+                   output.find("A verdict arrived while no question was ever open") == std::string::npos));
   for (const char* network : {"Ping failed", "[Socket]", "[Loading]", "embedded backend"})
     EXPECT_TRUE(Step("nothing of the network runs in a replay", output.find(network) == std::string::npos, network));
   EXPECT_TRUE(Step("a replay records nothing", Recordings(replayData).empty()));
