@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/topics/question_topics.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/session_parts.hpp"
@@ -58,7 +59,7 @@ float QuestionCard(Node* content, std::size_t index, const record::ReviewedQuest
   const std::string who = q.ByMe ? "شما" : "حریف";
   y += Paragraph(card, "Heading",
                  fmt::format("سؤال {}، خانهٔ {}، {}{}", Digits(static_cast<std::int64_t>(index) + 1), Digits(q.TileId),
-                             who, q.Topic.empty() ? "" : "، " + q.Topic),
+                             who, q.Topic.empty() ? "" : "، " + QuestionTopics::DisplayName(q.Topic)),
                  theme::CaptionSize, y, q.ByMe ? theme::PlayerSide : theme::OpponentSide);
   y += Paragraph(card, "Text", q.Text.empty() ? "(متن سؤال نرسید)" : q.Text, theme::BodySize, y + 8, theme::Ink) + 16;
   for (std::size_t i = 0; i < q.Options.size(); ++i) {
