@@ -58,19 +58,32 @@ struct Equal {
 struct Entry {
   Key key;
   std::shared_ptr<const TextLayout> layout;
+  size_t bytes = 0;
 };
+
+// The list node, the index node and the control block of the shared layout, roughly.
+constexpr size_t kEntryOverhead = 160;
 
 }  // namespace
 
 struct LayoutCache::State {
   size_t capacity;
+  size_t byteCapacity;
+  size_t bytes = 0;
   std::list<Entry> order;  // most recently used first
   std::unordered_map<Key, std::list<Entry>::iterator, Hash, Equal> index;
   uint64_t hits = 0, misses = 0;
 };
 
-LayoutCache::LayoutCache(size_t capacity) : state(std::make_unique<State>()) {
+LayoutCache::LayoutCache(size_t capacity, size_t byteCapacity) : state(std::make_unique<State>()) {
   state->capacity = std::max<size_t>(capacity, 1);
+  state->byteCapacity = byteCapacity;
+}
+
+size_t LayoutCache::EntryBytes(std::string_view text, const TextStyle& style, const TextLayout& layout) {
+  // The key is held twice, in the list and as the index's key.
+  return kEntryOverhead + sizeof(Entry) + 2 * (text.size() + style.Language.size()) + sizeof(TextLayout) +
+         layout.Glyphs.capacity() * sizeof(PositionedGlyph) + layout.Lines.capacity() * sizeof(LineBox);
 }
 
 LayoutCache::~LayoutCache() = default;
@@ -87,26 +100,66 @@ std::shared_ptr<const TextLayout> LayoutCache::Find(std::string_view text, const
 }
 
 void LayoutCache::Insert(std::string_view text, const TextStyle& style, std::shared_ptr<const TextLayout> layout) {
-  if (auto it = state->index.find(KeyView{text, &style}); it != state->index.end()) {
-    it->second->layout = std::move(layout);
-    state->order.splice(state->order.begin(), state->order, it->second);
+  const size_t bytes = layout ? EntryBytes(text, style, *layout) : EntryBytes(text, style, TextLayout{});
+  auto found = state->index.find(KeyView{text, &style});
+  if (bytes > state->byteCapacity) {
+    // Kept, it would push out everything else and still not fit: the caller's copy is the only one.
+    if (found != state->index.end()) {
+      state->bytes -= found->second->bytes;
+      auto entry = found->second;
+      state->index.erase(found);
+      state->order.erase(entry);
+    }
     return;
   }
-  while (state->order.size() >= state->capacity) {
+  if (found != state->index.end()) {
+    state->bytes = state->bytes - found->second->bytes + bytes;
+    found->second->layout = std::move(layout);
+    found->second->bytes = bytes;
+    state->order.splice(state->order.begin(), state->order, found->second);
+    while (state->bytes > state->byteCapacity && state->order.size() > 1) {
+      state->bytes -= state->order.back().bytes;
+      state->index.erase(state->order.back().key);
+      state->order.pop_back();
+    }
+    return;
+  }
+  while (!state->order.empty() &&
+         (state->order.size() >= state->capacity || state->bytes + bytes > state->byteCapacity)) {
+    state->bytes -= state->order.back().bytes;
     state->index.erase(state->order.back().key);
     state->order.pop_back();
   }
-  state->order.push_front(Entry{Key{std::string(text), style}, std::move(layout)});
+  state->order.push_front(Entry{Key{std::string(text), style}, std::move(layout), bytes});
   state->index.emplace(state->order.front().key, state->order.begin());
+  state->bytes += bytes;
 }
 
 void LayoutCache::Clear() {
   state->index.clear();
   state->order.clear();
+  state->bytes = 0;
+}
+
+size_t LayoutCache::ReleaseUnused() {
+  size_t released = 0;
+  for (auto it = state->order.begin(); it != state->order.end();) {
+    if (it->layout && it->layout.use_count() > 1) {
+      ++it;
+      continue;
+    }
+    state->bytes -= it->bytes;
+    state->index.erase(it->key);
+    it = state->order.erase(it);
+    ++released;
+  }
+  return released;
 }
 
 size_t LayoutCache::Size() const { return state->order.size(); }
 size_t LayoutCache::Capacity() const { return state->capacity; }
+size_t LayoutCache::Bytes() const { return state->bytes; }
+size_t LayoutCache::ByteCapacity() const { return state->byteCapacity; }
 uint64_t LayoutCache::Hits() const { return state->hits; }
 uint64_t LayoutCache::Misses() const { return state->misses; }
 

@@ -3,7 +3,7 @@
 namespace engine::text {
 
 TextSystem::TextSystem(TextSystemOptions options)
-    : shaper(fonts), cache(options.LayoutCacheCapacity), atlas(fonts, options.Atlas) {}
+    : shaper(fonts), cache(options.LayoutCacheCapacity, options.LayoutCacheBytes), atlas(fonts, options.Atlas) {}
 
 std::shared_ptr<const TextLayout> TextSystem::Layout(std::string_view text, const TextStyle& style) {
   if (auto cached = cache.Find(text, style)) return cached;

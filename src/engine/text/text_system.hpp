@@ -17,6 +17,7 @@ namespace engine::text {
 
 struct TextSystemOptions {
   size_t LayoutCacheCapacity = 512;
+  size_t LayoutCacheBytes = LayoutCache::kDefaultByteCapacity;
   AtlasOptions Atlas;
 };
 

@@ -5,11 +5,16 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/unused_releasers.hpp"
+
 namespace engine {
 
 text::TextSystem& SharedTextSystem() {
-  // Lives to the end of the process (glyph pages outlive scenes) and is torn down at exit, fonts and all.
+  // Lives to the end of the process (glyph pages outlive scenes) and is torn down at exit, fonts and all. Layouts
+  // only the cache still holds go when an excursion ends (the texts of a match: a long hint among them).
   static text::TextSystem system;
+  static const bool registered = (AddUnusedReleaser([] { return system.Cache().ReleaseUnused(); }), true);
+  (void)registered;
   return system;
 }
 

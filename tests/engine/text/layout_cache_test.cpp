@@ -80,3 +80,77 @@ TEST(LayoutCache, BadInputIsCachedLikeAnyOtherKey) {
   EXPECT_EQ(cache.Misses(), 1u);
   EXPECT_NE(System().Layout("", Style()), nullptr) << "never null, even for nothing to lay out";
 }
+
+namespace {
+std::shared_ptr<const TextLayout> LayoutOfGlyphs(size_t glyphs) {
+  auto layout = std::make_shared<TextLayout>();
+  layout->Glyphs.resize(glyphs);
+  layout->Lines.resize(1);
+  return layout;
+}
+}  // namespace
+
+// Long texts count by their size: the byte total stays under the budget whatever is inserted, the least recent
+// going first, and a layout larger than the whole budget is handed back but not kept.
+TEST(LayoutCache, IsBoundedByBytesAsWellAsEntries) {
+  const size_t budget = 256 * 1024;
+  LayoutCache cache(512, budget);
+  const TextStyle style = Style();
+  const std::string longText(20 * 1024, 'x');
+  for (int i = 0; i < 40; ++i) {
+    cache.Insert(std::to_string(i) + longText, style, LayoutOfGlyphs(1000));
+    EXPECT_LE(cache.Bytes(), budget) << "after " << i;
+  }
+  EXPECT_LT(cache.Size(), 40u);
+  EXPECT_GT(cache.Size(), 1u);
+  EXPECT_NE(cache.Find("39" + longText, style), nullptr) << "the most recent stays";
+  EXPECT_EQ(cache.Find("0" + longText, style), nullptr) << "the oldest went";
+
+  size_t total = 0;
+  for (int i = 0; i < 40; ++i) {
+    const std::string text = std::to_string(i) + longText;
+    if (auto layout = cache.Find(text, style)) total += LayoutCache::EntryBytes(text, style, *layout);
+  }
+  EXPECT_EQ(cache.Bytes(), total) << "the total is the sum of the entries kept";
+
+  const auto huge = LayoutOfGlyphs(budget / sizeof(PositionedGlyph) + 1);
+  cache.Insert("huge", style, huge);
+  EXPECT_EQ(cache.Find("huge", style), nullptr);
+  EXPECT_EQ(cache.Bytes(), total) << "nothing was pushed out for it";
+
+  // Replacing an entry by a larger layout counts the new size.
+  cache.Insert("39" + longText, style, LayoutOfGlyphs(3000));
+  EXPECT_LE(cache.Bytes(), budget);
+  EXPECT_EQ(cache.Find("39" + longText, style)->Glyphs.size(), 3000u);
+  cache.Clear();
+  EXPECT_EQ(cache.Bytes(), 0u);
+}
+
+// A long text laid out by the text system costs what its glyphs take, so ten long ones cannot all stay.
+TEST(LayoutCache, TenLongTextsDoNotAllStayInTheSharedCache) {
+  TextSystemOptions options;
+  options.LayoutCacheBytes = 1024 * 1024;
+  TextSystem text(options);
+  TextStyle style;
+  style.Font = text.Fonts().Find(kDefaultFamily);
+  style.Width = 780;
+  std::string sentence;
+  while (sentence.size() < 64 * 1024) sentence += "راهنمای بلند ";
+  for (int i = 0; i < 10; ++i) text.Layout(std::to_string(i) + sentence, style);
+  EXPECT_LE(text.Cache().Bytes(), options.LayoutCacheBytes);
+  EXPECT_LT(text.Cache().Size(), 10u);
+}
+
+// Entries that only the cache holds go on ReleaseUnused; a layout still held elsewhere (a label's) stays.
+TEST(LayoutCache, ReleaseUnusedKeepsWhatIsStillHeld) {
+  LayoutCache cache(8);
+  const TextStyle style = Style();
+  auto held = LayoutOfGlyphs(10);
+  cache.Insert("held", style, held);
+  cache.Insert("gone", style, LayoutOfGlyphs(10));
+  const size_t heldBytes = LayoutCache::EntryBytes("held", style, *held);
+  EXPECT_EQ(cache.ReleaseUnused(), 1u);
+  EXPECT_EQ(cache.Size(), 1u);
+  EXPECT_NE(cache.Find("held", style), nullptr);
+  EXPECT_EQ(cache.Bytes(), heldBytes);
+}

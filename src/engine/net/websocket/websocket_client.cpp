@@ -10,9 +10,6 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-
-#include "engine/log/log.hpp"
-
 #include <cassert>
 #include <chrono>
 #include <deque>
@@ -20,6 +17,8 @@
 #include <optional>
 #include <thread>
 #include <variant>
+
+#include "engine/log/log.hpp"
 
 namespace engine::net {
 
@@ -82,6 +81,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<WebSocketClient::Imp
   Headers headers;
   WebSocketOptions options;
   std::atomic<WebSocketState>* state = nullptr;
+  std::atomic<size_t>* receiveCapacity = nullptr;
 
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
@@ -218,7 +218,8 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<WebSocketClient::Imp
         if (ec) return self->Fail("WebSocket handshake failed: " + ec.message());
         // The link's liveness is the owner's business (pings); no idle time-out here.
         beast::get_lowest_layer(s).expires_never();
-        s.set_option(ws::stream_base::timeout{Seconds(self->options.handshakeTimeoutSeconds), ws::stream_base::none(), false});
+        s.set_option(
+            ws::stream_base::timeout{Seconds(self->options.handshakeTimeoutSeconds), ws::stream_base::none(), false});
         s.text(true);
         self->open = true;
         self->state->store(WebSocketState::Open);
@@ -244,8 +245,12 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<WebSocketClient::Imp
           if (ec == asio::error::operation_aborted && !self->open) return;  // our own close
           return self->Fail(ec.message());
         }
-        self->Push({QueuedEvent::Message, beast::buffers_to_string(self->readBuffer.data())});
+        std::string text = beast::buffers_to_string(self->readBuffer.data());
         self->readBuffer.consume(self->readBuffer.size());
+        // The buffer keeps the capacity of the largest frame it has read: after a large one, give it back.
+        if (self->readBuffer.capacity() > kKeptReceiveBytes) self->readBuffer.shrink_to_fit();
+        self->receiveCapacity->store(self->readBuffer.capacity());
+        self->Push({QueuedEvent::Message, std::move(text)});
         self->Read();
       });
     });
@@ -310,10 +315,12 @@ WebSocketClient::WebSocketClient(std::string url, Headers headers, WebSocketOpti
   impl->headers = std::move(headers);
   impl->options = std::move(options);
   impl->state = &state;
+  impl->receiveCapacity = &receiveCapacity;
 }
 
 WebSocketClient::~WebSocketClient() {
-  assert(!impl->dispatching && "a WebSocketClient was destroyed by one of its own handlers: release it after DispatchMessageQueue returns");
+  assert(!impl->dispatching &&
+         "a WebSocketClient was destroyed by one of its own handlers: release it after DispatchMessageQueue returns");
   if (impl->started) {
     // Close everything and let the pending operations finish with "aborted": stopping the loop instead would
     // leave handlers (which own the Impl) inside the loop the Impl owns, and nothing would ever be freed.
@@ -364,6 +371,8 @@ void WebSocketClient::Close(int code) {
   asio::post(i->io, [i, code] { i->StartClose(code); });
 }
 
+size_t WebSocketClient::ReceiveBufferCapacity() const { return receiveCapacity.load(); }
+
 size_t WebSocketClient::QueuedEvents() const {
   std::lock_guard lock(impl->mutex);
   return impl->events.size();
@@ -384,10 +393,18 @@ void WebSocketClient::DispatchMessageQueue() {
   for (auto& e : batch) {
     try {
       switch (e.kind) {
-        case QueuedEvent::Open: OnOpen.Raise(); break;
-        case QueuedEvent::Error: OnError.Raise(e.text); break;
-        case QueuedEvent::Close: OnClose.Raise(e.code); break;
-        case QueuedEvent::Message: OnMessage.Raise(e.text); break;
+        case QueuedEvent::Open:
+          OnOpen.Raise();
+          break;
+        case QueuedEvent::Error:
+          OnError.Raise(e.text);
+          break;
+        case QueuedEvent::Close:
+          OnClose.Raise(e.code);
+          break;
+        case QueuedEvent::Message:
+          OnMessage.Raise(e.text);
+          break;
         case QueuedEvent::SendDone:
           if (e.done) e.done(e.text);
           break;

@@ -55,12 +55,17 @@ class WebSocketClient {
   void DispatchMessageQueue();
   // Number of queued events (for tests and diagnostics).
   size_t QueuedEvents() const;
+  // The receive buffer's capacity after the last frame read: at most kKeptReceiveBytes once a larger frame has
+  // been handed on (for tests and diagnostics).
+  size_t ReceiveBufferCapacity() const;
+  static constexpr size_t kKeptReceiveBytes = 64 * 1024;
 
   struct Impl;
 
  private:
   std::shared_ptr<Impl> impl;
   std::atomic<WebSocketState> state{WebSocketState::Closed};
+  std::atomic<size_t> receiveCapacity{0};
 };
 
 }  // namespace engine::net

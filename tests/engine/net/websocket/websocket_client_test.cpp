@@ -75,7 +75,8 @@ TEST_F(WebSocketClientTest, FailuresReportAnErrorThenClose1006) {
     const char* name;
     WsScriptServer::Script script;
   };
-  for (const Case& c : {Case{"refused upgrade", {.refuseStatus = 401}}, Case{"dropped after accept", {.dropOnAccept = true}}}) {
+  for (const Case& c :
+       {Case{"refused upgrade", {.refuseStatus = 401}}, Case{"dropped after accept", {.dropOnAccept = true}}}) {
     WsScriptServer server(c.script);
     WebSocketClient client(server.Url(), {});
     Recorder r(client);
@@ -146,4 +147,29 @@ TEST_F(WebSocketClientTest, AThrowingHandlerCostsNeitherTheRestOfTheBatchNorTheC
   EXPECT_TRUE(r.Has("msg after"));
   EXPECT_TRUE(r.Has("close 4000"));
   client.reset();  // no handler is running: destroying it here is allowed
+}
+
+// The receive buffer grows to the largest frame; after one larger than kKeptReceiveBytes it is given back, while
+// ordinary frames keep theirs.
+TEST_F(WebSocketClientTest, TheReceiveBufferIsGivenBackAfterALargeFrame) {
+  WsScriptServer server;
+  WebSocketClient client(server.Url(), {});
+  Recorder r(client);
+  client.Connect();
+  ASSERT_TRUE(Pump(client, [&] { return r.Has("open"); }));
+
+  const std::string ordinary(16 * 1024, 'o');
+  server.SendToAll(ordinary);
+  ASSERT_TRUE(Pump(client, [&] { return r.Has("msg " + ordinary); }));
+  EXPECT_GE(client.ReceiveBufferCapacity(), ordinary.size()) << "an ordinary frame's buffer is kept for the next";
+
+  const std::string large(2 * 1024 * 1024, 'L');
+  server.SendToAll(large);
+  ASSERT_TRUE(Pump(client, [&] { return r.seen.size() == 3; }));
+  EXPECT_EQ(r.seen.back(), "msg " + large) << "the frame itself arrives whole";
+  EXPECT_LE(client.ReceiveBufferCapacity(), WebSocketClient::kKeptReceiveBytes);
+
+  server.SendToAll("after");
+  ASSERT_TRUE(Pump(client, [&] { return r.Has("msg after"); }));
+  EXPECT_LE(client.ReceiveBufferCapacity(), WebSocketClient::kKeptReceiveBytes);
 }
