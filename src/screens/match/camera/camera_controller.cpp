@@ -66,8 +66,7 @@ void CameraController::Update() {
       PinchZoom();
     } else {
       Pan(dt);
-      // The walk through the interface costs a good part of a frame: only a turned wheel asks it.
-      if (zoom->ReadValue<float>() != 0 && !IsPointerOverBlockingUI(pointer)) WheelZoom();
+      if (!IsPointerOverBlockingUI(pointer)) WheelZoom();
     }
   }
 
