@@ -8,6 +8,7 @@
 #include "engine/device/url_opener.hpp"
 #include "engine/store/config.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "screens/menu/menu_fixture.hpp"
 #include "screens/menu/pager/menu_slider.hpp"
 #include "services/media/sound_manager.hpp"
@@ -116,6 +117,39 @@ TEST_F(InfoPagesTest, TheHamburgerLeadsToTheLeaderboardAndTheSettingsRowsOpenThe
             (std::vector<std::string>{
                 "Navigation:SettingsPanel:ClickOnGameRulesButton", "Navigation:MainMenu:ClickOnHamburgerButton",
                 "Navigation:SettingsPanel:EnterToPanel", "Navigation:SettingsPanel:ClickOnDevelopersButton"}));
+}
+
+// The credits name the people; the licence list is one tap further and closes back onto the credits, which then
+// close together with the settings page as before.
+TEST_F(InfoPagesTest, TheCreditsOpenTheLicenceListAndItGoesBackToThem) {
+  OpenAs(false);
+  OpenSettings();
+  Tap(Centre(In("Menu_SettingOptionPanel", "creatorButton")));
+  h.RunSeconds(0.4);
+  ASSERT_TRUE(Find("Menu_CreatorPage")->ActiveInHierarchy());
+  EXPECT_FALSE(Find("Menu_LicencePage")->ActiveInHierarchy());
+  // No licence name on the people's page.
+  for (auto* text : Find("Menu_CreatorPage")->GetComponentsInChildren<engine::Text>(true))
+    EXPECT_EQ(text->GetText().find("MIT"), std::string::npos) << text->GetText();
+
+  for (const char* close : {"closePanel", "CloseButton"}) {
+    SCOPED_TRACE(close);
+    Tap(Centre(In("Menu_CreatorPage", "licencesButton")));
+    h.RunSeconds(0.4);
+    ASSERT_TRUE(Find("Menu_LicencePage")->ActiveInHierarchy());
+    bool listed = false;
+    for (auto* text : Find("Menu_LicencePage")->GetComponentsInChildren<engine::Text>(true))
+      listed = listed || text->GetText().find("SQLite") != std::string::npos;
+    EXPECT_TRUE(listed);
+    Tap(Centre(In("Menu_LicencePage", close)));
+    h.RunSeconds(0.4);
+    EXPECT_FALSE(Find("Menu_LicencePage")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("Menu_CreatorPage")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("Menu_SettingOptionPanel")->ActiveInHierarchy());
+  }
+  Tap(Centre(In("Menu_CreatorPage", "closePanel")));
+  EXPECT_FALSE(Find("Menu_CreatorPage")->ActiveInHierarchy());
+  EXPECT_FALSE(Find("Menu_SettingOptionPanel")->ActiveInHierarchy());
 }
 
 TEST_F(InfoPagesTest, TheNewsPageClosesOnlyItself) {
