@@ -12,6 +12,8 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "screens/menu/info/info_pages.hpp"
+#include "screens/menu/info/scroll_cue.hpp"
+#include "screens/menu/menu_art.hpp"
 #include "screens/menu/menu_build.hpp"
 #include "screens/menu/menu_popup_view.hpp"
 #include "screens/menu/menu_texts.hpp"
@@ -40,6 +42,27 @@ Node* ScrollArea(Node* card, Vec2 position, Vec2 size) {
   scroll->content = ui::RectOf(content);
   scroll->vertical = true;
   scroll->horizontal = false;
+
+  // The cue, over the text: a bar on the left edge (lines start on the right) and the fade with its arrow.
+  auto* cue = viewport->AddComponent<ScrollCue>();
+  cue->scroll = scroll;
+  cue->track =
+      ui::CreateImage(viewport, "ScrollBar", theme::SurfaceSunken, {-size.x / 2 + 6, 0}, {8, size.y - 16})->GetNode();
+  cue->track->GetComponent<engine::Image>()->raycastTarget = false;
+  engine::Image* thumb = ui::CreateImage(cue->track, "Thumb", theme::Secondary);
+  thumb->raycastTarget = false;
+  cue->thumb = ui::RectOf(thumb->GetNode());
+  cue->thumb->Place({0.5f, 1}, {0.5f, 1}, {0, 0}, {8, size.y});
+  Node* below = ui::CreateRect(viewport, "MoreBelow", {0, 0}, {size.x, 140});
+  ui::RectOf(below)->Place({0.5f, 0}, {0.5f, 0}, {0, 0}, {size.x, 140});
+  engine::Image* fade = ui::CreateImage(below, "Fade", {1, 1, 1, 1});
+  ui::RectOf(fade->GetNode())->Stretch();
+  fade->sprite = menu_art::PaperFade();
+  fade->raycastTarget = false;
+  engine::Image* arrow = ui::CreateImage(below, "Arrow", {1, 1, 1, 1}, {0, -24}, {72, 72});
+  arrow->sprite = menu_art::MoreBelowArrow();
+  arrow->raycastTarget = false;
+  cue->moreBelow = below;
   return content;
 }
 
