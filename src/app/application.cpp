@@ -215,7 +215,8 @@ int Application::Start() {
     historyWriter = history::RecordEndedMatches();
   }
   LoadingManager::ResetStartupAnalytics();
-  CreatePersistentServices(*engine);
+  // A playback speaks to nobody: no socket, no reachability pings.
+  CreatePersistentServices(*engine, !replaying);
   if (options.autoplay) engine->PersistentScene().CreateRoot("Autoplay")->AddComponent<Autoplayer>();
   flow::Go(options.scene);
 

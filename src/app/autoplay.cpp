@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kOptions = 4;
 
+// Left on an end panel whose review the autoplayer has opened, so it is opened once.
+class ReviewedMark : public engine::Component {};
+
 engine::Node* Walk(engine::Node* node, const std::string& name) {
   if (!node || !node->ActiveInHierarchy()) return nullptr;
   if (node->Name() == name) return node;
@@ -57,6 +60,25 @@ bool MyTurn() {
   return game && game->IsMatchRunning() && state && user && state->CurrentTurn == user->Account.UserId;
 }
 
+// One line per question card of the open review, as the player reads it (digits in Latin): its heading, then each
+// option with its marks, then the verdict's line when it has one. End-to-end tests hold it against the verdicts.
+void LogReview(engine::Node* review) {
+  for (int i = 1;; ++i) {
+    engine::Node* card = Walk(review, "Question" + std::to_string(i));
+    if (!card) break;
+    auto text = [card](const std::string& name) -> std::string {
+      engine::Node* node = Walk(card, name);
+      auto* label = node ? node->GetComponent<engine::Text>() : nullptr;
+      return label ? NumberConverter::ToEnglishNumbers(label->GetText()) : std::string();
+    };
+    std::string line = text("Heading");
+    for (int o = 1; o <= kOptions; ++o)
+      if (std::string option = text("Option" + std::to_string(o)); !option.empty()) line += " | " + option;
+    if (std::string verdict = text("Verdict"); !verdict.empty()) line += " | " + verdict;
+    engine::log::Info("[Autoplay] review {}: {}", i, line);
+  }
+}
+
 AutoplayMove MatchMove() {
   if (ViewShown("Game_QuestionPanel")) {
     // A question of a match that is over, or not yet begun, is not answered.
@@ -70,6 +92,20 @@ AutoplayMove MatchMove() {
     return {};
   }
   if (ViewShown("Game_EndPanel")) {
+    // The review of the match's questions once, read into the log when first seen, then back to the menu.
+    engine::Node* panel = FindShown("Game_EndPanel");
+    if (engine::Node* review = FindShown("ReviewList")) {
+      if (panel && !panel->GetComponent<ReviewedMark>()) {
+        LogReview(review);
+        panel->AddComponent<ReviewedMark>();
+      }
+      if (engine::Node* close = Walk(review, "closeButton"); ShownAndTappable(close))
+        return Tap(close, "close the review");
+      return {};
+    }
+    if (engine::Node* open = FindShown("reviewButton");
+        ShownAndTappable(open) && panel && !panel->GetComponent<ReviewedMark>())
+      return Tap(open, "open the review");
     if (engine::Node* back = FindShown("returnButton"); ShownAndTappable(back)) return Tap(back, "back to the menu");
     return {};
   }

@@ -3,7 +3,8 @@
 // packages, then play. Match:
 // answer an open question with the first option still answerable, else, on the player's turn of a running match
 // (started, not ended, intro gone), tap a tile marked
-// attackable; at the end, back to the menu. A shown error box is dismissed. Decisions read the screen (and whose
+// attackable; at the end, open the review of the match's questions once (its cards into the log), close it, and go
+// back to the menu. A shown error box is dismissed. Decisions read the screen (and whose
 // turn it is), never screen code's inner state.
 #pragma once
 

@@ -78,12 +78,12 @@ void AddMatchMakerTo(engine::Scene& scene) {
 
 }  // namespace
 
-void CreatePersistentServices(engine::Engine& engine) {
+void CreatePersistentServices(engine::Engine& engine, bool network) {
   engine::Scene& persistent = engine.PersistentScene();
   persistent.CreateRoot("ErrorPanel")->AddComponent<ErrorPanel>();
-  persistent.CreateRoot("SocketConnection")->AddComponent<SocketConnection>();
+  if (network) persistent.CreateRoot("SocketConnection")->AddComponent<SocketConnection>();
   persistent.CreateRoot("GameSession")->AddComponent<GameSession>();
-  persistent.CreateRoot("NetworkMonitor")->AddComponent<NetworkMonitor>();
+  if (network) persistent.CreateRoot("NetworkMonitor")->AddComponent<NetworkMonitor>();
   persistent.CreateRoot("SoundManager")->AddComponent<SoundManager>();
   persistent.CreateRoot("NumberCounter")->AddComponent<NumberCounter>();
   persistent.CreateRoot("RarityManager")->AddComponent<RarityManager>()->LoadDefaultFrames();

@@ -74,7 +74,11 @@ void ReplayLink::Update() {
   Game* game = Game::Instance();
   while (next < recording.Messages.size() && recording.Messages[next].Time <= now) {
     const record::RecordedMessage& message = recording.Messages[next++];
-    if (message.Dir != record::Direction::In || !game) continue;
+    if (message.Dir == record::Direction::Out) {
+      OnOutbound.Raise(message.Text);
+      continue;
+    }
+    if (!game) continue;
     game->OnSocketMessage(message.Text);
     ++fed;
   }

@@ -93,12 +93,12 @@ void PopUps(Node* canvas, Menu_HomePanel* home, View_Main* main) {
   InfoPages(canvas);
 
   // --- Profile card
-  auto* profile = PopUpView<Menu_ProfilePanel>(canvas, "Menu_ProfilePanel", "نمایه", {900, 1300}, f);
+  auto* profile = PopUpView<Menu_ProfilePanel>(canvas, "Menu_ProfilePanel", "نمایه", {900, 1440}, f);
   profile->exitButton = f.close;
-  Node* look = ui::CreateRect(f.card, "Look", {0, 330}, {400, 360});
+  Node* look = ui::CreateRect(f.card, "Look", {0, 400}, {400, 360});
   profile->playerFlagBaseAttachPoint = ui::CreateRect(look, "playerFlagBaseAttachPoint", {0, -90}, {180, 180});
   profile->playerFlagAttachPoint = ui::CreateRect(look, "playerFlagAttachPoint", {0, 60}, {200, 220});
-  profile->displayNameText = theme::MakeFittedLabel(f.card, "displayNameText", "", theme::HeadingSize, {0, 90},
+  profile->displayNameText = theme::MakeFittedLabel(f.card, "displayNameText", "", theme::HeadingSize, {0, 160},
                                                     {780, 90}, theme::Ink, engine::TextAnchor::MiddleCenter);
   auto stat = [&](std::string name, std::string_view label, float y) {
     engine::Image* row = theme::MakeListRow(f.card, name + "Row", {0, y}, {760, 110});
@@ -106,11 +106,12 @@ void PopUps(Node* canvas, Menu_HomePanel* home, View_Main* main) {
     return theme::MakeFittedLabel(row->GetNode(), std::move(name), "۰", theme::BodySize, {-230, 0}, {260, 90},
                                   theme::Ink, engine::TextAnchor::MiddleLeft);
   };
-  profile->scoreText = stat("scoreText", "امتیاز", -30);
-  profile->levelText = stat("levelText", "سطح", -160);
-  profile->winRateText = stat("winRateText", "درصد پیروزی", -290);
-  profile->gamesPlayedText = stat("gamesPlayedText", "بازی‌ها", -420);
-  profile->returnButton = Row(f.card, "returnButton", "بازگشت", -560, theme::ButtonKind::Quiet);
+  profile->scoreText = stat("scoreText", "امتیاز", 40);
+  profile->levelText = stat("levelText", "سطح", -90);
+  profile->winRateText = stat("winRateText", "درصد پیروزی", -220);
+  profile->gamesPlayedText = stat("gamesPlayedText", "بازی‌ها", -350);
+  profile->historyButton = Row(f.card, "historyButton", "بازی‌های اخیر", -490);
+  profile->returnButton = Row(f.card, "returnButton", "بازگشت", -630, theme::ButtonKind::Quiet);
 
   // --- No connection
   auto* offline = PopUpView<NoConnectionMenu>(canvas, "NoConnectionMenu", "اتصال برقرار نیست", {860, 560}, f);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/topics/question_topics.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/session_parts.hpp"
@@ -52,12 +53,13 @@ float Paragraph(Node* card, const char* name, const std::string& text, int size,
 // One question's card; returns its height.
 float QuestionCard(Node* content, std::size_t index, const record::ReviewedQuestion& q, float top) {
   engine::Image* cardImage = theme::MakeCard(content, fmt::format("Question{}", index + 1), {0, 0}, {kCardWidth, 100});
-  Node* card = cardImage->GetNode();
+  // The card is the face's parent: the face and its shadow stretch over it.
+  Node* card = cardImage->GetNode()->Parent();
   float y = 28;
   const std::string who = q.ByMe ? "شما" : "حریف";
   y += Paragraph(card, "Heading",
-                 fmt::format("سؤال {} · خانهٔ {} · {}{}", Digits(static_cast<std::int64_t>(index) + 1), Digits(q.TileId),
-                             who, q.Topic.empty() ? "" : " · " + q.Topic),
+                 fmt::format("سؤال {}، خانهٔ {}، {}{}", Digits(static_cast<std::int64_t>(index) + 1), Digits(q.TileId),
+                             who, q.Topic.empty() ? "" : "، " + QuestionTopics::DisplayName(q.Topic)),
                  theme::CaptionSize, y, q.ByMe ? theme::PlayerSide : theme::OpponentSide);
   y += Paragraph(card, "Text", q.Text.empty() ? "(متن سؤال نرسید)" : q.Text, theme::BodySize, y + 8, theme::Ink) + 16;
   for (std::size_t i = 0; i < q.Options.size(); ++i) {

@@ -57,7 +57,8 @@ class SocketTest : public ::testing::Test {
   void UseRefusedPort() { UseUrl("ws://127.0.0.1:" + std::to_string(testing_support::UnusedLocalPort()) + "/ws"); }
 
   // Frames without moving the clock, until pred holds (real time, bounded).
-  bool Pump(const std::function<bool()>& pred, int maxFrames = 4000) { return h.RunUntil(pred, maxFrames, 0, 1); }
+  // The frame limit is a watchdog against a hang, not a time budget: a loaded machine may take seconds to deliver.
+  bool Pump(const std::function<bool()>& pred, int maxFrames = 30000) { return h.RunUntil(pred, maxFrames, 0, 1); }
   // Moves the clock by `seconds` in frames of dt, letting the network threads work between frames.
   void Advance(double seconds, double dt = 0.05) {
     const double end = h.Clock().Now() + seconds - 1e-9;

@@ -10,6 +10,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "screens/menu/shell/match_history_list.hpp"
 #include "ui/numbers/level_calculator.hpp"
 #include "ui/numbers/persian_text_utility.hpp"
 #include "ui/theme/widgets.hpp"
@@ -58,6 +59,7 @@ std::string Menu_ProfilePanel::WinRate(int winCount, int gameCount) {
 void Menu_ProfilePanel::Start() {
   if (returnButton) returnButton->onClick.AddListener([this] { ClosePanel(); });
   if (exitButton) exitButton->onClick.AddListener([this] { ClosePanel(); });
+  if (historyButton) historyButton->onClick.AddListener([this] { OpenHistory(); });
   if (showingOther) return;  // opened from a row first: the own card waits for its own first showing
   initializePlayersVisuals();
   initialzeStatsDisplay();
@@ -102,6 +104,8 @@ void Menu_ProfilePanel::ShowCard(const Card& card, bool isOwn) {
   // Another player's flag is not known here: the own flag is hidden rather than shown as theirs.
   if (playerFlagAttachPoint) playerFlagAttachPoint->SetActive(isOwn);
   if (playerFlagBaseAttachPoint) playerFlagBaseAttachPoint->SetActive(isOwn);
+  // The history on this device is the player's own, never another player's.
+  if (historyButton) historyButton->GetNode()->SetActive(isOwn);
 }
 
 void Menu_ProfilePanel::OnDisable() {
@@ -113,6 +117,13 @@ void Menu_ProfilePanel::OnDisable() {
     initializePlayersVisuals();
     initialzeStatsDisplay();
   }
+}
+
+void Menu_ProfilePanel::OpenHistory() {
+  // Over the whole canvas, above every view, so it fits the window whatever the card's size.
+  engine::Node* canvas = GetNode();
+  while (canvas->Parent()) canvas = canvas->Parent();
+  OpenMatchHistory(canvas);
 }
 
 void Menu_ProfilePanel::ClosePanel() {

@@ -4,7 +4,8 @@
 // The player's own card is filled on its first showing and not refilled when opened again. A leaderboard row opens
 // another player's card by passing PlayerData(entry) as the view's data: the card then shows that player's name and
 // score, and "—" for what the backend does not tell about other players (level, win rate, games). Opening it
-// again without data shows the player's own card.
+// again without data shows the player's own card. The own card's "بازی‌های اخیر" opens the player's match
+// history (match_history_list.hpp) over the whole screen; another player's card has no such button.
 #pragma once
 
 #include <optional>
@@ -29,6 +30,7 @@ class Menu_ProfilePanel : public UiView {
 
   engine::Button* returnButton = nullptr;
   engine::Button* exitButton = nullptr;
+  engine::Button* historyButton = nullptr;
   engine::Text* displayNameText = nullptr;
   engine::Text* scoreText = nullptr;
   engine::Text* levelText = nullptr;
@@ -45,6 +47,7 @@ class Menu_ProfilePanel : public UiView {
   void initializePlayersVisuals();
   void initialzeStatsDisplay();
   void ClosePanel();
+  void OpenHistory();
   void SetPanelData(const PanelData& data) override;
 
  protected:
