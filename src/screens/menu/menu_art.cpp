@@ -134,6 +134,23 @@ engine::SpritePtr Castle() {
       "menu castle");
 }
 
+engine::SpritePtr PaperFade() {
+  return art::FromSvg(Svg(16, 128,
+                          "<defs><linearGradient id='f' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='" +
+                              kPaper + "' stop-opacity='0'/><stop offset='0.7' stop-color='" + kPaper +
+                              "' stop-opacity='1'/></linearGradient></defs><rect width='16' height='128' "
+                              "fill='url(#f)'/>"),
+                      "menu paper fade");
+}
+
+engine::SpritePtr MoreBelowArrow() {
+  return art::FromSvg(Svg(96, 96,
+                          "<circle cx='48' cy='48' r='44' fill='" + art::Hex(theme::Secondary) +
+                              "'/><path d='M28 40 L48 60 L68 40' fill='none' stroke='#ffffff' stroke-width='10' "
+                              "stroke-linecap='round' stroke-linejoin='round'/>"),
+                      "menu more below");
+}
+
 engine::SpritePtr MissingItem() {
   // A question mark drawn as a path: SVG text would go through the system's font machinery.
   const std::string muted = art::Hex(theme::InkMuted);

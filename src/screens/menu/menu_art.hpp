@@ -24,6 +24,9 @@ engine::SpritePtr SwitchOn();
 engine::SpritePtr SwitchOff();
 engine::SpritePtr Castle();  // shown until the player's own castle is known
 engine::SpritePtr MissingItem();
+// The cue that a text goes on below: the card's paper fading in towards the bottom, and a down arrow over it.
+engine::SpritePtr PaperFade();
+engine::SpritePtr MoreBelowArrow();
 engine::SpritePtr Burst();
 engine::SpritePtr LightStreak();
 engine::SpritePtr Flash();

@@ -26,6 +26,8 @@ namespace Tarkamon::menu::build {
 MenuSlider* Pager(engine::Node* canvas);
 View_Main* TopBarAndHome(engine::Node* canvas, MenuSlider* pager, Menu_HomePanel*& home);
 void PopUps(engine::Node* canvas, Menu_HomePanel* home, View_Main* main);
+// The rules, the credits with their licence list, and the news: PopUps builds them in its order.
+void InfoPages(engine::Node* canvas);
 void Packages(engine::Node* canvas);
 // A floating text pill and a flying icon, for the scene's services.
 engine::NodeTemplate FloatingText(const std::string& text);

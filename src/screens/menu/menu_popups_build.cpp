@@ -4,15 +4,13 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
-#include "engine/ui/rect_mask_2d.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "screens/menu/info/info_pages.hpp"
 #include "screens/menu/menu_art.hpp"
 #include "screens/menu/menu_build.hpp"
-#include "screens/menu/menu_texts.hpp"
+#include "screens/menu/menu_popup_view.hpp"
 #include "screens/menu/search/menu_searching_panel.hpp"
 #include "screens/menu/shell/menu_home_panel.hpp"
 #include "screens/menu/shell/menu_profile_panel.hpp"
@@ -27,37 +25,6 @@ namespace {
 using engine::Node;
 using engine::Vec2;
 namespace ui = engine::ui;
-
-// A pop-up view: the theme's pop-up frame whose × goes through the view stack instead of closing the frame itself.
-template <class V>
-V* PopUpView(Node* canvas, std::string name, std::string_view title, Vec2 size, theme::Popup& frame) {
-  frame = theme::MakePopup(canvas, std::move(name), title, size);
-  frame.close->onClick.RemoveAllListeners();
-  auto* view = frame.root->AddComponent<V>();
-  view->IsPopUp = true;
-  return view;
-}
-
-// A scrolling page of text inside a pop-up card.
-void TextPage(Node* card, std::string_view text, Vec2 size) {
-  Node* viewport = ui::CreateRect(card, "Scroll", {0, -30}, size);
-  viewport->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
-  viewport->AddComponent<engine::RectMask2D>();
-  Node* content = ui::CreateRect(viewport, "Content");
-  auto* rect = ui::RectOf(content);
-  rect->Place({0.5f, 1}, {0.5f, 1}, {0, 0}, {size.x, 1900});
-  engine::Text* label = theme::MakeLabel(content, "Text", text, theme::CaptionSize + 4, {0, 0}, {size.x - 40, 1900},
-                                         theme::Ink, engine::TextAnchor::UpperRight);
-  ui::RectOf(label->GetNode())->Stretch({20, 0}, {-20, 0});
-  label->GetNode()->SetActive(true);
-  // The box follows the text so the list scrolls exactly as far as it reaches.
-  const float height = std::max(size.y, label->PreferredHeight() + 40);
-  rect->SetSizeDelta({size.x, height});
-  auto* scroll = viewport->AddComponent<engine::ScrollRect>();
-  scroll->content = rect;
-  scroll->vertical = true;
-  scroll->horizontal = false;
-}
 
 engine::Button* Row(Node* parent, std::string name, std::string_view label, float y,
                     theme::ButtonKind kind = theme::ButtonKind::Secondary) {
@@ -123,21 +90,7 @@ void PopUps(Node* canvas, Menu_HomePanel* home, View_Main* main) {
   options->questionsButton->GetNode()->SetActive(false);  // nothing behind it yet, so it is not offered
   options->returnButton = Row(f.card, "returnButton", "بازگشت", -560, theme::ButtonKind::Quiet);
 
-  // --- Rules and credits
-  auto* rules = PopUpView<Menu_RulePage>(canvas, "Menu_RulePage", "قوانین بازی", {940, 1640}, f);
-  TextPage(f.card, texts::kRules, {860, 1180});
-  rules->closeButton = f.close;
-  rules->closePanel = Row(f.card, "closePanel", "متوجه شدم", -700, theme::ButtonKind::Primary);
-  auto* credits = PopUpView<Menu_CreatorPage>(canvas, "Menu_CreatorPage", "سازندگان", {940, 1640}, f);
-  TextPage(f.card, texts::kCredits, {860, 1180});
-  credits->closeButton = f.close;
-  credits->closePanel = Row(f.card, "closePanel", "بستن", -700, theme::ButtonKind::Primary);
-
-  // --- News
-  auto* news = PopUpView<Menu_News>(canvas, "Menu_News", "تازه‌ها", {900, 1100}, f);
-  TextPage(f.card, texts::kNews, {820, 700});
-  news->exitButton = f.close;
-  news->returnButton = Row(f.card, "returnButton", "بازگشت", -450, theme::ButtonKind::Quiet);
+  InfoPages(canvas);
 
   // --- Profile card
   auto* profile = PopUpView<Menu_ProfilePanel>(canvas, "Menu_ProfilePanel", "نمایه", {900, 1440}, f);

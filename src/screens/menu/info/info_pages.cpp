@@ -142,6 +142,18 @@ void Menu_CreatorPage::Initialize() {
   UiView::Initialize();
   Wire(closePanel, [] { CloseWithEveryPopUp<Menu_CreatorPage>(); });
   Wire(closeButton, [] { CloseWithEveryPopUp<Menu_CreatorPage>(); });
+  Wire(licencesButton, [] {
+    if (UiController* c = UiController::Instance()) c->OpenView<Menu_LicencePage>();
+  });
+}
+
+void Menu_LicencePage::Initialize() {
+  UiView::Initialize();
+  auto back = [] {
+    if (UiController* c = UiController::Instance()) c->CloseView<Menu_LicencePage>();
+  };
+  Wire(closePanel, back);
+  Wire(closeButton, back);
 }
 
 void Menu_News::Start() {

@@ -1,5 +1,5 @@
 // The menu's pop-up views outside the pager: the hamburger menu, the settings page (music and sound switches, guest
-// sign-up, support, rules, credits), and the rules, credits and news pages.
+// sign-up, support, rules, credits), and the rules, credits, licences and news pages.
 #pragma once
 
 #include "engine/render/texture.hpp"
@@ -62,7 +62,17 @@ class Menu_RulePage : public UiView {
   void Initialize() override;
 };
 
+// The people who made the game; its licences button opens the licence list over it.
 class Menu_CreatorPage : public UiView {
+ public:
+  engine::Button* closePanel = nullptr;
+  engine::Button* closeButton = nullptr;
+  engine::Button* licencesButton = nullptr;
+  void Initialize() override;
+};
+
+// The free software the game is built with and its licences. Closing it goes back to the credits.
+class Menu_LicencePage : public UiView {
  public:
   engine::Button* closePanel = nullptr;
   engine::Button* closeButton = nullptr;

@@ -6,6 +6,22 @@ namespace Tarkamon::menu {
 
 bool IsCurrency(std::string_view category) { return category == "gold" || category == "ruby"; }
 
+int PackContentQuantity(const PackProduct& content, const CollectionList& shop) {
+  if (!IsCurrency(content.Category)) return 1;
+  for (const auto& collection : shop)
+    if (collection && collection->Products)
+      for (const ShopProduct& p : *collection->Products)
+        if (p.Product.PublicID == content.PublicID && p.Product.Category == content.Category) return p.Product.Quantity;
+  const auto cut = content.PublicID.find_last_of('_');
+  if (cut == std::string::npos || cut + 1 >= content.PublicID.size()) return 0;
+  int amount = 0;
+  for (char c : content.PublicID.substr(cut + 1)) {
+    if (c < '0' || c > '9' || amount > 100'000'000) return 0;
+    amount = amount * 10 + (c - '0');
+  }
+  return amount;
+}
+
 std::string SectionTitle(std::string_view category) {
   if (category == "ruby") return "فیروزه";
   if (category == "gold") return "طلا";

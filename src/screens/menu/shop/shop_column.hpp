@@ -29,6 +29,10 @@ struct ShopRow {
 
 std::vector<ShopRow> BuildShopColumn(const CollectionList& shop, std::vector<ShopProduct>* leftOut = nullptr);
 bool IsCurrency(std::string_view category);
+// How many units a pack content gives: a cosmetic is one item; a currency content gives what the catalogue's product
+// of the same id gives, or, for an id the catalogue does not sell alone, the amount its id ends with ("gold_100").
+// 0 when neither tells.
+int PackContentQuantity(const PackProduct& content, const CollectionList& shop);
 // The section title a player reads.
 std::string SectionTitle(std::string_view category);
 // The title on a collection's header, by the collection's id; empty for an id the game has no name for (its

@@ -30,7 +30,7 @@ ShopItem* MakeShopTile(engine::Node* tile, bool withRarity) {
   item->title = theme::MakeFittedLabel(card, "title", "", theme::CaptionSize, {0, -86}, {280, 56}, theme::Ink,
                                        engine::TextAnchor::MiddleCenter);
   if (withRarity) item->rarityImage = Picture(card, "rarityImage", {-110, 150}, {72, 72});
-  item->Quantity = theme::MakeFittedLabel(card, "Quantity", "", theme::CaptionSize, {90, 150}, {120, 50},
+  item->Quantity = theme::MakeFittedLabel(card, "Quantity", "", theme::NumberSize, {66, 150}, {150, 60},
                                           theme::InkMuted, engine::TextAnchor::MiddleRight);
   item->price = theme::MakeFittedLabel(card, "price", "", theme::BodySize, {-30, -150}, {190, 64}, theme::Ink,
                                        engine::TextAnchor::MiddleCenter);

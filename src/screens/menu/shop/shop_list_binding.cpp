@@ -154,9 +154,14 @@ void Menu_ShopPanel::BindPack(engine::Node* row, const Pack& pack) {
     tile->rarityImage->sprite = RarityBadge(pack.Rarity);
     tile->rarityImage->GetNode()->SetActive(tile->rarityImage->sprite != nullptr);
   }
+  const auto& shop = TarkamonClient::Shop();
   for (size_t i = 0; i < holder->ChildCount(); ++i) {
-    holder->GetChild(i)->SetActive(i < contents.size());
-    holder->GetChild(i)->GetComponent<engine::Image>()->sprite = nullptr;
+    engine::Node* slot = holder->GetChild(i);
+    slot->SetActive(i < contents.size());
+    slot->GetComponent<engine::Image>()->sprite = nullptr;
+    const int quantity = i < contents.size() && shop ? menu::PackContentQuantity(contents[i], *shop) : 0;
+    if (engine::Node* count = slot->Find("count"))
+      theme::SetLabel(count->GetComponent<engine::Text>(), quantity > 0 ? "×" + menu::PlainDigits(quantity) : "");
   }
   LoadPackPictures(tile, holder, packCopy, picture).Detach("shop pack pictures");
 }

@@ -42,6 +42,9 @@ void MakePack(engine::Node* row) {
     auto* image = slot->AddComponent<engine::Image>();
     image->preserveAspect = true;
     image->raycastTarget = false;
+    // What the content gives, under its picture.
+    theme::MakeFittedLabel(slot, "count", "", theme::NumberSize, {0, -96}, {128, 60}, theme::OnDark,
+                           engine::TextAnchor::MiddleCenter);
   }
   engine::Node* tile = engine::ui::CreateRect(card, "Tile", {300, 0}, {330, 420});
   MakeShopTile(tile, true);

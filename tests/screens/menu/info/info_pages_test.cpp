@@ -8,6 +8,9 @@
 #include "engine/device/url_opener.hpp"
 #include "engine/store/config.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
+#include "screens/menu/info/scroll_cue.hpp"
 #include "screens/menu/menu_fixture.hpp"
 #include "screens/menu/pager/menu_slider.hpp"
 #include "services/media/sound_manager.hpp"
@@ -116,6 +119,79 @@ TEST_F(InfoPagesTest, TheHamburgerLeadsToTheLeaderboardAndTheSettingsRowsOpenThe
             (std::vector<std::string>{
                 "Navigation:SettingsPanel:ClickOnGameRulesButton", "Navigation:MainMenu:ClickOnHamburgerButton",
                 "Navigation:SettingsPanel:EnterToPanel", "Navigation:SettingsPanel:ClickOnDevelopersButton"}));
+}
+
+// The credits name the people; the licence list is one tap further and closes back onto the credits, which then
+// close together with the settings page as before.
+TEST_F(InfoPagesTest, TheCreditsOpenTheLicenceListAndItGoesBackToThem) {
+  OpenAs(false);
+  OpenSettings();
+  Tap(Centre(In("Menu_SettingOptionPanel", "creatorButton")));
+  h.RunSeconds(0.4);
+  ASSERT_TRUE(Find("Menu_CreatorPage")->ActiveInHierarchy());
+  EXPECT_FALSE(Find("Menu_LicencePage")->ActiveInHierarchy());
+  // No licence name on the people's page.
+  for (auto* text : Find("Menu_CreatorPage")->GetComponentsInChildren<engine::Text>(true))
+    EXPECT_EQ(text->GetText().find("MIT"), std::string::npos) << text->GetText();
+
+  for (const char* close : {"closePanel", "CloseButton"}) {
+    SCOPED_TRACE(close);
+    Tap(Centre(In("Menu_CreatorPage", "licencesButton")));
+    h.RunSeconds(0.4);
+    ASSERT_TRUE(Find("Menu_LicencePage")->ActiveInHierarchy());
+    bool listed = false;
+    for (auto* text : Find("Menu_LicencePage")->GetComponentsInChildren<engine::Text>(true))
+      listed = listed || text->GetText().find("SQLite") != std::string::npos;
+    EXPECT_TRUE(listed);
+    Tap(Centre(In("Menu_LicencePage", close)));
+    h.RunSeconds(0.4);
+    EXPECT_FALSE(Find("Menu_LicencePage")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("Menu_CreatorPage")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("Menu_SettingOptionPanel")->ActiveInHierarchy());
+  }
+  Tap(Centre(In("Menu_CreatorPage", "closePanel")));
+  EXPECT_FALSE(Find("Menu_CreatorPage")->ActiveInHierarchy());
+  EXPECT_FALSE(Find("Menu_SettingOptionPanel")->ActiveInHierarchy());
+}
+
+// A long text shows that it goes on: the bar and the arrow at the top; dragged to its end, the arrow goes and the
+// thumb reaches the bar's bottom; a short text shows neither.
+TEST_F(InfoPagesTest, LongTextsShowAScrollCueUntilTheirEnd) {
+  OpenAs(false);
+  OpenSettings();
+  Tap(Centre(In("Menu_SettingOptionPanel", "rulesButton")));
+  h.RunSeconds(0.4);
+  auto* cue = In("Menu_RulePage", "Scroll")->GetComponent<menu::ScrollCue>();
+  ASSERT_NE(cue, nullptr);
+  ASSERT_TRUE(cue->Scrolls());
+  engine::Node* bar = In("Menu_RulePage", "ScrollBar");
+  engine::Node* below = In("Menu_RulePage", "MoreBelow");
+  EXPECT_TRUE(bar->ActiveInHierarchy());
+  EXPECT_TRUE(below->ActiveInHierarchy());
+  const auto* track = bar->GetComponent<engine::RectTransform>();
+  const auto* thumb = In("Menu_RulePage", "Thumb")->GetComponent<engine::RectTransform>();
+  EXPECT_NEAR(thumb->WorldRect().yMax(), track->WorldRect().yMax(), 1);
+  EXPECT_LT(thumb->WorldRect().height, track->WorldRect().height);
+
+  // The player drags the text up, a long way, and lets it settle.
+  const engine::Vec2 from = Centre(In("Menu_RulePage", "Scroll"));
+  for (int i = 0; i < 4; ++i) {
+    Drag(from, {0, 60}, 12);
+    h.RunSeconds(1);
+  }
+  EXPECT_NEAR(cue->Progress(), 1, 0.01);
+  EXPECT_FALSE(below->ActiveInHierarchy());
+  EXPECT_TRUE(bar->ActiveInHierarchy());
+  EXPECT_NEAR(thumb->WorldRect().yMin(), track->WorldRect().yMin(), 1);
+
+  Tap(Centre(In("Menu_RulePage", "closePanel")));
+  TapNode("profileButton");
+  h.RunSeconds(0.4);
+  UiController::Instance()->OpenView<Menu_News>();
+  h.RunSeconds(0.4);
+  EXPECT_FALSE(In("Menu_News", "Scroll")->GetComponent<menu::ScrollCue>()->Scrolls());
+  EXPECT_FALSE(In("Menu_News", "ScrollBar")->ActiveInHierarchy());
+  EXPECT_FALSE(In("Menu_News", "MoreBelow")->ActiveInHierarchy());
 }
 
 TEST_F(InfoPagesTest, TheNewsPageClosesOnlyItself) {

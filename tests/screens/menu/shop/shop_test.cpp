@@ -10,6 +10,7 @@
 #include "engine/log/log.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "screens/menu/inventory/inventory_page.hpp"
 #include "screens/menu/inventory/inventory_panel.hpp"
 #include "screens/menu/inventory/inventory_tabs.hpp"
@@ -23,6 +24,7 @@
 #include "server/player/player_store.hpp"
 #include "ui/error_panel/error_panel.hpp"
 #include "ui/theme/menu_art.hpp"
+#include "ui/theme/theme.hpp"
 
 namespace {
 
@@ -155,6 +157,33 @@ TEST_F(ShopTest, ASwipeBegunOnAPackCardScrollsTheColumn) {
   engine::Input::QueueMouseButton(0, false, p);
   harness.Step();
   EXPECT_GT(content->AnchoredPosition().y, before + 300) << "the column follows the finger";
+}
+
+// A pack card says what each content gives: one of a cosmetic, a currency content what the same product gives when
+// sold alone, else the amount its id ends with; an id that tells nothing shows no number.
+TEST_F(ShopTest, PackCardsShowTheQuantityOfEachContent) {
+  auto c = std::make_shared<Collection>();
+  c->PublicID = "special";
+  auto pack = MakePack("p1", "gold", 1500, "flag");
+  pack->Products = std::vector<Tarkamon::PackProduct>{
+      {"flag_3", "flag", false}, {"gold_500", "gold", false}, {"ruby_40", "ruby", false}, {"gold_bag", "gold", false}};
+  c->Packs = std::vector<std::shared_ptr<Pack>>{pack};
+  ShopProduct sold = Product("gold_500", "gold", "toman", 5000);
+  sold.Product.Quantity = 650;  // the product's own amount wins over its id
+  c->Products = std::vector<ShopProduct>{sold};
+  Build({c});
+  Settle(10);
+  engine::Node* holder = nullptr;
+  for (auto* image : panel->contentPanel->GetComponentsInChildren<engine::Image>(false))
+    if (!holder && image->GetNode()->Name() == "packPanel") holder = image->GetNode()->Find("holder");
+  ASSERT_NE(holder, nullptr);
+  const char* expected[] = {"×۱", "×۶۵۰", "×۴۰", ""};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    auto* count = holder->GetChild(i)->Find("count")->GetComponent<engine::Text>();
+    EXPECT_EQ(count->GetText(), expected[i]);
+    EXPECT_GE(count->fontSize, Tarkamon::theme::NumberSize);
+  }
 }
 
 TEST_F(ShopTest, AnEmptyCatalogueShowsAnEmptyShop) {
