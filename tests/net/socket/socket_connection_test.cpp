@@ -85,6 +85,8 @@ TEST_F(SocketTest, ASecondConnectWhileOneRunsIsRefusedAndOneWhileOpenSucceeds) {
   ASSERT_TRUE(third.Done());
   EXPECT_TRUE(third.Result());
   EXPECT_EQ(LogCount(Level::Warning, "[Socket] Already open/connecting."), 1);
+  // The server counts a connection once its accept completes, which can come after the client saw the open.
+  ASSERT_TRUE(Pump([&] { return server.Accepted() >= 1; }));
   EXPECT_EQ(server.Accepted(), 1);
 }
 
