@@ -18,6 +18,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "screens/review/review_list.hpp"
+#include "ui/layout/key_scroll.hpp"
 #include "ui/numbers/rtl_number_formatter.hpp"
 #include "ui/theme/theme.hpp"
 #include "ui/theme/widgets.hpp"
@@ -32,7 +33,6 @@ namespace ui = engine::ui;
 constexpr float kCardWidth = 940;
 constexpr float kCardHeight = 350;
 constexpr float kGap = 28;
-constexpr float kKeyStep = 160;  // reference units per arrow key
 
 std::string Digits(std::int64_t value) { return RTLNumberFormatter::Format(value); }
 
@@ -174,21 +174,7 @@ void MatchHistoryList::Update() {
     Close();
     return;
   }
-  const float viewHeight = ui::RectOf(scroll->GetNode())->Height();
-  float step = 0;
-  if (Input::GetKeyDown(Key::Down)) step = kKeyStep;
-  if (Input::GetKeyDown(Key::Up)) step = -kKeyStep;
-  if (Input::GetKeyDown(Key::PageDown)) step = std::max(kKeyStep, viewHeight * 0.9f);
-  if (Input::GetKeyDown(Key::PageUp)) step = -std::max(kKeyStep, viewHeight * 0.9f);
-  if (Input::GetKeyDown(Key::Home)) scroll->SetVerticalNormalizedPosition(1);
-  if (Input::GetKeyDown(Key::End)) scroll->SetVerticalNormalizedPosition(0);
-  if (step != 0) {
-    const float range = scroll->content->SizeDelta().y - viewHeight;
-    if (range <= 0) return;
-    // Normalised 1 is the top, as the scroll view counts.
-    const float position = scroll->VerticalNormalizedPosition() - step / range;
-    scroll->SetVerticalNormalizedPosition(std::clamp(position, 0.f, 1.f));
-  }
+  layout::ScrollByKeys(*scroll);
 }
 
 }  // namespace Tarkamon
