@@ -126,11 +126,9 @@ void View_Main::UpdateProfile(int coin, int ruby, int xp, const std::string& nam
   Show(levelText, RTLNumberFormatter::Format(level));
   Show(scoreText, RTLNumberFormatter::Format(score));
   const int next = LevelCalculator::GetXpForNextLevel(xp);
-  // At the top level there is no next threshold: the bar shows the xp alone. The pair keeps the game's order (the
-  // next level's threshold first in reading order) with a space each side of the slash: run together, "۱۰۰/۰" reads
-  // as the decimal 100.0, since the Persian decimal mark looks like a slash.
+  // At the top level there is no next threshold: the bar shows the xp alone.
   Show(xpText, PersianTextUtility::ToPersianNumbers(next < 0 ? std::to_string(xp)
-                                                             : std::to_string(next) + " / " + std::to_string(xp)));
+                                                             : std::to_string(next) + "/" + std::to_string(xp)));
   Show(nameText, name);
   fillProgressBar(xp);
 }

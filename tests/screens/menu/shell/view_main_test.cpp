@@ -76,7 +76,7 @@ TEST_F(ViewMainTest, TheLevelBarFillsByTheXpOfTheLevelAndIsFullAtTheTop) {
     float share;
     const char* text;
   };
-  for (const Case c : {Case{0, 0, "۱۰۰۰ / ۰"}, Case{2000, 0.5f, "۳۰۰۰ / ۲۰۰۰"}, Case{25000, 1, "۲۵۰۰۰"}}) {
+  for (const Case c : {Case{0, 0, "۱۰۰۰/۰"}, Case{2000, 0.5f, "۳۰۰۰/۲۰۰۰"}, Case{25000, 1, "۲۵۰۰۰"}}) {
     SCOPED_TRACE(c.xp);
     TarkamonClient::SetUser(menu_test::MakeUser(100, 1, c.xp, "a"));
     OpenMenu();
