@@ -1,16 +1,22 @@
-// Frame figures of the real scenes, measured as the app's --frame-stats measures a player's machine: each scene's
-// own builder runs in a fresh engine for a fixed number of frames on the virtual clock (1/90 s each), drawn by the
-// offscreen software renderer at 540 × 960. Reported per scene: frames, frames presented, and the p50 / p99 / max CPU
-// time of update, render and the whole frame (counters in ms, and the same table the app prints).
+// Frame figures of the real scenes, measured as the app's --frame-stats measures a player's machine. A real scene
+// runs inside the client itself (`app::Application`, headless, its services, backend and pacing at 90 frames a
+// second, as `tarkamon --headless --scene <name> --frames 900 --frame-stats` runs it): measured on its own, away from
+// the app's other threads and with frames back to back instead of paced, the same scene costs half as much. Reported
+// per scene: frames, frames presented, and the p50 / p99 / max CPU time of update, render and the whole frame
+// (counters in ms, and the same table the app prints).
 //
 // Besides the scenes, two small screens pin down costs the scenes mix together: a still label (nothing changes, so
-// nothing is drawn) and the same label with a text that changes every frame.
+// nothing is drawn) and the same label with a text that changes every frame; they run in a bare engine on the
+// virtual clock (1/90 s a frame), drawn by the offscreen software renderer at 540 × 960.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "app/application.hpp"
 #include "devtools/gallery/gallery_scene.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_stats.hpp"
@@ -20,6 +26,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_factory.hpp"
 #include "support/engine_harness.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -65,6 +72,52 @@ void RegisterLabelScene(engine::Engine& engine, const std::string& name, bool ch
 
 std::string printed;
 
+void Report(benchmark::State& state, const engine::SceneFrameFigures& figures) {
+  auto ms = [](double s) { return s * 1e3; };
+  state.counters["frames"] = static_cast<double>(figures.frames);
+  state.counters["presented"] = static_cast<double>(figures.presented);
+  state.counters["update_p50_ms"] = ms(figures.update.p50);
+  state.counters["update_p99_ms"] = ms(figures.update.p99);
+  state.counters["render_p50_ms"] = ms(figures.render.p50);
+  state.counters["render_p99_ms"] = ms(figures.render.p99);
+  state.counters["frame_p50_ms"] = ms(figures.frame.p50);
+  state.counters["frame_p99_ms"] = ms(figures.frame.p99);
+  state.counters["frame_max_ms"] = ms(figures.frame.max);
+  printed += engine::FrameStats::Format({figures});
+}
+
+// A scene of the app, run by the client as `tarkamon --headless --scene <scene> --frames <kFrames>` runs it. One
+// client per process: each app scene is its own benchmark run once.
+void RunAppScene(benchmark::State& state, const std::string& scene) {
+  engine::SceneFrameFigures figures;
+  for (auto _ : state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing_support::TempDir data;
+    Tarkamon::app::AppOptions options;
+    options.headless = true;
+    options.scene = scene;
+    options.frames = kFrames;
+    options.fps = 90;
+    options.frameStats = true;
+    options.dataDir = data.Path().string();
+    options.configDir = (data.Path() / "config").string();
+    Tarkamon::app::Application app(options);
+    if (app.Start() != 0) {
+      state.SkipWithError("the client did not start");
+      break;
+    }
+    auto next = std::chrono::steady_clock::now();
+    while (!app.QuitRequested()) {
+      app.Step();
+      app.GetEngine().WaitForNextFrame(next, std::chrono::nanoseconds(1'000'000'000LL / 90));
+    }
+    for (const auto& f : app.GetEngine().GetFrameStats().Summaries())
+      if (f.scene == scene) figures = f;
+    app.Finish();
+  }
+  Report(state, figures);
+}
+
 void RunScene(benchmark::State& state, const std::string& scene, void (*registerScene)(engine::Engine&)) {
   engine::SceneFrameFigures figures;
   for (auto _ : state) {
@@ -81,23 +134,11 @@ void RunScene(benchmark::State& state, const std::string& scene, void (*register
     figures = harness.Engine().GetFrameStats().Summaries().at(0);
     context->Detach();
   }
-  auto ms = [](double s) { return s * 1e3; };
-  state.counters["frames"] = static_cast<double>(figures.frames);
-  state.counters["presented"] = static_cast<double>(figures.presented);
-  state.counters["update_p50_ms"] = ms(figures.update.p50);
-  state.counters["update_p99_ms"] = ms(figures.update.p99);
-  state.counters["render_p50_ms"] = ms(figures.render.p50);
-  state.counters["render_p99_ms"] = ms(figures.render.p99);
-  state.counters["frame_p50_ms"] = ms(figures.frame.p50);
-  state.counters["frame_p99_ms"] = ms(figures.frame.p99);
-  state.counters["frame_max_ms"] = ms(figures.frame.max);
-  printed += engine::FrameStats::Format({figures});
+  Report(state, figures);
 }
 
 // The real scenes (each screen adds its own here).
-void BM_Scene_Gallery(benchmark::State& state) {
-  RunScene(state, Tarkamon::scenes::kGalleryScene, Tarkamon::scenes::RegisterGalleryScene);
-}
+void BM_Scene_Gallery(benchmark::State& state) { RunAppScene(state, Tarkamon::scenes::kGalleryScene); }
 BENCHMARK(BM_Scene_Gallery)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Screen_StillLabel(benchmark::State& state) {

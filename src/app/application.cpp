@@ -144,6 +144,7 @@ int Application::Start() {
   }
   // The player's session begins here, a new one: nothing of an earlier one in this process can leak into it.
   session = std::make_unique<Session>();
+  engine::KeepLargeBuffersMapped();  // pictures freed after a match go back to the system, not into heap holes
   InstallShutdownSignalHandlers();
   PrepareFiles(options);
   engine::Time::SetMaximumDeltaTime(kMaximumDeltaTime);

@@ -82,19 +82,22 @@ void Engine::Run(int targetFps) {
   auto next = clock::now();
   while (!quitRequested) {
     Step();
-    if (frame.count() > 0 && !quitRequested) {
-      next += frame;
-      auto now = clock::now();
-      if (next <= now) {
-        next = now;  // fell behind: do not try to catch up with a burst of frames
-      } else if (lastFramePresented) {
-        std::this_thread::sleep_until(next);
-      } else {
-        // Nothing changed on screen: whatever comes first, the next tick or something to react to.
-        const bool woken = frameWaiter ? frameWaiter(next) : main_thread::WaitForWork(next);
-        if (woken) next = clock::now();
-      }
-    }
+    if (frame.count() > 0 && !quitRequested) WaitForNextFrame(next, frame);
+  }
+}
+
+void Engine::WaitForNextFrame(std::chrono::steady_clock::time_point& next, std::chrono::nanoseconds period) {
+  using clock = std::chrono::steady_clock;
+  next += period;
+  auto now = clock::now();
+  if (next <= now) {
+    next = now;  // fell behind: do not try to catch up with a burst of frames
+  } else if (lastFramePresented) {
+    std::this_thread::sleep_until(next);
+  } else {
+    // Nothing changed on screen: whatever comes first, the next tick or something to react to.
+    const bool woken = frameWaiter ? frameWaiter(next) : main_thread::WaitForWork(next);
+    if (woken) next = clock::now();
   }
 }
 
@@ -346,7 +349,10 @@ void Engine::SwapScene(const std::string& name) {
   SceneBuilder builder;
   for (auto& [n, b] : builders)
     if (n == name) builder = b;
+  // A scene change is one frame's work: both halves are logged (debug level), so a slow change can be read apart.
+  const double start = ThreadCpuSeconds();
   if (active) active->DestroyAll();
+  const double destroyed = ThreadCpuSeconds();
   active = std::make_unique<Scene>(name);
   active->loaded = true;
   try {
@@ -354,8 +360,10 @@ void Engine::SwapScene(const std::string& name) {
   } catch (const std::exception& e) {
     log::Error("Building scene '{}' failed: {}", name, e.what());
   }
-  log::Debug("Scene '{}' loaded", name);
+  const double built = ThreadCpuSeconds();
   OnSceneLoaded.Raise(*active);
+  log::Debug("Scene '{}' loaded: the last one ended in {:.1f} ms, this one built in {:.1f} ms, its listeners {:.1f} ms",
+             name, (destroyed - start) * 1e3, (built - destroyed) * 1e3, (ThreadCpuSeconds() - built) * 1e3);
 }
 
 Scene& Engine::SceneForNewRoots() {

@@ -45,6 +45,10 @@ class Engine {
   void Step();  // one frame
   // Runs frames until Quit; sleeps to hold targetFps (0 = as fast as possible).
   void Run(int targetFps);
+  // Run's wait after one frame: sleeps until `next` (advanced by one period), or after a frame that presented
+  // nothing waits on the frame waiter, which may end it early. For a program that steps frames itself at the app's
+  // pace (the journey benchmark). `next` starts as now.
+  void WaitForNextFrame(std::chrono::steady_clock::time_point& next, std::chrono::nanoseconds period);
   void Quit() { quitRequested = true; }
   bool QuitRequested() const { return quitRequested; }
   bool InFrame() const { return inFrame; }

@@ -33,6 +33,12 @@ ProcessMemory ReadProcessMemory() {
   return memory;
 }
 
+void KeepLargeBuffersMapped() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
+}
+
 void ReturnFreeMemoryToSystem() {
 #if defined(__GLIBC__)
   malloc_trim(0);

@@ -18,4 +18,10 @@ ProcessMemory ReadProcessMemory();
 // a scene change, when the last scene's pictures and buffers were freed at once.
 void ReturnFreeMemoryToSystem();
 
+// Pictures are large buffers made and freed scene after scene. glibc gives a buffer above its mmap threshold a
+// mapping of its own, returned whole when freed, but raises that threshold (up to 32 MB) each time such a buffer is
+// freed: from then on pictures come from the heap, and the holes they leave grow it match after match. A fixed
+// threshold (512 KB) keeps every large picture in its own mapping. Once, at start, before the pictures load.
+void KeepLargeBuffersMapped();
+
 }  // namespace engine

@@ -62,11 +62,13 @@ bool RenderContext::DrawBaked(const void* owner, std::uint64_t key, const Screen
   // The frame's record holds the picture by its key and place, whether it is copied from its bitmap or drawn the
   // ordinary way (the same picture): its turning into a baked copy changes nothing on screen.
   if (impl->recording) {
-    impl->hash.Mix(reinterpret_cast<std::uintptr_t>(owner));
-    impl->hash.Mix(key);
-    impl->hash.Mix(static_cast<std::uint64_t>(static_cast<std::int64_t>(x0)) << 32 ^
-                   static_cast<std::uint32_t>(static_cast<std::int32_t>(y0)));
-    impl->hash.Mix(render_detail::Channel(alpha));
+    for (render_detail::FrameHash* h : {&impl->hash, &impl->segmentHash}) {
+      h->Mix(reinterpret_cast<std::uintptr_t>(owner));
+      h->Mix(key);
+      h->Mix(static_cast<std::uint64_t>(static_cast<std::int64_t>(x0)) << 32 ^
+             static_cast<std::uint32_t>(static_cast<std::int32_t>(y0)));
+      h->Mix(render_detail::Channel(alpha));
+    }
   }
   auto decline = [&] {
     impl->hashPaused = impl->recording;

@@ -112,10 +112,41 @@ void render_detail::FrameHash::MixBytes(const void* data, size_t size) {
 
 void RenderContext::Impl::BeginList() {
   commands.clear();
+  commandBounds.clear();
   vertices.clear();
   indices.clear();
   hash = {};
+  segments.clear();
+  segmentHash = {};
+  segmentStart = 0;
 }
+
+namespace {
+
+// What a command covers, in reference units (empty for a clip).
+SDL_FRect CommandBounds(const Command& c, const std::vector<SDL_Vertex>& vertices) {
+  switch (c.kind) {
+    case Command::Kind::Clear:
+      return {-1e6f, -1e6f, 2e6f, 2e6f};
+    case Command::Kind::Clip:
+      return {};
+    case Command::Kind::Fill:
+    case Command::Kind::Copy:
+      return c.dst;
+    case Command::Kind::Geometry: {
+      if (c.vertexCount <= 0) return {};
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      for (int i = c.firstVertex; i < c.firstVertex + c.vertexCount; ++i) {
+        const SDL_FPoint p = vertices[static_cast<size_t>(i)].position;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+      return {x0, y0, x1 - x0, y1 - y0};
+    }
+  }
+  return {};
+}
+
+}  // namespace
 
 void RenderContext::Impl::Submit(Command c, std::uint64_t content) {
   if (!recording) {
@@ -125,22 +156,27 @@ void RenderContext::Impl::Submit(Command c, std::uint64_t content) {
     DestroyRetired();
     return;
   }
+  commandBounds.push_back(CommandBounds(c, vertices));
   if (hashPaused) {
     commands.push_back(c);
     return;
   }
-  hash.Mix(static_cast<std::uint64_t>(c.kind) | static_cast<std::uint64_t>(c.clipOn) << 8 |
-           static_cast<std::uint64_t>(c.blend) << 16 | static_cast<std::uint64_t>(c.flip) << 40);
-  hash.Mix(reinterpret_cast<std::uintptr_t>(c.texture));
-  hash.Mix(content);
-  hash.Mix(static_cast<std::uint64_t>(c.color.r) | c.color.g << 8 | c.color.b << 16 |
-           static_cast<std::uint64_t>(c.color.a) << 24);
-  for (float f : {c.dst.x, c.dst.y, c.dst.w, c.dst.h}) hash.MixFloat(f);
-  for (int i : {c.src.x, c.src.y, c.src.w, c.src.h}) hash.Mix(static_cast<std::uint32_t>(i));
+  // The command's own hash goes into the frame's and into its segment's.
+  render_detail::FrameHash h;
+  h.Mix(static_cast<std::uint64_t>(c.kind) | static_cast<std::uint64_t>(c.clipOn) << 8 |
+        static_cast<std::uint64_t>(c.blend) << 16 | static_cast<std::uint64_t>(c.flip) << 40);
+  h.Mix(reinterpret_cast<std::uintptr_t>(c.texture));
+  h.Mix(content);
+  h.Mix(static_cast<std::uint64_t>(c.color.r) | c.color.g << 8 | c.color.b << 16 |
+        static_cast<std::uint64_t>(c.color.a) << 24);
+  for (float f : {c.dst.x, c.dst.y, c.dst.w, c.dst.h}) h.MixFloat(f);
+  for (int i : {c.src.x, c.src.y, c.src.w, c.src.h}) h.Mix(static_cast<std::uint32_t>(i));
   if (c.kind == Command::Kind::Geometry) {
-    hash.MixBytes(vertices.data() + c.firstVertex, sizeof(SDL_Vertex) * static_cast<size_t>(c.vertexCount));
-    hash.MixBytes(indices.data() + c.firstIndex, sizeof(int) * static_cast<size_t>(c.indexCount));
+    h.MixBytes(vertices.data() + c.firstVertex, sizeof(SDL_Vertex) * static_cast<size_t>(c.vertexCount));
+    h.MixBytes(indices.data() + c.firstIndex, sizeof(int) * static_cast<size_t>(c.indexCount));
   }
+  hash.Mix(h.value);
+  segmentHash.Mix(h.value);
   commands.push_back(c);
 }
 
@@ -148,10 +184,22 @@ void RenderContext::Impl::Play(const Command& c) {
   switch (c.kind) {
     case Command::Kind::Clear:
       SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
-      SDL_RenderClear(renderer);
+      if (damageOn) {
+        // SDL clears the whole output whatever the clip: only the damaged rectangle is cleared.
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer, &damageClip);
+      } else {
+        SDL_RenderClear(renderer);
+      }
       break;
     case Command::Kind::Clip:
-      SDL_RenderSetClipRect(renderer, c.clipOn ? &c.src : nullptr);
+      if (damageOn) {
+        SDL_Rect clip = damageClip;
+        if (c.clipOn && !SDL_IntersectRect(&c.src, &damageClip, &clip)) clip = {-10, -10, 1, 1};
+        SDL_RenderSetClipRect(renderer, &clip);
+      } else {
+        SDL_RenderSetClipRect(renderer, c.clipOn ? &c.src : nullptr);
+      }
       break;
     case Command::Kind::Fill:
       SDL_SetRenderDrawBlendMode(renderer, c.blend);

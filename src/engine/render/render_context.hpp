@@ -67,6 +67,9 @@ struct RenderOptions {
   // Software renderer: scaled, blended copies are drawn by the renderer's own loop straight into the output (off:
   // through SDL, which stretches each into a picture of its size first; for comparisons and benchmarks).
   bool ownScaledBlend = true;
+  // Software renderer: a frame that changes a few drawables draws only the rectangle around them (see RenderStats::
+  // partial; off: every drawn frame is drawn whole, for comparisons).
+  bool drawChangesOnly = true;
 };
 
 // What the world pass sees: the view centre and half the view height, in world units.
@@ -90,6 +93,10 @@ struct RenderStats {
   bool presented = false;        // false: nothing visible changed, so the frame was neither drawn nor presented
   bool worldLayerDrawn = false;  // the world pass was drawn into the kept world layer this frame
   bool worldFromLayer = false;   // the world pass was copied from the kept world layer
+  // A drawn frame that drew only the rectangle around what changed (the rest of the output kept its picture), and
+  // that rectangle's area in output pixels; 0 when the whole frame was drawn.
+  bool partial = false;
+  int damagedPixels = 0;
 };
 
 class RenderContext {

@@ -99,6 +99,7 @@ void RenderContext::RenderFrame(Engine& engine) {
   walk.Scene(&engine.PersistentScene());
 
   auto draw = [&](const DrawItem& item) {
+    m.BeginSegment();
     m.opacity.assign(1, item.alpha);
     m.clips.clear();
     if (item.clip >= 0) m.clips.push_back(m.frameClips[static_cast<size_t>(item.clip)]);
@@ -130,6 +131,7 @@ void RenderContext::RenderFrame(Engine& engine) {
   m.opacity.assign(1, 1.f);
   m.clips.clear();
   m.ApplyClip();
+  m.BeginSegment();
   m.recording = false;
   m.stats.texturesResident = static_cast<int>(m.textures.size());
   m.stats.commands = static_cast<int>(m.commands.size());
@@ -142,7 +144,14 @@ void RenderContext::RenderFrame(Engine& engine) {
   // A screenshot of an unchanged frame reads the picture the window keeps; where the output does not keep it, the
   // frame is drawn again.
   const bool mustDraw = changed || (screenshot && !m.OutputRetained());
-  if (mustDraw) m.PlayFrame();
+  // Where only a few drawables changed and the output still holds the last picture, only their rectangle is drawn.
+  const bool whole = !m.presentedOnce || width != m.presentedWidth || height != m.presentedHeight || m.redrawNeeded ||
+                     asked || !m.options.drawChangesOnly;
+  const bool partial = mustDraw && !whole && m.Damage(width, height, m.damageRects);
+  if (partial)
+    m.PlayDamage(m.damageRects);
+  else if (mustDraw)
+    m.PlayFrame();
   m.DestroyRetired();
   if (screenshot) {
     m.quitScreenshotWritten = SavePng(m.quitScreenshot);
@@ -152,6 +161,7 @@ void RenderContext::RenderFrame(Engine& engine) {
     Present();
     m.presentedOnce = true;
     m.presentedHash = m.hash.value;
+    std::swap(m.presentedSegments, m.segments);
     m.presentedWidth = width;
     m.presentedHeight = height;
     m.redrawNeeded = false;

@@ -197,6 +197,26 @@ struct RenderContext::Impl {
   bool hashPaused = false;
   std::uint64_t presentedHash = 0;
   bool presentedOnce = false;
+
+  // Drawing only what changed (damage.cpp). The list is cut into segments, one per drawable (plus the clear): each
+  // with the hash of what it recorded and the rectangle it covers. Where the output keeps its picture and the frame's
+  // segments are the last presented frame's but for a few, only the rectangle around the changed ones (as they were
+  // and as they are) is drawn again, every command reaching into it played clipped to it.
+  struct Segment {
+    std::uint64_t hash = 0;
+    SDL_FRect bounds{};  // reference units; empty: draws nothing (a clip alone)
+  };
+  std::vector<SDL_FRect> commandBounds;  // per command; empty for clips
+  std::vector<Segment> segments, presentedSegments;
+  render_detail::FrameHash segmentHash;
+  size_t segmentStart = 0;
+  void BeginSegment();  // closes the open segment (if it recorded anything) and opens the next
+  // The rectangles (whole reference units, apart) to draw again; false when the whole frame must be drawn.
+  bool Damage(int width, int height, std::vector<SDL_Rect>& rects) const;
+  void PlayDamage(const std::vector<SDL_Rect>& rects);
+  std::vector<SDL_Rect> damageRects;
+  bool damageOn = false;
+  SDL_Rect damageClip{};
   bool redrawNeeded = true;  // the window lost its picture (resize, exposure) or a redraw was asked for
   int presentedWidth = 0, presentedHeight = 0;
   // Whether the output still holds the last presented picture (the software renderer draws into the window's

@@ -37,17 +37,27 @@ SDL_Texture* RenderContext::Impl::CreateTexture(int width, int height) {
 
 void RenderContext::Impl::UpdateTexture(SDL_Texture* texture, const SDL_Rect* area, const std::uint8_t* rgba,
                                         int pitch) {
-  int w = 0, h = 0;
-  if (area) {
-    w = area->w, h = area->h;
-  } else {
-    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-  }
+  int w = 0, h = 0, access = 0;
+  SDL_QueryTexture(texture, nullptr, &access, &w, &h);
+  if (area) w = area->w, h = area->h;
   if (w <= 0 || h <= 0) return;
+  stats.uploadedPixels += w * h;
+  // A streaming texture (every texture of the software renderer) takes the converted pixels straight in: no copy
+  // in between, and no scratch buffer the size of the largest picture ever uploaded kept for the rest of the run.
+  void* target = nullptr;
+  int targetPitch = 0;
+  if (access == SDL_TEXTUREACCESS_STREAMING && SDL_LockTexture(texture, area, &target, &targetPitch) == 0) {
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, textureFormat, target, targetPitch);
+    SDL_UnlockTexture(texture);
+    return;
+  }
   uploadScratch.resize(static_cast<size_t>(w) * h * 4);
   SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, textureFormat, uploadScratch.data(), w * 4);
   SDL_UpdateTexture(texture, area, uploadScratch.data(), w * 4);
-  stats.uploadedPixels += w * h;
+  if (uploadScratch.size() > (1u << 20)) {
+    uploadScratch.clear();
+    uploadScratch.shrink_to_fit();
+  }
 }
 
 void RenderContext::Impl::Retire(SDL_Texture* texture) {
@@ -160,8 +170,11 @@ void RenderContext::Impl::SweepTextures() {
     }
   }
   std::erase_if(shownSizes, [&](const auto& entry) { return entry.second.walk < framesRendered - 120; });
+  // A picture still alive but not drawn for a while (a closed page, the match's art back in the menu) gives its copy
+  // up too; drawn again, it is uploaded again.
+  constexpr std::int64_t kIdleWalks = 90 * 20;
   for (auto it = textures.begin(); it != textures.end();) {
-    if (it->second.life.expired()) {
+    if (it->second.life.expired() || it->second.usedInWalk < framesRendered - kIdleWalks) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = textures.erase(it);
     } else {

@@ -20,6 +20,8 @@ engine::RenderOptions Headless() {
   engine::RenderOptions o;
   o.headless = true;
   o.title = "world layer";
+  // The blinker would otherwise be drawn alone, in its corner, with the world kept in the output itself.
+  o.drawChangesOnly = false;
   return o;
 }
 

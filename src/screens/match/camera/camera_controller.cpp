@@ -66,7 +66,8 @@ void CameraController::Update() {
       PinchZoom();
     } else {
       Pan(dt);
-      if (!IsPointerOverBlockingUI(pointer)) WheelZoom();
+      // The walk through the interface costs a good part of a frame: only a turned wheel asks it.
+      if (zoom->ReadValue<float>() != 0 && !IsPointerOverBlockingUI(pointer)) WheelZoom();
     }
   }
 

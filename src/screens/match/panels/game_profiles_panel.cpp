@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/engine.hpp"
+#include "engine/render/render_context.hpp"
 #include "engine/tween/ease.hpp"
 #include "engine/tween/shortcuts.hpp"
 #include "engine/tween/ui_shortcuts.hpp"
@@ -161,11 +162,26 @@ void Game_ProfilesPanel::UpdateGoldText(std::int32_t number) {
 
 // --- Clocks and turns --------------------------------------------------------------------------------------------
 
+namespace {
+
+// The turn bar's fill stepped at the output pixels the bar covers: between two steps every frame is the same as the
+// last, so nothing is drawn, instead of the whole screen every frame for a change too small to see.
+float SteppedFill(const engine::Image& bar, float fill) {
+  const engine::RenderContext* render = engine::RenderContext::Current();
+  const engine::RectTransform* rect = bar.Rect();
+  const float pixels = render && rect ? rect->Width() * render->OutputScale() : 0.f;
+  if (!(pixels >= 1)) return fill;
+  return std::ceil(fill * pixels) / pixels;
+}
+
+}  // namespace
+
 void Game_ProfilesPanel::HandleTimerTick(float remainingGameTime, float remainingRoundTime) {
   if (roundTimeFillImage) {
     engine::tween::Kill(roundTimeFillImage);
-    roundTimeFillImage->fillAmount =
-        maxTimePerTurn > 0 ? std::clamp(remainingRoundTime / static_cast<float>(maxTimePerTurn), 0.f, 1.f) : 0.f;
+    roundTimeFillImage->fillAmount = SteppedFill(
+        *roundTimeFillImage,
+        maxTimePerTurn > 0 ? std::clamp(remainingRoundTime / static_cast<float>(maxTimePerTurn), 0.f, 1.f) : 0.f);
   }
   if (remainingTimeText) remainingTimeText->SetText(FormatClock(remainingGameTime));
   if (userTurn.empty() || userTurn != panels::LocalUserId()) return;

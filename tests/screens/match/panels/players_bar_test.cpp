@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -110,6 +112,28 @@ TEST_F(PlayersBarTest, TurnFillFollowsTheTurnAndStaysWithinFullAndEmpty) {
   }
   bar->HandleTimerTick(125.7f, 3);
   EXPECT_EQ(bar->remainingTimeText->GetText(), "۲:۰۵");
+}
+
+// While the opponent plays, the turn bar shrinks a pixel at a time and the clock ticks each second: the frames in
+// between draw nothing, and a frame that does draw only draws the rectangle of what changed.
+TEST_F(PlayersBarTest, WaitingForTheOpponentDrawsOnlyTheTurnBarsStepsAndTheClock) {
+  Receive(StateJson("bot_1"));
+  h.RunSeconds(3);  // the state's arrival settles (the turn banner comes and goes)
+  const float before = bar->roundTimeFillImage->fillAmount;
+  int frames = 0, drawn = 0, whole = 0, largest = 0;
+  for (; frames < 180; ++frames) {
+    h.Step(1.0 / 90);
+    const engine::RenderStats& stats = context->LastFrameStats();
+    if (!stats.presented) continue;
+    ++drawn;
+    whole += !stats.partial;
+    largest = std::max(largest, stats.damagedPixels);
+  }
+  EXPECT_LT(bar->roundTimeFillImage->fillAmount, before) << "the bar runs";
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, frames / 2) << "a frame whose bar is at the same pixel draws nothing";
+  EXPECT_EQ(whole, 0) << "no frame is drawn whole";
+  EXPECT_LT(largest, 540 * 960 / 20) << "each drawn frame draws a small rectangle";
 }
 
 TEST_F(PlayersBarTest, TurnChangeStopsTheTickPlaysTheTurnSoundVibratesAndClosesTheQuestion) {
