@@ -245,6 +245,7 @@ struct RenderContext::Impl {
   std::vector<render_detail::DrawItem> worldItems, screenItems;
   std::vector<ScreenRect> frameClips;
   std::vector<std::uint8_t> uploadScratch;
+  void ReleaseLargeScratch();
   std::vector<SDL_Vertex> scratchVertices;
   std::vector<int> scratchIndices;
   struct PlacedGlyph {

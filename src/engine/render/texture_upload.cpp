@@ -54,7 +54,12 @@ void RenderContext::Impl::UpdateTexture(SDL_Texture* texture, const SDL_Rect* ar
   uploadScratch.resize(static_cast<size_t>(w) * h * 4);
   SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, textureFormat, uploadScratch.data(), w * 4);
   SDL_UpdateTexture(texture, area, uploadScratch.data(), w * 4);
-  if (uploadScratch.size() > (1u << 20)) {
+  ReleaseLargeScratch();
+}
+
+void RenderContext::Impl::ReleaseLargeScratch() {
+  // A page or picture of a megabyte or more is rare: its scratch is not kept for the rest of the run.
+  if (uploadScratch.capacity() > (1u << 20)) {
     uploadScratch.clear();
     uploadScratch.shrink_to_fit();
   }
@@ -236,16 +241,28 @@ SDL_Texture* RenderContext::Impl::UploadAtlasPage(text::GlyphAtlas& atlas, size_
     area.Width = std::clamp(area.Width, 0, page.Width - area.X);
     area.Height = std::clamp(area.Height, 0, page.Height - area.Y);
     if (area.Empty()) continue;
-    // White with the coverage as alpha (the vertex colour tints it), written straight in the texture's format.
-    uploadScratch.resize(static_cast<size_t>(area.Width) * area.Height * 4);
-    auto* out = reinterpret_cast<std::uint32_t*>(uploadScratch.data());
+    // White with the coverage as alpha (the vertex colour tints it), written straight in the texture's format:
+    // into the texture itself where it is a streaming one, else through the scratch buffer.
+    SDL_Rect r{area.X, area.Y, area.Width, area.Height};
+    void* locked = nullptr;
+    int pitch = 0;
+    const bool inPlace = software && SDL_LockTexture(p.texture, &r, &locked, &pitch) == 0;
+    if (!inPlace) {
+      uploadScratch.resize(static_cast<size_t>(area.Width) * area.Height * 4);
+      locked = uploadScratch.data();
+      pitch = area.Width * 4;
+    }
     for (int y = 0; y < area.Height; ++y) {
       const std::uint8_t* src = &page.Alpha[static_cast<size_t>(area.Y + y) * page.Width + area.X];
-      std::uint32_t* dst = out + static_cast<size_t>(y) * area.Width;
+      auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) + static_cast<size_t>(y) * pitch);
       for (int x = 0; x < area.Width; ++x) dst[x] = static_cast<std::uint32_t>(src[x]) << 24 | 0x00FFFFFFu;
     }
-    SDL_Rect r{area.X, area.Y, area.Width, area.Height};
-    SDL_UpdateTexture(p.texture, &r, uploadScratch.data(), area.Width * 4);
+    if (inPlace) {
+      SDL_UnlockTexture(p.texture);
+    } else {
+      SDL_UpdateTexture(p.texture, &r, uploadScratch.data(), pitch);
+      ReleaseLargeScratch();
+    }
     stats.uploadedPixels += area.Width * area.Height;
     stats.textureUploads++;
   }
