@@ -186,6 +186,20 @@ void RenderContext::Impl::SweepTextures() {
       ++it;
     }
   }
+  // So does a glyph page (one the atlas no longer has after it packed its glyphs again is never drawn): drawn
+  // again, it is uploaded whole.
+  for (auto it = atlasPages.begin(); it != atlasPages.end();) {
+    for (render_detail::AtlasPageTexture& p : it->second) {
+      if (p.texture && p.usedInWalk < framesRendered - kIdleWalks) {
+        SDL_DestroyTexture(p.texture);
+        p = {};
+      }
+    }
+    if (std::all_of(it->second.begin(), it->second.end(), [](const auto& p) { return !p.texture; }))
+      it = atlasPages.erase(it);
+    else
+      ++it;
+  }
 }
 
 void RenderContext::Impl::ReleaseAll() {

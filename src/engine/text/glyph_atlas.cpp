@@ -10,6 +10,7 @@
 
 #include "engine/log/log.hpp"
 #include "engine/text/shelf_packer.hpp"
+#include "engine/time/time.hpp"
 
 namespace engine::text {
 namespace {
@@ -64,13 +65,21 @@ void AddDirty(AtlasPage& page, const AtlasRect& r) {
 
 }  // namespace
 
+struct Entry {
+  AtlasGlyph glyph;
+  double lastUse = 0;  // unscaled seconds at the start of the frame that last asked for it
+};
+
 struct GlyphAtlas::State {
   FontLibrary& fonts;
   AtlasOptions options;
   std::vector<AtlasPage> pages;
   std::vector<ShelfPacker> packers;
-  std::unordered_map<Key, AtlasGlyph, KeyHash> glyphs;  // node-based: entries never move
+  std::unordered_map<Key, Entry, KeyHash> glyphs;  // node-based: entries never move
   uint64_t rasterised = 0;
+  // Every write to any page takes the next value, so a page rebuilt at an index never repeats a version the
+  // renderer saw there before.
+  uint64_t versions = 0;
   bool tooLargeLogged = false;
 
   State(FontLibrary& fonts, AtlasOptions o) : fonts(fonts), options(o) {
@@ -85,7 +94,7 @@ struct GlyphAtlas::State {
     page.Width = options.PageWidth;
     page.Height = options.InitialPageHeight;
     page.Alpha.assign(static_cast<size_t>(page.Width) * page.Height, 0);
-    page.Version = 1;
+    page.Version = ++versions;
     page.Dirty = {0, 0, page.Width, page.Height};
     page.DirtyRects.assign(1, page.Dirty);
     pages.push_back(std::move(page));
@@ -119,7 +128,7 @@ struct GlyphAtlas::State {
       last.Height = std::min(last.Height * 2, options.MaxPageHeight);
       last.Alpha.resize(static_cast<size_t>(last.Width) * last.Height, 0);
       packer.GrowHeight(last.Height);
-      ++last.Version;
+      last.Version = ++versions;
       last.Dirty = {0, 0, last.Width, last.Height};
       last.DirtyRects.assign(1, last.Dirty);
     }
@@ -161,9 +170,45 @@ struct GlyphAtlas::State {
     }
     entry.Page = pageIndex;
     entry.Rect = {at.X, at.Y, w, h};
-    ++page.Version;
+    page.Version = ++versions;
     AddDirty(page, entry.Rect);
     return entry;
+  }
+
+  // Pages built anew holding only the kept glyphs, each bitmap copied as it was (so text draws the same).
+  void Repack(std::vector<Entry*> kept) {
+    std::vector<AtlasPage> old = std::move(pages);
+    pages.clear();
+    packers.clear();
+    // Tallest first packs shelves tightly; ties in their old order, so the result does not depend on hashing.
+    std::sort(kept.begin(), kept.end(), [](const Entry* a, const Entry* b) {
+      const AtlasGlyph &x = a->glyph, &y = b->glyph;
+      if (x.Rect.Height != y.Rect.Height) return x.Rect.Height > y.Rect.Height;
+      if (x.Page != y.Page) return x.Page < y.Page;
+      return x.Rect.Y != y.Rect.Y ? x.Rect.Y < y.Rect.Y : x.Rect.X < y.Rect.X;
+    });
+    const int pad = options.Padding;
+    for (Entry* e : kept) {
+      AtlasGlyph& g = e->glyph;
+      const AtlasPage& from = old[g.Page];
+      uint32_t pageIndex = 0;
+      PackedPosition at;
+      // Every kept glyph had a place in pages of these sizes, so it finds one again.
+      if (!Place(g.Rect.Width + pad, g.Rect.Height + pad, pageIndex, at)) {
+        g.Rect = {};
+        continue;
+      }
+      AtlasPage& to = pages[pageIndex];
+      for (int y = 0; y < g.Rect.Height; ++y)
+        std::memcpy(&to.Alpha[static_cast<size_t>(at.Y + y) * to.Width + at.X],
+                    &from.Alpha[static_cast<size_t>(g.Rect.Y + y) * from.Width + g.Rect.X],
+                    static_cast<size_t>(g.Rect.Width));
+      g.Page = pageIndex;
+      g.Rect.X = at.X;
+      g.Rect.Y = at.Y;
+      to.Version = ++versions;
+      AddDirty(to, g.Rect);
+    }
   }
 };
 
@@ -175,10 +220,39 @@ const AtlasGlyph* GlyphAtlas::Get(FaceId face, uint32_t glyph, float pixelSize) 
   if (!state->fonts.Valid(face) || !(pixelSize > 0) || !std::isfinite(pixelSize)) return nullptr;
   pixelSize = std::min(pixelSize, kMaxPixelSize);
   const Key key{face, glyph, std::lround(static_cast<double>(pixelSize) * 64.0)};
-  if (auto it = state->glyphs.find(key); it != state->glyphs.end()) return &it->second;
+  const double now = engine::Time::UnscaledTime();
+  if (auto it = state->glyphs.find(key); it != state->glyphs.end()) {
+    it->second.lastUse = now;
+    return &it->second.glyph;
+  }
   ++state->rasterised;
-  return &state->glyphs.emplace(key, state->Rasterise(face, glyph, pixelSize)).first->second;
+  return &state->glyphs.emplace(key, Entry{state->Rasterise(face, glyph, pixelSize), now}).first->second.glyph;
 }
+
+size_t GlyphAtlas::ReleaseUnused(double idleSeconds) {
+  const double now = engine::Time::UnscaledTime();
+  std::vector<Entry*> kept;
+  int64_t idleArea = 0;
+  size_t idleCount = 0;
+  // A glyph asked for "later" than now was asked for under an earlier clock (a test's): it counts as in use.
+  const auto idle = [&](const Entry& e) { return now - e.lastUse >= idleSeconds; };
+  for (auto& [key, e] : state->glyphs) {
+    if (!idle(e)) {
+      if (!e.glyph.Rect.Empty()) kept.push_back(&e);
+    } else if (!e.glyph.Rect.Empty()) {
+      idleArea += static_cast<int64_t>(e.glyph.Rect.Width + state->options.Padding) *
+                  (e.glyph.Rect.Height + state->options.Padding);
+    }
+    idleCount += idle(e) ? 1 : 0;
+  }
+  // Rebuilding costs an upload of every page: worth it only when the idle glyphs fill at least a starting page.
+  if (idleArea < static_cast<int64_t>(state->options.PageWidth) * state->options.InitialPageHeight) return 0;
+  std::erase_if(state->glyphs, [&](const auto& entry) { return idle(entry.second); });
+  state->Repack(std::move(kept));
+  return idleCount;
+}
+
+size_t GlyphAtlas::GlyphCount() const { return state->glyphs.size(); }
 
 size_t GlyphAtlas::PageCount() const { return state->pages.size(); }
 

@@ -2,7 +2,10 @@
 // pages, shelf-packed. The last page grows (its height doubles) until it reaches the largest size, then a new page
 // starts. Each page counts a Version that changes with every write and keeps the rectangles written since the
 // renderer last called MarkUploaded (each shelf's new glyphs as one rectangle, and their bounding box), so a texture
-// is re-uploaded only when, and only where, it changed.
+// is re-uploaded only when, and only where, it changed. Versions never repeat, across pages too.
+// Glyphs not asked for in a while (the texts of a finished match, at sizes the next screen does not use) are given
+// up by ReleaseUnused: the pages are built again holding the others, their bitmaps copied unchanged, and a glyph
+// asked for again later is rasterised again, identically.
 // Main loop only.
 #pragma once
 
@@ -51,15 +54,22 @@ class GlyphAtlas {
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
   // The glyph's entry, rasterised on first use; nullptr for an unknown face or an unusable size. The pointer
-  // stays valid for the life of the atlas.
+  // stays valid until ReleaseUnused, which may also move a kept glyph to another page or place.
   const AtlasGlyph* Get(FaceId face, uint32_t glyph, float pixelSize);
+
+  // Forgets the glyphs not asked for in the last idleSeconds (of engine::Time's unscaled time) and packs the rest
+  // into new pages, when the forgotten ones fill at least a starting page; returns how many were forgotten (0 when
+  // nothing changed). Between frames only.
+  size_t ReleaseUnused(double idleSeconds);
 
   size_t PageCount() const;
   const AtlasPage& Page(size_t index) const;
   void MarkUploaded(size_t index);
 
-  // Glyphs rasterised so far (each key once).
+  // Glyphs rasterised so far (each key once, again after it was forgotten).
   uint64_t RasterisedCount() const;
+  // Glyphs the atlas holds now.
+  size_t GlyphCount() const;
 
  private:
   struct State;

@@ -11,9 +11,16 @@ namespace engine {
 
 text::TextSystem& SharedTextSystem() {
   // Lives to the end of the process (glyph pages outlive scenes) and is torn down at exit, fonts and all. Layouts
-  // only the cache still holds go when an excursion ends (the texts of a match: a long hint among them).
+  // only the cache still holds go when an excursion ends (the texts of a match: a long hint among them), and so do
+  // the glyphs not drawn for a while.
   static text::TextSystem system;
-  static const bool registered = (AddUnusedReleaser([] { return system.Cache().ReleaseUnused(); }), true);
+  static const bool registered =
+      (AddUnusedReleaser([] {
+         // Glyphs of texts not drawn for these seconds (a finished match's) go too.
+         constexpr double kGlyphIdleSeconds = 10;
+         return system.Cache().ReleaseUnused() + system.Atlas().ReleaseUnused(kGlyphIdleSeconds);
+       }),
+       true);
   (void)registered;
   return system;
 }

@@ -8,6 +8,8 @@
 
 #include "engine/log/log.hpp"
 #include "engine/text/text_shaper.hpp"
+#include "engine/time/clock.hpp"
+#include "engine/time/time.hpp"
 #include "text_fixture.hpp"
 
 using namespace engine::text;
@@ -208,4 +210,129 @@ TEST(GlyphAtlas, AGlyphLargerThanAPageIsSkippedWithOneWarning) {
   atlas.Get(Persian(), GlyphOf("ب"), 300);
   EXPECT_EQ(capture.Count(engine::log::Level::Warning, "does not fit an atlas page"), 1);
   EXPECT_FALSE(atlas.Get(Persian(), GlyphOf("ا"), 20)->Rect.Empty());
+}
+
+namespace {
+
+// engine::Time stepped on a virtual clock in frames of a tenth of a second.
+class AtlasClock {
+ public:
+  AtlasClock() {
+    engine::SetClock(&clock);
+    engine::Time::Reset();
+  }
+  ~AtlasClock() {
+    engine::SetClock(nullptr);
+    engine::Time::Reset();
+  }
+  void Run(double seconds) {
+    for (double t = 0; t < seconds; t += 0.1) {
+      clock.Advance(0.1);
+      engine::Time::BeginFrame();
+    }
+  }
+
+ private:
+  engine::VirtualClock clock;
+};
+
+AtlasOptions SmallPages() {
+  AtlasOptions options;
+  options.PageWidth = 128;
+  options.InitialPageHeight = 32;
+  options.MaxPageHeight = 128;
+  return options;
+}
+
+size_t PageBytes(const GlyphAtlas& atlas) {
+  size_t bytes = 0;
+  for (size_t p = 0; p < atlas.PageCount(); ++p) bytes += atlas.Page(p).Alpha.size();
+  return bytes;
+}
+
+}  // namespace
+
+// A finished screen's glyphs (here every letter at 40 px) go once not drawn for a while; the glyphs still drawn (a
+// few at 24 px) move to new pages with their bitmaps unchanged and without being rasterised again, and a forgotten
+// glyph asked for again comes back identical.
+TEST(GlyphAtlas, ForgetsGlyphsNotDrawnForAWhileAndRepacksTheRestUnchanged) {
+  AtlasClock time;
+  GlyphAtlas atlas(Fonts(), SmallPages());
+  const std::vector<uint32_t> glyphs = SomeGlyphs();
+  std::vector<std::vector<uint8_t>> large;
+  for (uint32_t glyph : glyphs) large.push_back(PixelsOf(atlas, *atlas.Get(Persian(), glyph, 40)));
+  const std::vector<uint32_t> still(glyphs.begin(), glyphs.begin() + 6);
+  std::vector<const AtlasGlyph*> stillEntries;
+  std::vector<std::vector<uint8_t>> stillBitmaps;
+  for (uint32_t glyph : still) {
+    stillEntries.push_back(atlas.Get(Persian(), glyph, 24));
+    stillBitmaps.push_back(PixelsOf(atlas, *stillEntries.back()));
+  }
+  const size_t bytesBefore = PageBytes(atlas);
+  ASSERT_GE(atlas.PageCount(), 2u);
+  std::vector<uint64_t> versionsBefore;
+  for (size_t p = 0; p < atlas.PageCount(); ++p) versionsBefore.push_back(atlas.Page(p).Version);
+
+  time.Run(5);
+  EXPECT_EQ(atlas.ReleaseUnused(10), 0u) << "five seconds is not a while";
+  for (uint32_t glyph : still) atlas.Get(Persian(), glyph, 24);
+  time.Run(8);
+  for (uint32_t glyph : still) atlas.Get(Persian(), glyph, 24);
+  const uint64_t rasterised = atlas.RasterisedCount();
+  EXPECT_EQ(atlas.ReleaseUnused(10), glyphs.size()) << "the 40 px glyphs were last drawn 13 s ago";
+  EXPECT_EQ(atlas.GlyphCount(), still.size());
+  EXPECT_LT(PageBytes(atlas), bytesBefore);
+  EXPECT_EQ(atlas.ReleaseUnused(10), 0u) << "a second release right after finds nothing more";
+
+  for (size_t p = 0; p < atlas.PageCount(); ++p) {
+    const AtlasPage& page = atlas.Page(p);
+    EXPECT_EQ(std::find(versionsBefore.begin(), versionsBefore.end(), page.Version), versionsBefore.end())
+        << "page " << p << " must not look unchanged to the renderer";
+    EXPECT_FALSE(page.Dirty.Empty());
+  }
+  for (size_t i = 0; i < still.size(); ++i) {
+    const AtlasGlyph* e = atlas.Get(Persian(), still[i], 24);
+    EXPECT_EQ(e, stillEntries[i]) << "a kept glyph keeps its entry";
+    EXPECT_EQ(PixelsOf(atlas, *e), stillBitmaps[i]) << "glyph " << i << " moved with its bitmap";
+    for (size_t j = 0; j < i; ++j)
+      if (stillEntries[j]->Page == e->Page) {
+        EXPECT_FALSE(Overlap(stillEntries[j]->Rect, e->Rect)) << i << ", " << j;
+      }
+  }
+  EXPECT_EQ(atlas.RasterisedCount(), rasterised) << "kept glyphs are copied, not rasterised again";
+
+  const AtlasGlyph* back = atlas.Get(Persian(), glyphs.back(), 40);
+  EXPECT_EQ(atlas.RasterisedCount(), rasterised + 1);
+  EXPECT_EQ(PixelsOf(atlas, *back), large.back());
+}
+
+// Cases where a release changes nothing: every glyph drawn lately, too few idle glyphs to be worth new pages, or
+// glyphs stamped under a later clock (one a test has since reset).
+TEST(GlyphAtlas, AReleaseThatWouldFreeTooLittleLeavesThePagesAlone) {
+  struct Case {
+    const char* name;
+    size_t idleGlyphs;
+    double idleFor;
+    bool resetClock;
+  };
+  for (const Case& c : {Case{"all drawn lately", 40, 2, false}, Case{"two idle glyphs", 2, 30, false},
+                        Case{"stamped under a later clock", 40, 30, true}}) {
+    SCOPED_TRACE(c.name);
+    AtlasClock time;
+    time.Run(40);
+    GlyphAtlas atlas(Fonts(), SmallPages());
+    const std::vector<uint32_t> glyphs = SomeGlyphs();
+    for (size_t i = 0; i < std::min(c.idleGlyphs, glyphs.size()); ++i) atlas.Get(Persian(), glyphs[i], 40);
+    atlas.Get(Persian(), glyphs.back(), 24);
+    if (c.resetClock) engine::Time::Reset();
+    time.Run(c.idleFor);
+    atlas.Get(Persian(), glyphs.back(), 24);
+    std::vector<uint64_t> versions;
+    for (size_t p = 0; p < atlas.PageCount(); ++p) versions.push_back(atlas.Page(p).Version);
+    const size_t count = atlas.GlyphCount();
+    EXPECT_EQ(atlas.ReleaseUnused(10), 0u);
+    EXPECT_EQ(atlas.GlyphCount(), count);
+    ASSERT_EQ(atlas.PageCount(), versions.size());
+    for (size_t p = 0; p < atlas.PageCount(); ++p) EXPECT_EQ(atlas.Page(p).Version, versions[p]);
+  }
 }
