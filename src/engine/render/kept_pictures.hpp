@@ -18,8 +18,9 @@ namespace engine {
 
 namespace kept_detail {
 
+// Counted by size, so a picture whose pixels a renderer holds on loan still counts.
 inline std::int64_t PixelBytes(const Texture* texture) {
-  return texture ? static_cast<std::int64_t>(texture->GetPixels().rgba.size()) : 0;
+  return texture ? static_cast<std::int64_t>(texture->Width()) * texture->Height() * 4 : 0;
 }
 // Bytes an entry would free, and whether something outside the cache still uses it.
 inline std::int64_t Bytes(const TexturePtr& t) { return PixelBytes(t.get()); }

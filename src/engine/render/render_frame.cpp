@@ -87,6 +87,7 @@ void RenderContext::RenderFrame(Engine& engine) {
     std::erase_if(m.preDraw, [](const Impl::Callback& l) { return !l.fn; });
   }
   if (m.framesRendered % 120 == 0) m.SweepTextures();
+  m.LendCurrentPixels();  // what the last frame uploaded, now that its reads are done
 
   m.BeginList();
   m.recording = true;

@@ -67,6 +67,9 @@ struct GpuTexture {
   bool opaque = false;
   std::int64_t usedInWalk = -1;
   std::weak_ptr<const bool> life;
+  const Texture* source = nullptr;  // valid while life is
+  bool lent = false;                // its pixels are on loan to this copy
+  std::int64_t takenBackWalk = -1000000;
 };
 
 // How often something changed lately: what changes often is not worth keeping as a still copy until it has held
@@ -317,6 +320,12 @@ struct RenderContext::Impl {
   void DestroyRetired();
   void SweepTextures();
   void ReleaseAll();
+  // --- Pixels on loan (lent_pixels.cpp)
+  // Takes over the pixels of textures whose copy is current (software renderer), after this frame's reads.
+  void LendCurrentPixels();
+  // Gives a texture's lent pixels back before its copy goes.
+  void EndLoan(render_detail::GpuTexture& g);
+  Pixels ReadCopy(SDL_Texture* texture, int width, int height);
   void Destroy();
 };
 

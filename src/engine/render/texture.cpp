@@ -37,14 +37,39 @@ void Texture::SetPixels(Pixels value) {
                value.height);
     return;
   }
+  loan = nullptr;
   liveTextureBytes += static_cast<std::int64_t>(value.rgba.size()) - static_cast<std::int64_t>(pixels.rgba.size());
   pixels = std::move(value);
   ++version;
 }
 
+void Texture::LendPixels(std::function<Pixels()> giveBack) const {
+  if (loan || !giveBack || pixels.rgba.empty()) return;
+  loan = std::move(giveBack);
+  liveTextureBytes -= static_cast<std::int64_t>(pixels.rgba.size());
+  std::vector<std::uint8_t>().swap(pixels.rgba);
+}
+
+void Texture::EndLoan() const {
+  if (!loan) return;
+  const std::function<Pixels()> giveBack = std::move(loan);
+  loan = nullptr;
+  Pixels back = giveBack();
+  if (back.width != pixels.width || back.height != pixels.height ||
+      back.rgba.size() != static_cast<size_t>(pixels.width) * pixels.height * 4) {
+    // Never expected: the keeper lost them. Transparent keeps every reader in bounds.
+    log::Error("Texture '{}': its lent pixels did not come back; it is left transparent", name);
+    back.width = pixels.width;
+    back.height = pixels.height;
+    back.rgba.assign(static_cast<size_t>(pixels.width) * pixels.height * 4, 0);
+  }
+  liveTextureBytes += static_cast<std::int64_t>(back.rgba.size());
+  pixels = std::move(back);
+}
+
 Rgba Texture::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return {};
-  return pixels.At(x, y);
+  return GetPixels().At(x, y);
 }
 
 TexturePtr MakeTexture(Pixels pixels, std::string name) {

@@ -4,9 +4,13 @@
 // A Sprite is a rectangle of a texture with a pivot and a pixels-per-unit scale. A sprite without a texture is a
 // missing one (its image could not be loaded): it draws nothing.
 // Textures are main-loop objects; their GPU copies are released by the context once the texture is gone.
+// A renderer whose copy holds a texture's very pixels (the software one) may take them on loan: the texture keeps
+// its size and version but not the bytes, and takes them back from that copy the moment anything reads them, or
+// before the copy is destroyed. So a picture on screen is in memory once, not twice.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,8 +28,20 @@ class Texture {
 
   int Width() const { return pixels.width; }
   int Height() const { return pixels.height; }
-  const Pixels& GetPixels() const { return pixels; }
+  // The pixels, taken back first when they are on loan.
+  const Pixels& GetPixels() const {
+    if (loan) EndLoan();
+    return pixels;
+  }
+  // Ends any loan.
   void SetPixels(Pixels value);
+
+  // Hands the pixels' bytes over to a keeper holding the same values; `giveBack` returns them (same size) when
+  // they are wanted again. Ignored while they are already on loan.
+  void LendPixels(std::function<Pixels()> giveBack) const;
+  bool PixelsLent() const { return static_cast<bool>(loan); }
+  // Takes the pixels back now (nothing when they are not on loan).
+  void EndLoan() const;
   // Transparent outside the image.
   Rgba PixelAt(int x, int y) const;
 
@@ -36,7 +52,8 @@ class Texture {
   std::weak_ptr<const bool> LifeToken() const { return life; }
 
  private:
-  Pixels pixels;
+  mutable Pixels pixels;
+  mutable std::function<Pixels()> loan;
   std::shared_ptr<const bool> life = std::make_shared<const bool>(true);
   std::string name;
   std::uint64_t id;

@@ -88,6 +88,7 @@ SDL_Texture* RenderContext::Impl::Upload(const Texture& t) {
   }
   const bool inUse = recording && g.usedInWalk == framesRendered;
   if (!g.texture || g.width != t.Width() || g.height != t.Height() || inUse) {
+    EndLoan(g);
     if (inUse)
       Retire(g.texture);
     else if (g.texture)
@@ -105,6 +106,7 @@ SDL_Texture* RenderContext::Impl::Upload(const Texture& t) {
   g.version = t.Version();
   g.opaque = Opaque(t.GetPixels());
   g.life = t.LifeToken();
+  g.source = &t;
   g.usedInWalk = framesRendered;
   stats.textureUploads++;
   return g.texture;
@@ -180,6 +182,7 @@ void RenderContext::Impl::SweepTextures() {
   constexpr std::int64_t kIdleWalks = 90 * 20;
   for (auto it = textures.begin(); it != textures.end();) {
     if (it->second.life.expired() || it->second.usedInWalk < framesRendered - kIdleWalks) {
+      EndLoan(it->second);
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = textures.erase(it);
     } else {
@@ -205,8 +208,10 @@ void RenderContext::Impl::SweepTextures() {
 void RenderContext::Impl::ReleaseAll() {
   DestroyRetired();
   ReleaseWorldLayer();
-  for (auto& [id, g] : textures)
+  for (auto& [id, g] : textures) {
+    EndLoan(g);
     if (g.texture) SDL_DestroyTexture(g.texture);
+  }
   textures.clear();
   for (auto& [key, s] : scaled)
     if (s.texture) SDL_DestroyTexture(s.texture);

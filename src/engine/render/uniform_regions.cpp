@@ -10,11 +10,13 @@
 namespace engine {
 
 std::optional<Rgba> RenderContext::Impl::UniformRegion(const Texture& t, const SDL_Rect& area) {
-  const Pixels& p = t.GetPixels();
-  if (area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x + area.w > p.width || area.y + area.h > p.height)
+  if (area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x + area.w > t.Width() ||
+      area.y + area.h > t.Height())
     return std::nullopt;
   const RegionKey key{t.Id(), t.Version(), area.x, area.y, area.w, area.h};
   if (auto it = uniformRegions.find(key); it != uniformRegions.end()) return it->second;
+  // Read only when not known: pixels on loan come back for it.
+  const Pixels& p = t.GetPixels();
   if (uniformRegions.size() > 4096) uniformRegions.clear();  // old versions and textures long gone
   std::uint32_t first;
   std::memcpy(&first, &p.rgba[(static_cast<size_t>(area.y) * p.width + area.x) * 4], 4);
