@@ -1,7 +1,8 @@
 // Pictures in memory once: on the software renderer a texture's copy is a picture in memory holding the same
 // values as the texture's own pixels, so once the copy is current the texture lends its bytes to it and reads them
-// back from it when asked (a resample, a hit test, another renderer's upload). A texture given back its pixels
-// keeps them for a while before it lends them again, so a picture read often is not read back over and over.
+// back from it when asked (a resample, a hit test, another renderer's upload). A new picture is lent a few frames
+// after its upload, once the reads a new picture gets (its resampled copy, a bake) are done; one given back its
+// pixels keeps them for a while before it lends them again, so a picture read often is not read back over and over.
 #include <SDL2/SDL.h>
 
 #include "engine/log/log.hpp"
@@ -12,7 +13,8 @@ namespace engine {
 namespace {
 
 constexpr std::int64_t kSmallest = 64 * 1024;  // bytes: below this a loan is not worth its bookkeeping
-constexpr std::int64_t kWalksBeforeLendingAgain = 90 * 20;
+constexpr std::int64_t kWalksAfterUpload = 4;
+constexpr std::int64_t kWalksBeforeLendingAgain = 90 * 3;
 
 }  // namespace
 
@@ -39,8 +41,10 @@ void RenderContext::Impl::LendCurrentPixels() {
     if (!g.texture || !g.source || g.life.expired()) continue;
     const Texture& t = *g.source;
     if (g.lent && !t.PixelsLent()) g.lent = false;  // new pixels ended the loan
-    if (g.lent || t.PixelsLent() || g.version != t.Version() || g.width != t.Width() || g.height != t.Height()) continue;
+    if (g.lent || t.PixelsLent() || g.version != t.Version() || g.width != t.Width() || g.height != t.Height())
+      continue;
     if (static_cast<std::int64_t>(g.width) * g.height * 4 < kSmallest) continue;
+    if (framesRendered - g.uploadedWalk < kWalksAfterUpload) continue;
     if (framesRendered - g.takenBackWalk < kWalksBeforeLendingAgain) continue;
     g.lent = true;
     t.LendPixels([this, id = id] {

@@ -69,7 +69,7 @@ struct GpuTexture {
   std::weak_ptr<const bool> life;
   const Texture* source = nullptr;  // valid while life is
   bool lent = false;                // its pixels are on loan to this copy
-  std::int64_t takenBackWalk = -1000000;
+  std::int64_t uploadedWalk = -1, takenBackWalk = -1000000;
 };
 
 // How often something changed lately: what changes often is not worth keeping as a still copy until it has held

@@ -107,6 +107,7 @@ SDL_Texture* RenderContext::Impl::Upload(const Texture& t) {
   g.opaque = Opaque(t.GetPixels());
   g.life = t.LifeToken();
   g.source = &t;
+  g.uploadedWalk = framesRendered;
   g.usedInWalk = framesRendered;
   stats.textureUploads++;
   return g.texture;

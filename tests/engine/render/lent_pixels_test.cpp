@@ -64,7 +64,9 @@ class LentPixelsTest : public ::testing::Test {
 
 TEST_F(LentPixelsTest, ACurrentCopyHoldsThePixelsAndGivesThemBackUnchanged) {
   const std::int64_t before = engine::LiveTextureMemory().bytes;
-  harness.RunFrames(3);
+  harness.RunFrames(2);
+  EXPECT_FALSE(picture->PixelsLent()) << "not while a new picture may still be resampled or baked";
+  harness.RunFrames(6);
   ASSERT_TRUE(picture->PixelsLent());
   EXPECT_EQ(engine::LiveTextureMemory().bytes, before - 256 * 256 * 4);
   EXPECT_EQ(picture->Width(), 256);
@@ -74,9 +76,9 @@ TEST_F(LentPixelsTest, ACurrentCopyHoldsThePixelsAndGivesThemBackUnchanged) {
   EXPECT_EQ(engine::LiveTextureMemory().bytes, before);
 
   // Read back, they stay a while before they are lent again.
-  harness.RunFrames(90 * 10);
+  harness.RunFrames(90 * 2);
   EXPECT_FALSE(picture->PixelsLent());
-  harness.RunFrames(90 * 15);
+  harness.RunFrames(90 * 2);
   EXPECT_TRUE(picture->PixelsLent());
 
   // New pixels end the loan; the copy takes the new ones once it has them.
@@ -84,13 +86,13 @@ TEST_F(LentPixelsTest, ACurrentCopyHoldsThePixelsAndGivesThemBackUnchanged) {
   changed.rgba[400] ^= 0xff;
   picture->SetPixels(changed);
   EXPECT_FALSE(picture->PixelsLent());
-  harness.RunFrames(3);
+  harness.RunFrames(8);
   EXPECT_TRUE(picture->PixelsLent());
   EXPECT_EQ(picture->GetPixels().rgba, changed.rgba);
 }
 
 TEST_F(LentPixelsTest, ThePixelsComeBackBeforeTheCopyGoes) {
-  harness.RunFrames(3);
+  harness.RunFrames(8);
   const engine::Pixels shownPicture = context->ReadPixels();
   ASSERT_TRUE(picture->PixelsLent());
 
@@ -100,7 +102,7 @@ TEST_F(LentPixelsTest, ThePixelsComeBackBeforeTheCopyGoes) {
   EXPECT_FALSE(picture->PixelsLent());
   EXPECT_EQ(picture->GetPixels().rgba, original.rgba);
   shown = true;
-  harness.RunFrames(3);
+  harness.RunFrames(8);
   EXPECT_EQ(context->ReadPixels().rgba, shownPicture.rgba);
   EXPECT_TRUE(picture->PixelsLent());
 
@@ -115,7 +117,7 @@ TEST_F(LentPixelsTest, ThePixelsComeBackBeforeTheCopyGoes) {
 TEST_F(LentPixelsTest, ACacheCountsALentPictureAtItsSize) {
   engine::KeptPictures<engine::TexturePtr> cache(64 * 1024);
   cache.Put("pattern", picture);
-  harness.RunFrames(3);
+  harness.RunFrames(8);
   ASSERT_TRUE(picture->PixelsLent());
   EXPECT_EQ(cache.ReleaseUnused(), 0u) << "still drawn";
   shown = false;
