@@ -44,7 +44,8 @@ void RenderContext::Impl::LendCurrentPixels() {
     if (g.lent || t.PixelsLent() || g.version != t.Version() || g.width != t.Width() || g.height != t.Height())
       continue;
     if (static_cast<std::int64_t>(g.width) * g.height * 4 < kSmallest) continue;
-    if (framesRendered - g.uploadedWalk < kWalksAfterUpload) continue;
+    // A picture that has changed before (a video's frame) is neither resampled nor baked soon: lent the next frame.
+    if (framesRendered - g.uploadedWalk < (t.Version() > 1 ? 1 : kWalksAfterUpload)) continue;
     if (framesRendered - g.takenBackWalk < kWalksBeforeLendingAgain) continue;
     g.lent = true;
     t.LendPixels([this, id = id] {

@@ -81,12 +81,13 @@ TEST_F(LentPixelsTest, ACurrentCopyHoldsThePixelsAndGivesThemBackUnchanged) {
   harness.RunFrames(90 * 2);
   EXPECT_TRUE(picture->PixelsLent());
 
-  // New pixels end the loan; the copy takes the new ones once it has them.
+  // New pixels end the loan; the copy takes the new ones the frame after it has them (a picture that changes,
+  // a video's, is not resampled or baked soon).
   engine::Pixels changed = Pattern(256, 256);
   changed.rgba[400] ^= 0xff;
   picture->SetPixels(changed);
   EXPECT_FALSE(picture->PixelsLent());
-  harness.RunFrames(8);
+  harness.RunFrames(2);
   EXPECT_TRUE(picture->PixelsLent());
   EXPECT_EQ(picture->GetPixels().rgba, changed.rgba);
 }
