@@ -24,7 +24,7 @@ std::string AvError(int code) {
   return text;
 }
 
-// Threads for the codec: VP9 decodes tiles and frames in parallel, so a 1080 × 1920 frame stays well inside a
+// Threads for the codec: VP9 decodes a frame's tiles in parallel, so a 1080 × 1920 frame stays well inside a
 // frame's time on any recent machine. Capped so several clips never take every core.
 int DecoderThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -117,6 +117,9 @@ bool VideoDecoder::Open(const std::filesystem::path& file, std::string* error) {
   if (!impl->codec || avcodec_parameters_to_context(impl->codec, s->codecpar) < 0)
     return fail("the decoder cannot take the stream's parameters");
   impl->codec->thread_count = DecoderThreads();
+  // Threads share one frame (its tiles), not one frame each: frame threads keep a set of full-size pictures per
+  // thread (at 1080 x 1920 about 12 MB more resident), for a decode well inside a frame's time either way.
+  impl->codec->thread_type = FF_THREAD_SLICE;
   if (int rc = avcodec_open2(impl->codec, decoder, nullptr); rc < 0)
     return fail("the decoder does not open: " + AvError(rc));
   if (impl->codec->width <= 0 || impl->codec->height <= 0) return fail("the stream has no picture size");
