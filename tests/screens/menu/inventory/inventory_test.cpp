@@ -19,6 +19,7 @@
 #include "screens/menu/inventory/inventory_tabs.hpp"
 #include "screens/menu/page_fixture.hpp"
 #include "server/player/player_store.hpp"
+#include "ui/motion/sprite_sheet_player.hpp"
 
 namespace {
 
@@ -169,6 +170,36 @@ TEST_P(InventoryGridTest, ShortListsGrowAndCentreLongOnesKeepTheStandardGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, InventoryGridTest, ::testing::Values(1, 2, 4));
+
+// Each sticker tile shows the sticker's animated display at 1.5 in place of its still icon, inside its card, from a
+// raster no smaller than it is drawn at the reference size; a tap plays it.
+TEST_F(InventoryTest, StickerTilesShowTheAnimatedDisplayAtOneAndAHalf) {
+  SetInventory(3, 5);
+  Build();
+  Tap(panel->emojiPanelButton->GetNode());
+  harness.RunSeconds(0.4);
+  auto* tab = panel->menu_InventorySticker;
+  ASSERT_EQ(tab->stickers.size(), 5u);
+  for (Tile* tile : tab->stickers) {
+    SCOPED_TRACE(tile->ProductID);
+    engine::Node* card = tile->GetNode()->Find("Content/Card");
+    auto* player = card->GetComponentInChildren<Tarkamon::SpriteSheetPlayer>(true);
+    ASSERT_NE(player, nullptr);
+    engine::Node* display = player->GetNode()->Parent();
+    EXPECT_EQ(display->Parent(), card);
+    EXPECT_FLOAT_EQ(display->transform.localScale.x, 1.5f);
+    EXPECT_FALSE(tile->itemImage->Enabled());  // the still icon gives way
+    auto* frame = player->GetNode()->GetComponent<engine::Image>();
+    ASSERT_TRUE(frame && frame->sprite);
+    const engine::Rect shown = player->GetNode()->GetComponent<engine::RectTransform>()->WorldRect();
+    const engine::Rect inside = card->GetComponent<engine::RectTransform>()->WorldRect();
+    EXPECT_GE(shown.xMin(), inside.xMin());
+    EXPECT_LE(shown.xMax(), inside.xMax());
+    EXPECT_GE(shown.width, 0.7f * inside.width);  // fills the card as the other tabs' pictures do
+    EXPECT_GE(frame->sprite->PixelSize().x, 1.5f * player->GetNode()->GetComponent<engine::RectTransform>()->Width());
+    EXPECT_EQ(tile->spriteSheetAnimation, player);
+  }
+}
 
 TEST_F(InventoryTest, FiveEquippedStickersLeaveThreeSlotsAndUsingOneFillsTheSixth) {
   SetInventory(5);
