@@ -228,6 +228,14 @@ void RenderContext::Impl::ReleaseAll() {
 
 SDL_Texture* RenderContext::Impl::UploadAtlasPage(text::GlyphAtlas& atlas, size_t index) {
   auto& pages = atlasPages[&atlas];
+  // Pages the atlas no longer has (it packed its glyphs anew) go at once.
+  while (pages.size() > atlas.PageCount()) {
+    if (pages.back().texture && recording && pages.back().usedInWalk == framesRendered)
+      Retire(pages.back().texture);
+    else if (pages.back().texture)
+      SDL_DestroyTexture(pages.back().texture);
+    pages.pop_back();
+  }
   if (pages.size() <= index) pages.resize(index + 1);
   render_detail::AtlasPageTexture& p = pages[index];
   const text::AtlasPage& page = atlas.Page(index);

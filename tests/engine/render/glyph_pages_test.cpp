@@ -60,9 +60,13 @@ TEST(GlyphPagesTest, TextDrawsTheSameAfterItsPagesWereReleasedAndPackedAgain) {
   showGone = false;
   harness.RunFrames(90 * 15);
   const engine::Pixels keptOnly = context.ReadPixels();
+  const size_t pagesBefore = system.Atlas().PageCount();
+  const std::int64_t copiesBefore = context.KeptCopyBytes();
   EXPECT_GT(system.Atlas().ReleaseUnused(10), 0u);
+  ASSERT_LT(system.Atlas().PageCount(), pagesBefore);
   harness.Step();
   EXPECT_EQ(context.ReadPixels().rgba, keptOnly.rgba) << "the kept text moved to new pages";
+  EXPECT_LE(context.KeptCopyBytes(), copiesBefore - 256 * 64 * 4) << "the pages the atlas gave up go at once";
   showGone = true;
   harness.Step();
   EXPECT_EQ(context.ReadPixels().rgba, both.rgba) << "the forgotten glyphs were rasterised again";
