@@ -66,7 +66,12 @@ TEST(GlyphPagesTest, TextDrawsTheSameAfterItsPagesWereReleasedAndPackedAgain) {
   ASSERT_LT(system.Atlas().PageCount(), pagesBefore);
   harness.Step();
   EXPECT_EQ(context.ReadPixels().rgba, keptOnly.rgba) << "the kept text moved to new pages";
-  EXPECT_LE(context.KeptCopyBytes(), copiesBefore - 256 * 64 * 4) << "the pages the atlas gave up go at once";
+  // Only the atlas's pages now have copies (nothing else is drawn here): the ones it gave up went at once.
+  std::int64_t pageBytes = 0;
+  for (size_t p = 0; p < system.Atlas().PageCount(); ++p)
+    pageBytes += std::int64_t{system.Atlas().Page(p).Width} * system.Atlas().Page(p).Height * 4;
+  EXPECT_LT(pageBytes, copiesBefore);
+  EXPECT_EQ(context.KeptCopyBytes(), pageBytes);
   showGone = true;
   harness.Step();
   EXPECT_EQ(context.ReadPixels().rgba, both.rgba) << "the forgotten glyphs were rasterised again";
