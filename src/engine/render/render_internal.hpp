@@ -291,6 +291,8 @@ struct RenderContext::Impl {
   // Whether every texel of `area` of the texture has the same value, and which: a stretched copy of such a part (the
   // middle of a sliced panel) is a fill, far cheaper on the software renderer than a scaled copy.
   std::optional<Rgba> UniformRegion(const Texture& t, const SDL_Rect& area);
+  // The same question asked of a copy of textureFormat (a software renderer's streaming texture).
+  std::optional<Rgba> UniformInCopy(SDL_Texture* texture, const SDL_Rect& area);
   struct RegionKey {
     std::uint64_t texture, version;
     int x, y, w, h;

@@ -15,7 +15,13 @@ std::optional<Rgba> RenderContext::Impl::UniformRegion(const Texture& t, const S
     return std::nullopt;
   const RegionKey key{t.Id(), t.Version(), area.x, area.y, area.w, area.h};
   if (auto it = uniformRegions.find(key); it != uniformRegions.end()) return it->second;
-  // Read only when not known: pixels on loan come back for it.
+  // Pixels on loan to this renderer's copy are looked at there, in its format, and stay on loan.
+  if (const render_detail::GpuTexture* g = Resident(t);
+      g && g->lent && t.PixelsLent() && textureFormat == SDL_PIXELFORMAT_ARGB8888) {
+    std::optional<Rgba> result = UniformInCopy(g->texture, area);
+    uniformRegions.emplace(key, result);
+    return result;
+  }
   const Pixels& p = t.GetPixels();
   if (uniformRegions.size() > 4096) uniformRegions.clear();  // old versions and textures long gone
   std::uint32_t first;
@@ -39,6 +45,31 @@ std::optional<Rgba> RenderContext::Impl::UniformRegion(const Texture& t, const S
   }
   uniformRegions.emplace(key, result);
   return result;
+}
+
+std::optional<Rgba> RenderContext::Impl::UniformInCopy(SDL_Texture* texture, const SDL_Rect& area) {
+  void* texels = nullptr;
+  int pitch = 0;
+  if (!texture || SDL_LockTexture(texture, &area, &texels, &pitch) != 0) return std::nullopt;
+  std::uint32_t first;
+  std::memcpy(&first, texels, 4);
+  bool same = true;
+  for (int y = 0; same && y < area.h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(texels) + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < area.w; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+      if (v != first) {
+        same = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockTexture(texture);
+  if (!same) return std::nullopt;
+  // ARGB8888 words: alpha in the top byte.
+  return Rgba{static_cast<std::uint8_t>(first >> 16), static_cast<std::uint8_t>(first >> 8),
+              static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first >> 24)};
 }
 
 }  // namespace engine

@@ -114,6 +114,31 @@ TEST_F(LentPixelsTest, ThePixelsComeBackBeforeTheCopyGoes) {
   EXPECT_EQ(picture->GetPixels().rgba, original.rgba);
 }
 
+// Asking whether a stretched part is of one colour looks at the copy: the pixels stay on loan.
+TEST_F(LentPixelsTest, AStretchedPartOfOneColourIsFoundInTheCopy) {
+  engine::Pixels p = Pattern(256, 256);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      std::uint8_t* o = &p.rgba[(static_cast<size_t>(y) * 256 + x) * 4];
+      o[0] = 10, o[1] = 200, o[2] = 30, o[3] = 255;
+    }
+  picture->SetPixels(p);
+  engine::PixelRect part{0, 0, 64, 64};
+  engine::CreateNode("part")->AddComponent<Painted>()->paint = [&](engine::RenderContext& c) {
+    c.DrawTexture(*picture, part, {600, 600, 300, 300}, {1, 1, 1, 1});
+  };
+  harness.RunFrames(8);
+  ASSERT_TRUE(picture->PixelsLent());
+  part = {8, 8, 32, 32};  // a part not asked about before
+  harness.RunFrames(2);
+  EXPECT_TRUE(picture->PixelsLent());
+  EXPECT_EQ(context->ReadPixels().At(375, 375), (engine::Rgba{10, 200, 30, 255}));
+  part = {0, 0, 128, 64};  // reaching into the pattern: not one colour
+  harness.RunFrames(2);
+  EXPECT_TRUE(picture->PixelsLent());
+  EXPECT_NE(context->ReadPixels().At(440, 310), (engine::Rgba{10, 200, 30, 255}));
+}
+
 // A cache counts a lent picture at its size: one nothing else holds is dropped beyond the cap as before.
 TEST_F(LentPixelsTest, ACacheCountsALentPictureAtItsSize) {
   engine::KeptPictures<engine::TexturePtr> cache(64 * 1024);
