@@ -8,6 +8,7 @@
 
 #include "app/application.hpp"
 #include "app/autoplay.hpp"
+#include "devtools/match/match_preview.hpp"
 #include "engine/async/task.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
@@ -347,25 +348,44 @@ class Tour {
   }
 
   // The match's panels that need a match's data (a question, the result with its rewards) are filled by the
-  // scene's preview with canned data that agree with each other (a win has the higher score).
+  // scene's preview with canned data that agree with each other (a win has the higher score). Each is shot once
+  // its panel is open with that data, after its own animation.
   void VisitMatchPreviews() {
     struct Preview {
       const char* what;
       double settle;
     };
     // The face-off is whole once both sides and the fight mark have faded in (3 s), before it fades out (4 s).
-    static constexpr Preview kPreviews[] = {{"intro", 3.1}, {"bar", 5},      {"question", 5},
-                                            {"verdict", 5}, {"hint", 5},     {"stickers", 5},
+    static constexpr Preview kPreviews[] = {{"intro", 3.1}, {"bar", 1.5},    {"question", 1.5},
+                                            {"verdict", 2}, {"hint", 1.5},   {"stickers", 1.5},
                                             {"end_win", 5}, {"end_lose", 5}, {"end_draw", 5}};
     for (const Preview& preview : kPreviews) {
       engine::config::Set("match_preview", preview.what);
+      // The scene is the match scene already: the new preview is the one that outlives the old scene's.
+      engine::Weak<scene::MatchPreview> previous(app.GetEngine().FindObjectOfType<scene::MatchPreview>());
       flow::Go(flow::kGameScene);
       Settle(0.3);
       if (!WaitScene(flow::kGameScene)) break;
+      const std::string name = std::string(flow::kGameScene) + "_preview_" + preview.what;
+      if (!WaitPreviewShown(previous)) {
+        Missed(name);
+        continue;
+      }
       Settle(preview.settle);  // a result panel's rays and reward rows come in one after the other
-      Shot(std::string(flow::kGameScene) + "_preview_" + preview.what);
+      Shot(name);
     }
     engine::config::Set("match_preview", "");
+  }
+
+  // The reloaded scene's preview has its panel open with its canned data (its pictures and content load first).
+  bool WaitPreviewShown(const engine::Weak<scene::MatchPreview>& previous) {
+    const auto end = Clock::now() + std::chrono::duration<double>(kSceneTimeoutSeconds);
+    auto shown = [&] {
+      const auto* preview = previous ? nullptr : app.GetEngine().FindObjectOfType<scene::MatchPreview>();
+      return preview && preview->Shown();
+    };
+    while (!shown() && Clock::now() < end) Frame();
+    return shown();
   }
 
   bool PrepareGuest() {
