@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,8 +21,13 @@
 #include "engine/store/config.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/input_field.hpp"
 #include "net/rest/api/auth_event_api.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "screens/auth/code_file_hint.hpp"
+#include "screens/auth/view_new_verify.hpp"
+#include "screens/auth/view_phone_number.hpp"
+#include "screens/auth/view_verify.hpp"
 #include "screens/menu/inventory/inventory_item.hpp"
 #include "screens/menu/inventory/inventory_panel.hpp"
 #include "screens/menu/inventory/inventory_preview.hpp"
@@ -50,6 +56,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kSettleSeconds = 0.8;
 constexpr double kSceneTimeoutSeconds = 30;
 constexpr int kMenuPages = 4;
+// The number the tour's player types to ask for a sign-in code.
+constexpr const char* kTourPhone = "09120000000";
 
 class Tour {
  public:
@@ -67,7 +75,9 @@ class Tour {
     Shot(flow::kLoadingScene);
     if (WaitScene(flow::kTutorialScene)) VisitScene(flow::kTutorialScene);
     Load(flow::kVideoTutorialScene);
-    Load(flow::kAuthScene);
+    flow::Go(flow::kAuthScene);
+    // The sign-in scene as it opens; its code views after the player asked for a code, which they show.
+    if (WaitScene(flow::kAuthScene)) VisitScene(flow::kAuthScene, [this] { AskForCode(); });
 
     // The prepared player: a guest who has done the tutorial, as the tutorial's end leaves one.
     if (PrepareGuest()) {
@@ -140,10 +150,12 @@ class Tour {
     }
   }
 
-  // The scene as it opens, then each view of its view stack on its own.
-  void VisitScene(const std::string& scene) {
+  // The scene as it opens, then (after `prepare`, what a player does there first) each view of its view stack on
+  // its own.
+  void VisitScene(const std::string& scene, const std::function<void()>& prepare = {}) {
     Settle(kSettleSeconds);
     Shot(scene);
+    if (prepare) prepare();
     auto* controller = UiController::Instance();
     if (!controller) return;
     for (UiView* view : controller->Views()) {
@@ -386,6 +398,26 @@ class Tour {
     };
     while (!shown() && Clock::now() < end) Frame();
     return shown();
+  }
+
+  // Types the tour's number into the phone view and asks for a code as a player does; done once the embedded
+  // backend has the code and a code view is open.
+  void AskForCode() {
+    auto* controller = UiController::Instance();
+    auto* phone = controller ? controller->GetPanel<View_PhoneNumber>() : nullptr;
+    if (!phone || !phone->identifierInput || !phone->continueButton) return Missed("Auth_code");
+    controller->OpenView<View_PhoneNumber>();
+    Settle(0.3);
+    phone->identifierInput->SetText(kTourPhone);
+    Frame();
+    phone->continueButton->Press();
+    auto asked = [&] {
+      return !auth::SentCode(kTourPhone).empty() &&
+             (Shown(controller->GetPanel<View_Verify>()) || Shown(controller->GetPanel<View_NewVerify>()));
+    };
+    const auto end = Clock::now() + std::chrono::duration<double>(kSceneTimeoutSeconds);
+    while (!asked() && Clock::now() < end) Frame();
+    if (!asked()) Missed("Auth_code");
   }
 
   bool PrepareGuest() {
