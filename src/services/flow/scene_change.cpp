@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/render/raster_ahead.hpp"
 
 namespace Tarkamon::flow {
 
@@ -12,7 +13,10 @@ bool Go(const std::string& scene) {
 
 std::shared_ptr<engine::AsyncOperation> GoAsync(const std::string& scene, bool allowActivation) {
   engine::Engine* e = engine::Engine::TryCurrent();
-  return e ? e->LoadSceneAsync(scene, allowActivation) : nullptr;
+  if (!e) return nullptr;
+  // The scene's pictures are made on worker threads while this one still shows.
+  if (e->HasScene(scene)) engine::raster_ahead::StartFor(scene);
+  return e->LoadSceneAsync(scene, allowActivation);
 }
 
 bool Reload() {
