@@ -64,6 +64,7 @@ struct Batch {
 
 struct State {
   std::unordered_map<std::string, Record> records;
+  Record* collecting = nullptr;
   const Scene* seenScene = nullptr;
   std::string seenName;
   std::int64_t seenFrame = 0;
@@ -136,12 +137,13 @@ State& S() {
 
 }  // namespace
 
-bool Recording() { return S().InFirstFrames(); }
+bool Recording() { return S().collecting || S().InFirstFrames(); }
+bool Collecting() { return S().collecting != nullptr; }
 
 void Note(const std::string& key, Rasterise rasterise, Held held) {
   State& s = S();
-  if (!s.InFirstFrames()) return;
-  Record& record = s.records[s.seenName];
+  if (!s.collecting && !s.InFirstFrames()) return;
+  Record& record = s.collecting ? *s.collecting : s.records[s.seenName];
   if (!record.keys.insert(key).second) return;
   record.entries.push_back({key, std::move(rasterise), std::move(held)});
 }
@@ -167,13 +169,23 @@ std::optional<std::optional<Pixels>> Take(const std::string& key) {
   }
 }
 
-int StartFor(const std::string& scene) {
+int StartFor(const std::string& scene, const std::function<void()>& requests) {
   State& s = S();
   s.StopWork();
-  auto found = s.records.find(scene);
-  if (found == s.records.end()) return 0;
+  Record wanted;
+  if (auto found = s.records.find(scene); found != s.records.end()) wanted = found->second;
+  if (requests) {
+    s.collecting = &wanted;
+    try {
+      requests();
+    } catch (...) {
+      s.collecting = nullptr;
+      throw;
+    }
+    s.collecting = nullptr;
+  }
   auto batch = std::make_shared<Batch>();
-  for (const Entry& entry : found->second.entries) {
+  for (const Entry& entry : wanted.entries) {
     if (entry.held && entry.held()) continue;
     auto job = std::make_unique<Job>();
     job->key = entry.key;

@@ -21,17 +21,21 @@ using Rasterise = std::function<std::optional<Pixels>()>;
 // Main thread: whether the cache still holds the picture, so making it again ahead would be wasted.
 using Held = std::function<bool()>;
 
-// Whether requests are being noted now (the active scene's first frames): callers skip making the functions
-// otherwise.
+// Whether requests are being noted now (the active scene's first frames, or collecting): callers skip making the
+// functions otherwise.
 bool Recording();
+// Inside StartFor's `requests`: the caches only note what they are asked for, and make and keep nothing (a picture
+// function called there gives missing sprites, to be thrown away).
+bool Collecting();
 // A cache was asked for `key` (a cache's own key, prefixed so caches do not collide).
 void Note(const std::string& key, Rasterise rasterise, Held held);
 // The pixels made ahead for `key`, waiting for them if they are still being made; nothing when none were started.
 // The outer optional: whether ahead work existed; the inner: its result.
 std::optional<std::optional<Pixels>> Take(const std::string& key);
-// Starts making, off the main thread, what `scene` asked for on its last build and the caches no longer hold.
-// Returns how many pictures were started.
-int StartFor(const std::string& scene);
+// Starts making, off the main thread, what `scene` asked for on its last build and what `requests` asks for (the
+// scene's known pictures, for a first build that has no record), of that what the caches no longer hold. Returns how
+// many pictures were started.
+int StartFor(const std::string& scene, const std::function<void()>& requests = {});
 
 struct Figures {
   // Pictures: started ahead; taken from a worker (waited: before it was done); made on the main thread because no

@@ -29,6 +29,7 @@ TexturePtr TextureCache::Load(const std::filesystem::path& path, const ImageLoad
     raster_ahead::Note(
         aheadKey, [file, options] { return LoadImageFile(file, options); },
         [this, key] { return entries.Find(key) != nullptr; });
+  if (raster_ahead::Collecting()) return nullptr;
   if (const TexturePtr* kept = entries.Find(key)) return *kept;
   std::optional<Pixels> pixels;
   if (auto ahead = raster_ahead::Take(aheadKey))

@@ -45,6 +45,7 @@ engine::SpritePtr FromSvg(std::string_view svg, const std::string& name, float s
     engine::raster_ahead::Note(
         aheadKey, [text = std::string(svg), options, name] { return engine::RasteriseSvgData(text, options, name); },
         [key] { return Cache().Find(key) != nullptr; });
+  if (engine::raster_ahead::Collecting()) return engine::MissingSprite(name);
   if (const engine::SpritePtr* kept = Cache().Find(key)) return *kept;
   std::optional<engine::Pixels> pixels;
   if (auto ahead = engine::raster_ahead::Take(aheadKey))

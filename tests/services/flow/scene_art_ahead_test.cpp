@@ -9,6 +9,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/unused_releasers.hpp"
+#include "engine/render/image_file.hpp"
 #include "engine/render/raster_ahead.hpp"
 #include "engine/render/texture.hpp"
 #include "services/flow/scene_change.hpp"
@@ -30,6 +31,7 @@ std::string Square(const char* colour) {
 class SceneArtAheadTest : public ::testing::Test {
  protected:
   SceneArtAheadTest() {
+    engine::ReleaseUnusedCached();  // what earlier tests left in the art cache
     ahead::Reset();
     h.Engine().RegisterScene("Pictures", [this](engine::Scene&) {
       shown.clear();
@@ -37,7 +39,10 @@ class SceneArtAheadTest : public ::testing::Test {
     });
     h.Engine().RegisterScene("Other", [](engine::Scene&) {});
   }
-  ~SceneArtAheadTest() override { ahead::Reset(); }
+  ~SceneArtAheadTest() override {
+    flow::SetArtAhead("Pictures", {});
+    ahead::Reset();
+  }
 
   // Builds Pictures, leaves it, and lets the caches drop what nothing holds.
   void BuildAndLeave() {
@@ -87,6 +92,26 @@ TEST_F(SceneArtAheadTest, PicturesStillHeldAreNotMadeAgainAndUntakenOnesAreDropp
   // Asked for later, outside any load: made as usual.
   EXPECT_FALSE(art::FromSvg(Square("#3030c0"), "ahead")->Missing());
   EXPECT_EQ(ahead::StartFor("Other"), 0) << "a scene that asked for nothing has nothing to make";
+}
+
+TEST_F(SceneArtAheadTest, AFirstLoadMakesTheScenesKnownPicturesAheadAndTheirFunctionsKeepNothingThere) {
+  bool allMissing = true;
+  flow::SetArtAhead("Pictures", [&] {
+    for (const std::string& svg : asked) allMissing = allMissing && art::FromSvg(svg, "ahead")->Missing();
+  });
+  auto load = flow::GoAsync("Pictures", true);
+  EXPECT_TRUE(allMissing) << "asked for ahead: nothing made on the main thread";
+  EXPECT_EQ(ahead::Counts().started, 3) << "no build was seen yet: the known pictures";
+  ASSERT_TRUE(h.RunUntil([&] { return load->IsDone(); }, 10));
+  const ahead::Figures f = ahead::Counts();
+  EXPECT_EQ(f.taken + f.madeHere, 3);
+  ASSERT_EQ(shown.size(), asked.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    ASSERT_FALSE(shown[i]->Missing()) << "the missing sprite of the request was not kept";
+    const auto direct = engine::RasteriseSvgData(asked[i], {}, "direct");
+    ASSERT_TRUE(direct);
+    EXPECT_TRUE(shown[i]->texture->GetPixels().rgba == direct->rgba) << "picture " << i;
+  }
 }
 
 }  // namespace
