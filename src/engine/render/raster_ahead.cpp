@@ -4,14 +4,12 @@
 #include <atomic>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/engine.hpp"
-#include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/time/time.hpp"
 
@@ -48,8 +46,13 @@ struct Batch {
   std::vector<std::unique_ptr<Job>> jobs;
   std::atomic<size_t> next{0};
   std::atomic<bool> stop{false};
+  std::atomic<size_t> finished{0};  // workers that have returned
 
   void Work() {
+    Loop();
+    ++finished;
+  }
+  void Loop() {
     for (size_t i = next++; i < jobs.size() && !stop; i = next++) {
       Job& job = *jobs[i];
       if (job.claimed.exchange(true)) continue;
@@ -71,6 +74,12 @@ struct State {
 
   std::shared_ptr<Batch> batch;
   std::vector<std::thread> workers;
+  // Stopped batches whose workers may still be finishing a picture: joined once they have, so stopping never waits.
+  struct Retired {
+    std::shared_ptr<Batch> batch;
+    std::vector<std::thread> workers;
+  };
+  std::vector<Retired> retired;
   struct Result {
     Job* job;  // in batch
     std::future<std::optional<Pixels>> pixels;
@@ -82,16 +91,29 @@ struct State {
   int watchId = 0;
   Figures figures;
 
-  ~State() { StopWork(); }
+  ~State() {
+    StopWork();
+    JoinRetired(true);
+  }
 
   void StopWork() {
     StopWatching();
-    if (batch) batch->stop = true;
-    for (auto& t : workers) t.join();
+    if (batch) {
+      batch->stop = true;
+      retired.push_back({std::move(batch), std::move(workers)});
+    }
     workers.clear();
-    figures.dropped += static_cast<std::int64_t>(results.size());
-    results.clear();  // after the join: no worker still fulfils a promise
     batch.reset();
+    figures.dropped += static_cast<std::int64_t>(results.size());
+    results.clear();  // a worker still busy fulfils a promise whose future is gone: harmless
+    JoinRetired(false);
+  }
+  void JoinRetired(bool wait) {
+    std::erase_if(retired, [wait](Retired& r) {
+      if (!wait && r.batch->finished < r.workers.size()) return false;
+      for (auto& t : r.workers) t.join();
+      return true;
+    });
   }
 
   // Each frame's end: results are let go once their scene is past its first frames, or when it has not come.
@@ -211,6 +233,7 @@ Figures Counts() { return S().figures; }
 void Reset() {
   State& s = S();
   s.StopWork();
+  s.JoinRetired(true);
   s.records.clear();
   s.seenScene = nullptr;
   s.seenName.clear();
