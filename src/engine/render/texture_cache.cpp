@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/unused_releasers.hpp"
+#include "engine/render/raster_ahead.hpp"
 #include "engine/store/paths.hpp"
 
 namespace engine {
@@ -22,9 +23,21 @@ TexturePtr TextureCache::Load(const std::filesystem::path& path, const ImageLoad
   const std::filesystem::path file = Resolve(path);
   const std::string key =
       fmt::format("{}|{}|{}|{}", file.string(), options.svgScale, options.svgWidth, options.svgHeight);
+  const std::string aheadKey = "file|" + key;
+  // Only the shared cache is noted: the record outlives any other.
+  if (this == &Shared() && raster_ahead::Recording())
+    raster_ahead::Note(
+        aheadKey, [file, options] { return LoadImageFile(file, options); },
+        [this, key] { return entries.Find(key) != nullptr; });
+  if (raster_ahead::Collecting()) return nullptr;
   if (const TexturePtr* kept = entries.Find(key)) return *kept;
+  std::optional<Pixels> pixels;
+  if (auto ahead = raster_ahead::Take(aheadKey))
+    pixels = std::move(*ahead);
+  else
+    pixels = LoadImageFile(file, options);
   TexturePtr texture;
-  if (auto pixels = LoadImageFile(file, options)) texture = MakeTexture(std::move(*pixels), path.string());
+  if (pixels) texture = MakeTexture(std::move(*pixels), path.string());
   return entries.Put(key, std::move(texture));
 }
 

@@ -20,8 +20,10 @@
 #include "screens/match/map/map_framing.hpp"
 #include "screens/match/map/tile_manager.hpp"
 #include "screens/match/match_services.hpp"
+#include "screens/match/panels/match_art.hpp"
 #include "screens/match/panels/match_panels.hpp"
 #include "services/floating_text/floating_text_place.hpp"
+#include "services/flow/scene_change.hpp"
 #include "services/flow/scene_names.hpp"
 #include "ui/motion/blocking_ui.hpp"
 #include "ui/motion/cloud_anim.hpp"
@@ -137,6 +139,17 @@ GameSceneParts BuildGameScene(engine::Scene&, const MatchPanelsExtension& extens
 void RegisterGameScene(engine::Engine& engine, MatchPanelsExtension extension) {
   engine.RegisterScene(flow::kGameScene,
                        [extension = std::move(extension)](engine::Scene& scene) { BuildGameScene(scene, extension); });
+  // The largest pictures of a match, so even its first build finds them made.
+  flow::SetArtAhead(flow::kGameScene, [] {
+    RequestMapArtAhead();
+    engine::TextureCache::Shared().LoadSprite("Assets/Art/Map/cloud.svg");
+    for (const char* rarity : {"base", "good", "rare"}) RewardPicture(rarity);
+    for (bool win : {true, false}) match_art::Rays(win);
+    for (auto [win, draw] : {std::pair{true, false}, std::pair{false, true}, std::pair{false, false}}) {
+      match_art::Ribbon(win, draw);
+      match_art::Pedestal(win, draw);
+    }
+  });
 }
 
 }  // namespace Tarkamon::scene

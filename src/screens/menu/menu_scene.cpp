@@ -19,11 +19,14 @@
 #include "screens/menu/shell/view_main.hpp"
 #include "screens/menu/shop/shop_pages.hpp"
 #include "services/floating_text/hover_text_spawner.hpp"
+#include "services/flow/scene_change.hpp"
 #include "services/flow/scene_names.hpp"
 #include "services/media/sound_manager.hpp"
 #include "ui/art/art.hpp"
+#include "ui/art/currency_art.hpp"
 #include "ui/effects/effect_system.hpp"
 #include "ui/motion/personalization.hpp"
+#include "ui/theme/menu_art.hpp"
 #include "ui/theme/theme.hpp"
 #include "ui/theme/widgets.hpp"
 #include "ui/view_stack/ui_controller.hpp"
@@ -146,7 +149,18 @@ void Build(engine::Scene&) {
 
 }  // namespace
 
-void RegisterMenuScene(engine::Engine& engine) { engine.RegisterScene(flow::kMenuScene, Build); }
+void RegisterMenuScene(engine::Engine& engine) {
+  engine.RegisterScene(flow::kMenuScene, Build);
+  // The largest pictures of the menu, so even its first build finds them made.
+  flow::SetArtAhead(flow::kMenuScene, [] {
+    for (const char* rarity : {"none", "base", "good", "rare", "epic"}) menu_art::PackageStages(rarity);
+    for (auto medal : {theme::art::Medal::Gold, theme::art::Medal::Silver, theme::art::Medal::Bronze})
+      theme::art::RankBadge(medal);
+    for (const char* tier : {"gold", "selver", "bronze"}) theme::art::LeagueTier(tier);
+    art::GoldCoin();
+    art::Turquoise();
+  });
+}
 
 namespace build {
 

@@ -9,6 +9,7 @@
 #include "engine/core/unused_releasers.hpp"
 #include "engine/render/image_file.hpp"
 #include "engine/render/kept_pictures.hpp"
+#include "engine/render/raster_ahead.hpp"
 
 namespace Tarkamon::art {
 namespace {
@@ -37,11 +38,22 @@ std::string Hex(engine::Color c) {
 
 engine::SpritePtr FromSvg(std::string_view svg, const std::string& name, float scale) {
   const std::string key = name + "|" + std::to_string(scale) + "|" + std::string(svg);
-  if (const engine::SpritePtr* kept = Cache().Find(key)) return *kept;
   engine::ImageLoadOptions options;
   options.svgScale = scale;
+  const std::string aheadKey = "art|" + key;
+  if (engine::raster_ahead::Recording())
+    engine::raster_ahead::Note(
+        aheadKey, [text = std::string(svg), options, name] { return engine::RasteriseSvgData(text, options, name); },
+        [key] { return Cache().Find(key) != nullptr; });
+  if (engine::raster_ahead::Collecting()) return engine::MissingSprite(name);
+  if (const engine::SpritePtr* kept = Cache().Find(key)) return *kept;
+  std::optional<engine::Pixels> pixels;
+  if (auto ahead = engine::raster_ahead::Take(aheadKey))
+    pixels = std::move(*ahead);
+  else
+    pixels = engine::RasteriseSvgData(svg, options, name);
   engine::SpritePtr sprite;
-  if (auto pixels = engine::RasteriseSvgData(svg, options, name))
+  if (pixels)
     sprite = engine::MakeSprite(engine::MakeTexture(std::move(*pixels), name));
   else
     sprite = engine::MissingSprite(name);

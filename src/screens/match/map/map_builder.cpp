@@ -63,19 +63,7 @@ bool Unused(const MapArt& art) {
   return true;
 }
 
-}  // namespace
-
-const MapArt& LoadMapArt(double tileWidth) {
-  static std::map<double, MapArt> cache;
-  // After the match the map's pictures go (the texture cache then keeps or drops the files' rasters).
-  static const bool registered = (engine::AddUnusedReleaser([] {
-                                    return std::erase_if(cache, [](const auto& entry) { return Unused(entry.second); });
-                                  }),
-                                  true);
-  (void)registered;
-  auto it = cache.find(tileWidth);
-  if (it != cache.end()) return it->second;
-  const float w = static_cast<float>(tileWidth);
+MapArt MakeMapArt(float w) {
   const engine::Vec2 tilePivot{0.5f, kTilePivotY};
   MapArt art;
   art.neutral = Load("tile_neutral.svg", kTileW, kTileH, w, tilePivot);
@@ -88,8 +76,25 @@ const MapArt& LoadMapArt(double tileWidth) {
   art.castlePoint = Load("castle_point.svg", 120, 90, w * 0.6f);
   art.fight = Load("fight.svg", 128, 128, w * 0.9f);
   art.backdrop = Load("backdrop.svg", 576, 1024, 1);
-  return cache.emplace(tileWidth, std::move(art)).first->second;
+  return art;
 }
+
+}  // namespace
+
+const MapArt& LoadMapArt(double tileWidth) {
+  static std::map<double, MapArt> cache;
+  // After the match the map's pictures go (the texture cache then keeps or drops the files' rasters).
+  static const bool registered = (engine::AddUnusedReleaser([] {
+                                    return std::erase_if(cache, [](const auto& entry) { return Unused(entry.second); });
+                                  }),
+                                  true);
+  (void)registered;
+  auto it = cache.find(tileWidth);
+  if (it != cache.end()) return it->second;
+  return cache.emplace(tileWidth, MakeMapArt(static_cast<float>(tileWidth))).first->second;
+}
+
+void RequestMapArtAhead() { (void)MakeMapArt(1); }
 
 engine::Node* BuildMapObject(engine::Node* parent, const maps::GameMap& map, const MapArt& art) {
   engine::Node* root = parent ? parent->AddChild(map.Id()) : engine::CreateNode(map.Id());

@@ -25,6 +25,8 @@ struct MapArt {
 
 // The map pictures (assets/Assets/Art/Map), sized for tiles `tileWidth` world units wide; loaded once per width.
 const MapArt& LoadMapArt(double tileWidth);
+// Asks for the map's pictures (their rasters do not depend on the tile width), so they can be made ahead.
+void RequestMapArtAhead();
 
 engine::Node* BuildMapObject(engine::Node* parent, const maps::GameMap& map, const MapArt& art);
 // The fight marker: hidden, its first child carries the picture.
