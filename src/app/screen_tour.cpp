@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/application.hpp"
 #include "app/autoplay.hpp"
+#include "devtools/match/match_preview.hpp"
 #include "engine/async/task.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
@@ -19,8 +21,13 @@
 #include "engine/store/config.hpp"
 #include "engine/store/settings.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/input_field.hpp"
 #include "net/rest/api/auth_event_api.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "screens/auth/code_file_hint.hpp"
+#include "screens/auth/view_new_verify.hpp"
+#include "screens/auth/view_phone_number.hpp"
+#include "screens/auth/view_verify.hpp"
 #include "screens/menu/inventory/inventory_item.hpp"
 #include "screens/menu/inventory/inventory_panel.hpp"
 #include "screens/menu/inventory/inventory_preview.hpp"
@@ -49,6 +56,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kSettleSeconds = 0.8;
 constexpr double kSceneTimeoutSeconds = 30;
 constexpr int kMenuPages = 4;
+// The number the tour's player types to ask for a sign-in code.
+constexpr const char* kTourPhone = "09120000000";
 
 class Tour {
  public:
@@ -66,7 +75,9 @@ class Tour {
     Shot(flow::kLoadingScene);
     if (WaitScene(flow::kTutorialScene)) VisitScene(flow::kTutorialScene);
     Load(flow::kVideoTutorialScene);
-    Load(flow::kAuthScene);
+    flow::Go(flow::kAuthScene);
+    // The sign-in scene as it opens; its code views after the player asked for a code, which they show.
+    if (WaitScene(flow::kAuthScene)) VisitScene(flow::kAuthScene, [this] { AskForCode(); });
 
     // The prepared player: a guest who has done the tutorial, as the tutorial's end leaves one.
     if (PrepareGuest()) {
@@ -139,10 +150,12 @@ class Tour {
     }
   }
 
-  // The scene as it opens, then each view of its view stack on its own.
-  void VisitScene(const std::string& scene) {
+  // The scene as it opens, then (after `prepare`, what a player does there first) each view of its view stack on
+  // its own.
+  void VisitScene(const std::string& scene, const std::function<void()>& prepare = {}) {
     Settle(kSettleSeconds);
     Shot(scene);
+    if (prepare) prepare();
     auto* controller = UiController::Instance();
     if (!controller) return;
     for (UiView* view : controller->Views()) {
@@ -347,25 +360,64 @@ class Tour {
   }
 
   // The match's panels that need a match's data (a question, the result with its rewards) are filled by the
-  // scene's preview with canned data that agree with each other (a win has the higher score).
+  // scene's preview with canned data that agree with each other (a win has the higher score). Each is shot once
+  // its panel is open with that data, after its own animation.
   void VisitMatchPreviews() {
     struct Preview {
       const char* what;
       double settle;
     };
     // The face-off is whole once both sides and the fight mark have faded in (3 s), before it fades out (4 s).
-    static constexpr Preview kPreviews[] = {{"intro", 3.1}, {"bar", 5},      {"question", 5},
-                                            {"verdict", 5}, {"hint", 5},     {"stickers", 5},
+    static constexpr Preview kPreviews[] = {{"intro", 3.1}, {"bar", 1.5},    {"question", 1.5},
+                                            {"verdict", 2}, {"hint", 1.5},   {"stickers", 1.5},
                                             {"end_win", 5}, {"end_lose", 5}, {"end_draw", 5}};
     for (const Preview& preview : kPreviews) {
       engine::config::Set("match_preview", preview.what);
+      // The scene is the match scene already: the new preview is the one that outlives the old scene's.
+      engine::Weak<scene::MatchPreview> previous(app.GetEngine().FindObjectOfType<scene::MatchPreview>());
       flow::Go(flow::kGameScene);
       Settle(0.3);
       if (!WaitScene(flow::kGameScene)) break;
+      const std::string name = std::string(flow::kGameScene) + "_preview_" + preview.what;
+      if (!WaitPreviewShown(previous)) {
+        Missed(name);
+        continue;
+      }
       Settle(preview.settle);  // a result panel's rays and reward rows come in one after the other
-      Shot(std::string(flow::kGameScene) + "_preview_" + preview.what);
+      Shot(name);
     }
     engine::config::Set("match_preview", "");
+  }
+
+  // The reloaded scene's preview has its panel open with its canned data (its pictures and content load first).
+  bool WaitPreviewShown(const engine::Weak<scene::MatchPreview>& previous) {
+    const auto end = Clock::now() + std::chrono::duration<double>(kSceneTimeoutSeconds);
+    auto shown = [&] {
+      const auto* preview = previous ? nullptr : app.GetEngine().FindObjectOfType<scene::MatchPreview>();
+      return preview && preview->Shown();
+    };
+    while (!shown() && Clock::now() < end) Frame();
+    return shown();
+  }
+
+  // Types the tour's number into the phone view and asks for a code as a player does; done once the embedded
+  // backend has the code and a code view is open.
+  void AskForCode() {
+    auto* controller = UiController::Instance();
+    auto* phone = controller ? controller->GetPanel<View_PhoneNumber>() : nullptr;
+    if (!phone || !phone->identifierInput || !phone->continueButton) return Missed("Auth_code");
+    controller->OpenView<View_PhoneNumber>();
+    Settle(0.3);
+    phone->identifierInput->SetText(kTourPhone);
+    Frame();
+    phone->continueButton->Press();
+    auto asked = [&] {
+      return !auth::SentCode(kTourPhone).empty() &&
+             (Shown(controller->GetPanel<View_Verify>()) || Shown(controller->GetPanel<View_NewVerify>()));
+    };
+    const auto end = Clock::now() + std::chrono::duration<double>(kSceneTimeoutSeconds);
+    while (!asked() && Clock::now() < end) Frame();
+    if (!asked()) Missed("Auth_code");
   }
 
   bool PrepareGuest() {

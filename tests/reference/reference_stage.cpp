@@ -28,30 +28,12 @@
 #include "screens/menu/shell/menu_profile_panel.hpp"
 #include "screens/tutorial/tutorial_scenes.hpp"
 #include "services/flow/scene_names.hpp"
+#include "support/watched_loader.hpp"
 #include "ui/motion/cloud_anim.hpp"
 #include "ui/templates/template_components.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
 namespace reference_pictures {
-
-// The process's loader over the game's assets, keeping the handles it gave out so the stage can tell when every
-// requested picture has arrived.
-class WatchedLoader final : public engine::content::ContentLoader {
- public:
-  engine::content::LoadHandle LoadAssetAsync(const std::string& key) override {
-    engine::content::LoadHandle handle = files.LoadAssetAsync(key);
-    outstanding.push_back(handle);
-    return handle;
-  }
-  bool Busy() {
-    std::erase_if(outstanding, [](const engine::content::LoadHandle& h) { return !h.IsValid() || h.IsDone(); });
-    return !outstanding.empty();
-  }
-
- private:
-  engine::content::FileContentLoader files;
-  std::vector<engine::content::LoadHandle> outstanding;
-};
 
 namespace {
 
@@ -100,7 +82,7 @@ Stage::Stage() {
   engine::Input::Reset();
   engine::analytics::PrimaryService::Instance().Reset();
   engine::analytics::PrimaryService::Instance().Initialize();
-  auto owned = std::make_unique<WatchedLoader>();
+  auto owned = std::make_unique<testing_support::WatchedLoader>();
   loader = owned.get();
   engine::content::InstallLoader(std::move(owned));
 
@@ -132,22 +114,9 @@ Stage::Restore::~Restore() {
 }
 
 bool Stage::WaitForLoads() {
-  const auto giveUp = std::chrono::steady_clock::now() + kLoadPatience;
-  // A load that completes may start the next one in the same frame: idle means idle after a frame of no time.
-  for (int idleFrames = 0; idleFrames < 2;) {
-    if (std::chrono::steady_clock::now() > giveUp) {
-      failure = "a picture did not arrive from the content loader";
-      return false;
-    }
-    if (loader->Busy()) {
-      idleFrames = 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } else {
-      ++idleFrames;
-    }
-    harness.Step(0);
-  }
-  return true;
+  if (loader->WaitUntilIdle(harness, kLoadPatience)) return true;
+  failure = "a picture did not arrive from the content loader";
+  return false;
 }
 
 void Stage::Run(double seconds) {

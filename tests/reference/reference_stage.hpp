@@ -16,6 +16,7 @@
 #include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 #include "support/recording_feedback.hpp"
+#include "support/watched_loader.hpp"
 #include "ui/theme/type_check.hpp"
 
 namespace reference_pictures {
@@ -27,8 +28,6 @@ struct Screen {
 
 // The twelve key screens, in the order a player meets them.
 const std::vector<Screen>& Screens();
-
-class WatchedLoader;
 
 class Stage {
  public:
@@ -64,7 +63,7 @@ class Stage {
   testing_support::RecordingFeedback feedback;
   testing_support::EngineHarness harness{1.0 / 60};
   std::unique_ptr<engine::RenderContext> render;
-  WatchedLoader* loader = nullptr;  // owned by the content module while installed
+  testing_support::WatchedLoader* loader = nullptr;  // owned by the content module while installed
   std::string failure;
 };
 

@@ -208,6 +208,12 @@ def face(a, c=FACE):
     return a.circle(64, 64, 48, c)
 
 
+# The sticker display's base size, and the size its frames are rasterised at: the largest they are drawn at the
+# reference size (the shop's display at 2, the match's floating sticker at 220), so no screen enlarges a raster.
+STICKER_DISPLAY = 100
+STICKER_RASTER = 220
+
+
 def sticker_frame(pid, frame):
     kind = STICKERS.get(pid, "laugh")
     a = Art(128)
@@ -298,7 +304,7 @@ def sticker_frame(pid, frame):
              + f'<circle cx="56" cy="98" r="4" fill="{INK}"/><circle cx="74" cy="98" r="4" fill="{INK}"/>')
     shadow = a.shadow(66, 118, 40, 6) if kind not in ("crown", "fire") else ""
     body = shadow + (f'<g transform="{motion}">{s}</g>' if motion else s)
-    return a.document(128, 128, body)
+    return a.document(STICKER_RASTER, STICKER_RASTER, body, view="0 0 128 128")
 
 
 def text_bubble(a, text_path):

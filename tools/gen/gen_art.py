@@ -177,9 +177,12 @@ def main():
                 write(frame, pic.sticker_frame(pid, f))
                 frames.append(key(frame))
             anim = {"frames": frames, "frameRate": 8, "loop": True}
+            # The animated display has its base size; the inventory shows it at 1.5 and the shop at 2. Its root
+            # only holds the animation (a still frame under it would show through while the frames move).
+            shop = [pic.STICKER_DISPLAY, pic.STICKER_DISPLAY]
             fields = {"Icon": frames[0], "StickerTemplate": node(pid, frames[0], [220, 220], **anim),
-                      "ShopTemplate": node(pid + "_shop", frames[0], [200, 200],
-                                           children=[node("Animation", frames[0], [200, 200], loop=False,
+                      "ShopTemplate": node(pid + "_shop", None, shop,
+                                           children=[node("Animation", frames[0], shop, loop=False,
                                                           frames=frames, frameRate=8)])}
         elif cat == "gold":
             icon = art / f"{pid}.svg"

@@ -17,6 +17,7 @@
 #include "game/dispatch/game.hpp"
 #include "game/session/game_session.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
+#include "net/socket/socket_connection.hpp"
 #include "screens/match/game_manager.hpp"
 #include "screens/match/map/tile.hpp"
 #include "screens/match/panels/game_emoji_panel.hpp"
@@ -27,6 +28,7 @@
 #include "screens/match/panels/game_result_panels.hpp"
 #include "screens/match/panels/sticker_spawner.hpp"
 #include "services/flow/scene_change.hpp"
+#include "ui/motion/cloud_anim.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
 namespace Tarkamon::scene {
@@ -50,7 +52,8 @@ std::string CannedState(const std::string& me, const std::string& what) {
   const auto [mine, theirs] = Scores(what);
   static constexpr int kMine[] = {kLocalCastle, 1, 3, 7, 8};
   static constexpr int kTheirs[] = {kOpponentCastle, 29, 24, 25};
-  static constexpr const char* kTopics[] = {"ریاضی", "تاریخ", "جغرافیا", "ورزش", "علم", "هنر"};
+  // The question bank's own topic names, so each tile finds its icon.
+  static constexpr const char* kTopics[] = {"ریاضی", "تاریخ", "جغرافیا", "ورزشی", "علمی", "فرهنگوهنر"};
   std::string tiles;
   for (int i = 0; i < kMapTiles; ++i) {
     std::string owner;
@@ -76,7 +79,7 @@ Tarkamon::Question CannedQuestion() {
   Tarkamon::Question q;
   q.Id = 4021;
   q.Text = "کدام شهر پایتخت فرهنگی ایران در دورهٔ صفویه بود و میدان نقش جهان در آن ساخته شد؟";
-  q.Topic = "تاریخ و جغرافیا";
+  q.Topic = "جغرافیا";
   q.DifficultyLevel = 2;
   q.Options = {"اصفهان", "تبریز", "قزوین", "شیراز، شهر شعر و ادب و باغ‌های بزرگ"};
   return q;
@@ -92,11 +95,19 @@ MatchPanelsExtension MatchPreviewExtension() {
 }
 
 void MatchPreview::Start() {
+  // The preview shows its canned state only: a live match's messages (a state, a verdict, its end) would overwrite
+  // it, so the link to the server is closed while it shows.
+  if (auto* socket = SocketConnection::Instance(); socket && (socket->IsConnectedToSocket() || socket->IsConnecting()))
+    socket->Disconnect();
   engine::StartRoutine(this, [this]() -> engine::Task<void> {
     // The preview decides what shows: the match controller's own start (intro or rejoin), which it schedules
     // when it starts, stays out of it.
     co_await engine::NextFrame();
-    if (GameManager* manager = GameManager::Instance()) engine::StopAllRoutines(manager);
+    GameManager* manager = GameManager::Instance();
+    if (manager) engine::StopAllRoutines(manager);
+    // Only the face-off is shown under the clouds: every other panel is shown over the framed map, as in a match
+    // under way or at its end, where the clouds have lifted.
+    if (manager && manager->cloudParent && what != "intro") manager->cloudParent->GetNode()->SetActive(false);
     if (!TarkamonClient::User()) {
       auto user = std::make_shared<User>();
       user->Account.UserId = "preview_me";
@@ -138,7 +149,10 @@ void MatchPreview::Start() {
     if (!controller) co_return;
     engine::log::Info("[MatchPreview] Showing '{}'", what);
     if (what == "intro") {
-      if (auto* intro = controller->GetPanel<Game_IntroPanel>()) intro->Intro();
+      if (auto* intro = controller->GetPanel<Game_IntroPanel>()) {
+        intro->Intro();
+        shown = true;
+      }
       co_return;
     }
     if (what == "end_win" || what == "end_lose" || what == "end_draw") {
@@ -147,7 +161,10 @@ void MatchPreview::Start() {
       reward.RewardRarity = what == "end_lose" ? "" : "rare";
       reward.Xp = 1234567;
       reward.Score = what == "end_lose" ? 10 : 30;
-      if (auto* end = controller->GetPanel<Game_EndPanel>()) end->Play(what.substr(4), reward);
+      if (auto* end = controller->GetPanel<Game_EndPanel>()) {
+        end->Play(what.substr(4), reward);
+        shown = true;
+      }
       co_return;
     }
     if (what == "draw" || what == "lose") {
@@ -157,20 +174,32 @@ void MatchPreview::Start() {
       reward.Score = 12;
       if (what == "draw") {
         controller->OpenView<Game_DrawPanel>();
-        if (auto* p = controller->GetPanel<Game_DrawPanel>()) p->RewardReceived(reward);
+        if (auto* p = controller->GetPanel<Game_DrawPanel>()) {
+          p->RewardReceived(reward);
+          shown = true;
+        }
       } else {
         controller->OpenView<Game_LosePanel>();
-        if (auto* p = controller->GetPanel<Game_LosePanel>()) p->RewardReceived(reward);
+        if (auto* p = controller->GetPanel<Game_LosePanel>()) {
+          p->RewardReceived(reward);
+          shown = true;
+        }
       }
       co_return;
     }
     controller->OpenView<Game_ProfilesPanel>();
-    if (what == "bar") co_return;
+    if (what == "bar") {
+      shown = controller->GetPanel<Game_ProfilesPanel>() != nullptr;
+      co_return;
+    }
     if (what == "stickers" || what == "sticker_sent") {
       if (auto* stickers = StickerSpawner::Instance()) stickers->OnStickerReceived("text_sticker_2", true);
       if (auto* emoji = controller->GetPanel<Game_EmojiPanel>()) {
         emoji->ShowStickerPanel();
-        if (what == "stickers") co_return;
+        if (what == "stickers") {
+          shown = true;
+          co_return;
+        }
         co_await engine::WaitSeconds(0.5);
         if (emoji->SlotIds().size() > 0 && emoji->GetNode()->ActiveInHierarchy())
           emoji->OnStickerClicked(emoji->SlotIds().front(),
@@ -179,6 +208,7 @@ void MatchPreview::Start() {
                                       : nullptr);
         co_await engine::WaitSeconds(0.3);
         emoji->ShowStickerPanel();
+        shown = true;
       }
       co_return;
     }
@@ -201,6 +231,7 @@ void MatchPreview::Start() {
           "این شهر را «نصف جهان» می‌نامند و زاینده‌رود از میان آن "
           "می‌گذرد.");
     }
+    shown = true;
   });
 }
 

@@ -2,8 +2,9 @@
 // cosmetics from the content) so it can be looked at with --headless --screenshot, without a backend. Canned
 // messages go through the real dispatcher, as the server's would. Chosen by the configuration value
 // "match_preview": "bar", "question", "verdict", "hint", "intro", "end_win", "end_lose", "end_draw", "stickers",
-// "sticker_sent", "draw", "lose". The application registers the match scene with MatchPreviewExtension(); with the
-// value unset or empty it adds nothing.
+// "sticker_sent", "draw", "lose". While a preview shows, the link to the server is closed: nothing live reaches
+// it. The application registers the match scene with MatchPreviewExtension(); with the value unset or empty it
+// adds nothing.
 #pragma once
 
 #include <string>
@@ -17,8 +18,14 @@ class MatchPreview : public engine::Component {
  public:
   std::string what;
 
+  // Whether the panel named by `what` is open with its canned data (its own animation may still run).
+  bool Shown() const { return shown; }
+
  protected:
   void Start() override;
+
+ private:
+  bool shown = false;
 };
 
 // Adds a MatchPreview after the match panels when "match_preview" names a panel.

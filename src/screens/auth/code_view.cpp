@@ -9,8 +9,10 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/input_field.hpp"
 #include "engine/ui/text.hpp"
+#include "net/rest/api/auth_event_api.hpp"
 #include "screens/auth/code_file_hint.hpp"
 #include "screens/auth/view_phone_number.hpp"
+#include "screens/auth/view_wait.hpp"
 #include "ui/error_panel/error_panel.hpp"
 #include "ui/numbers/number_converter.hpp"
 #include "ui/numbers/persian_text_utility.hpp"
@@ -95,6 +97,24 @@ std::string CodeView::Code() const {
 View_PhoneNumber* CodeView::PhoneView() const {
   UiController* controller = UiController::Instance();
   return controller ? controller->GetPanel<View_PhoneNumber>() : nullptr;
+}
+
+engine::Task<CodeView::CodeSent> CodeView::SubmitCode(std::optional<std::string> displayName) {
+  const auto life = alive;
+  validating = true;
+  if (auto* controller = UiController::Instance()) controller->OpenView<View_Wait>();
+  CodeSent sent;
+  try {
+    View_PhoneNumber* phone = PhoneView();
+    std::string number = phone ? phone->GetPhoneNumber() : std::string();
+    engine::Task<std::string> sending = AuthEventAPI::ValidateAuthEvent(number, std::move(displayName), Code());
+    co_await sending;
+  } catch (...) {
+    sent.error = std::current_exception();
+  }
+  sent.gone = !*life;
+  if (!sent.gone) validating = false;
+  co_return sent;
 }
 
 void CodeView::Resend() {

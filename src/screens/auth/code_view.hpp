@@ -4,6 +4,7 @@
 // fields. The resend button asks for a new code through the phone view.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,15 @@ class CodeView : public UiView {
   void OnEnable() override;
   void Update() override;
   void OnDestroy() override { *alive = false; }
+
+  // What sending the code came to: `gone` when the view died while it was on its way (touch nothing then).
+  struct CodeSent {
+    bool gone = false;
+    std::exception_ptr error;
+  };
+  // Sends the phone number, the code and (for a new account) the name with the busy view open; `validating` holds
+  // while it is on its way. The busy view is left open for the caller to close.
+  engine::Task<CodeSent> SubmitCode(std::optional<std::string> displayName);
 
   // The code as typed, digits in ASCII.
   std::string Code() const;

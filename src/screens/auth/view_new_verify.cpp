@@ -58,26 +58,14 @@ engine::Task<void> View_NewVerify::ValidateAuth() {
     co_return;
   }
 
-  const auto life = alive;
-  validating = true;
-  controller->OpenView<View_Wait>();
-  std::exception_ptr error;
-  try {
-    std::string number = phone->GetPhoneNumber();
-    std::string code = Code();
-    engine::Task<std::string> validating = AuthEventAPI::ValidateAuthEvent(number, name, code);
-    co_await validating;
-  } catch (...) {
-    error = std::current_exception();
-  }
-  if (!*life) co_return;
-  validating = false;
-  if (!error) {
+  const CodeSent sent = co_await SubmitCode(name);
+  if (sent.gone) co_return;
+  if (!sent.error) {
     // The busy indicator stays until the next scene replaces this one.
     ValidateComplete();
     co_return;
   }
-  const auth::Failure failure = auth::Examine(error);
+  const auth::Failure failure = auth::Examine(sent.error);
   controller->CloseView<View_Wait>();
   if (!failure.api) co_return;
   panel = ErrorPanel::Instance();

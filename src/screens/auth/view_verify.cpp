@@ -39,26 +39,14 @@ engine::Task<void> View_Verify::ValidateAuth() {
   UiController* controller = UiController::Instance();
   View_PhoneNumber* phone = PhoneView();
   if (!controller || !phone || validating) co_return;
-  const auto life = alive;
-  validating = true;
-  controller->OpenView<View_Wait>();
-  std::exception_ptr error;
-  try {
-    std::string number = phone->GetPhoneNumber();
-    std::string code = Code();
-    engine::Task<std::string> validating = AuthEventAPI::ValidateAuthEvent(number, std::nullopt, code);
-    co_await validating;
-  } catch (...) {
-    error = std::current_exception();
-  }
-  if (!*life) co_return;
-  validating = false;
+  const CodeSent sent = co_await SubmitCode(std::nullopt);
+  if (sent.gone) co_return;
   controller->CloseView<View_Wait>();
-  if (!error) {
+  if (!sent.error) {
     ValidateComplete();
     co_return;
   }
-  const auth::Failure failure = auth::Examine(error);
+  const auth::Failure failure = auth::Examine(sent.error);
   if (!failure.api) co_return;
   ErrorPanel* panel = ErrorPanel::Instance();
   if (!panel) co_return;

@@ -112,8 +112,9 @@ View_Main* TopBarAndHome(Node* canvas, MenuSlider* pager, Menu_HomePanel*& homeO
   main->profileButton =
       theme::MakeIconButton(section, "profileButton", menu_art::Profile(), {330, 20}, 130, theme::PlayerSide);
   main->nameText = theme::MakeFittedLabel(section, "nameText", "", theme::BodySize, {20, 50}, {480, 70}, theme::OnDark);
-  main->scoreText = theme::MakeFittedLabel(section, "scoreText", "۰", theme::NumberSize, {-330, 46}, {150, 60},
+  main->scoreText = theme::MakeFittedLabel(section, "scoreText", "۰", theme::ScoreSize, {-330, 48}, {170, 72},
                                            theme::Gold, engine::TextAnchor::MiddleCenter);
+  main->scoreText->fontStyle = engine::Text::FontStyle::Bold;
   Caption(section, "ScoreCaption", "امتیاز", theme::CaptionSize, {-330, 2}, {150, 40}, theme::OnDark);
   engine::Image* levelBadge = ui::CreateImage(section, "LevelBadge", {1, 1, 1, 1}, {240, -50}, {76, 76});
   levelBadge->sprite = art::Circle(76, theme::Gold, theme::Ink, 4);

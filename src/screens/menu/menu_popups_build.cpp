@@ -100,18 +100,22 @@ void PopUps(Node* canvas, Menu_HomePanel* home, View_Main* main) {
   profile->playerFlagAttachPoint = ui::CreateRect(look, "playerFlagAttachPoint", {0, 60}, {200, 220});
   profile->displayNameText = theme::MakeFittedLabel(f.card, "displayNameText", "", theme::HeadingSize, {0, 160},
                                                     {780, 90}, theme::Ink, engine::TextAnchor::MiddleCenter);
+  // The player's numbers are often 0, so they are set as scores are (the Persian zero reads only large and bold).
   auto stat = [&](std::string name, std::string_view label, float y) {
-    engine::Image* row = theme::MakeListRow(f.card, name + "Row", {0, y}, {760, 110});
+    engine::Image* row = theme::MakeListRow(f.card, name + "Row", {0, y}, {760, 100});
     theme::MakeLabel(row->GetNode(), "Label", label, theme::BodySize, {150, 0}, {420, 90});
-    return theme::MakeFittedLabel(row->GetNode(), std::move(name), "۰", theme::BodySize, {-230, 0}, {260, 90},
-                                  theme::Ink, engine::TextAnchor::MiddleLeft);
+    engine::Text* value = theme::MakeFittedLabel(row->GetNode(), std::move(name), "۰", theme::ScoreSize, {-230, 0},
+                                                 {260, 90}, theme::Ink, engine::TextAnchor::MiddleLeft);
+    value->fontStyle = engine::Text::FontStyle::Bold;
+    return value;
   };
-  profile->scoreText = stat("scoreText", "امتیاز", 40);
-  profile->levelText = stat("levelText", "سطح", -90);
-  profile->winRateText = stat("winRateText", "درصد پیروزی", -220);
-  profile->gamesPlayedText = stat("gamesPlayedText", "بازی‌ها", -350);
-  profile->historyButton = Row(f.card, "historyButton", "بازی‌های اخیر", -490);
-  profile->returnButton = Row(f.card, "returnButton", "بازگشت", -630, theme::ButtonKind::Quiet);
+  profile->scoreText = stat("scoreText", "امتیاز", 50);
+  profile->levelText = stat("levelText", "سطح", -70);
+  profile->winRateText = stat("winRateText", "درصد پیروزی", -190);
+  profile->gamesPlayedText = stat("gamesPlayedText", "بازی‌ها", -310);
+  // The two buttons stand apart, with the room of the grid between them and the card's edge.
+  profile->historyButton = Row(f.card, "historyButton", "بازی‌های اخیر", -445);
+  profile->returnButton = Row(f.card, "returnButton", "بازگشت", -605, theme::ButtonKind::Quiet);
 
   // --- No connection
   auto* offline = PopUpView<NoConnectionMenu>(canvas, "NoConnectionMenu", "اتصال برقرار نیست", {860, 560}, f);

@@ -39,6 +39,9 @@ inline constexpr int MinimumTextSize = 28;
 // A number standing alone (a score, a count, a quantity in a corner): Persian digits are short for their size and
 // the zero is a dot, so a number a player reads is never set smaller than this.
 inline constexpr int NumberSize = 40;
+// A player's score (the profile strip, a leaderboard row, the players bar), set in the bold face: a score is often
+// 0, and the Persian zero, a small dot at NumberSize, reads as a clear mark only this large and bold.
+inline constexpr int ScoreSize = 64;
 inline constexpr const char* PersianFont = "Noto Sans Arabic";
 inline constexpr const char* LatinFont = "Noto Sans";
 

@@ -34,6 +34,7 @@
 #include "services/session/session.hpp"
 #include "support/engine_harness.hpp"
 #include "support/recording_feedback.hpp"
+#include "support/watched_loader.hpp"
 #include "ui/templates/template_components.hpp"
 #include "ui/view_stack/ui_controller.hpp"
 
@@ -45,24 +46,6 @@ constexpr double kFrame = 1.0 / 60;
 constexpr auto kLoadPatience = std::chrono::seconds(20);
 
 std::filesystem::path Recording() { return std::filesystem::path(TARKAMON_REPLAY_DATA) / "bot_match.jsonl"; }
-
-// The game's file loader, keeping the handles it gave out so the run can wait until each has arrived.
-class WatchedLoader final : public engine::content::ContentLoader {
- public:
-  engine::content::LoadHandle LoadAssetAsync(const std::string& key) override {
-    engine::content::LoadHandle handle = files.LoadAssetAsync(key);
-    outstanding.push_back(handle);
-    return handle;
-  }
-  bool Busy() {
-    std::erase_if(outstanding, [](const engine::content::LoadHandle& h) { return !h.IsValid() || h.IsDone(); });
-    return !outstanding.empty();
-  }
-
- private:
-  engine::content::FileContentLoader files;
-  std::vector<engine::content::LoadHandle> outstanding;
-};
 
 struct PlaybackRun {
   std::vector<engine::Pixels> pictures;  // one per moment asked for
@@ -79,7 +62,7 @@ class Playback {
     session.emplace();
     TarkamonClient::Reset();
     TarkamonClient::SetBaseUrl("http://127.0.0.1:9");  // nothing answers: any request fails at once, every run
-    auto owned = std::make_unique<WatchedLoader>();
+    auto owned = std::make_unique<testing_support::WatchedLoader>();
     loader = owned.get();
     engine::content::InstallLoader(std::move(owned));
     engine::RenderOptions options;
@@ -122,21 +105,7 @@ class Playback {
   }
 
  private:
-  bool WaitForLoads() {
-    const auto giveUp = std::chrono::steady_clock::now() + kLoadPatience;
-    // A load that completes may start the next one in the same frame: idle means idle after a frame of no time.
-    for (int idleFrames = 0; idleFrames < 2;) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      if (loader->Busy()) {
-        idleFrames = 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      } else {
-        ++idleFrames;
-      }
-      harness.Step(0);
-    }
-    return true;
-  }
+  bool WaitForLoads() { return loader->WaitUntilIdle(harness, kLoadPatience); }
 
   struct Restore {
     ~Restore() {
@@ -151,7 +120,7 @@ class Playback {
   testing_support::RecordingFeedback feedback;
   testing_support::EngineHarness harness{kFrame};
   std::unique_ptr<engine::RenderContext> render;
-  WatchedLoader* loader = nullptr;
+  testing_support::WatchedLoader* loader = nullptr;
 };
 
 // Pixels apart between two pictures of one size; -1 when the sizes differ.

@@ -31,9 +31,18 @@ InventoryItem* MakeInventoryTile(engine::Node* parent, engine::Vec2 size, bool a
   engine::ui::RectOf(card)->Stretch({8, 8}, {-8, -8});
   auto* button = card->AddComponent<engine::Button>();
   button->onClick.AddListener([item] { item->OnPointerClick(); });
-  item->itemImage = Picture(card, "itemImage", {}, {size.x * 0.7f, size.y * 0.7f});
-  item->rarityImage = Picture(card, "rarityImage", {-size.x / 2 + 44, size.y / 2 - 44}, {64, 64});
-  item->selectedImage = Picture(card, "selectedImage", {size.x / 2 - 44, -size.y / 2 + 44}, {68, 68});
+  // Everything on the card is placed against its edges, so that a grid may grow or shrink the tile later.
+  item->itemImage = Picture(card, "itemImage", {}, {});
+  auto* picture = engine::ui::RectOf(item->itemImage->GetNode());
+  // The picture spans 0.7 of a standard tile (300, its card 284).
+  constexpr float kInset = (1 - 0.7f * 300 / 284) / 2;
+  picture->SetAnchors({kInset, kInset}, {1 - kInset, 1 - kInset});
+  picture->SetSizeDelta({});
+  picture->SetAnchoredPosition({});
+  item->rarityImage = Picture(card, "rarityImage", {}, {});
+  engine::ui::RectOf(item->rarityImage->GetNode())->Place({0, 1}, {0.5f, 0.5f}, {36, -36}, {64, 64});
+  item->selectedImage = Picture(card, "selectedImage", {}, {});
+  engine::ui::RectOf(item->selectedImage->GetNode())->Place({1, 0}, {0.5f, 0.5f}, {-36, 36}, {68, 68});
   item->selectedImage->sprite = theme::art::OwnedMark();
   item->selectedImage->GetNode()->SetActive(false);
   return item;
@@ -92,6 +101,13 @@ void LayoutGrid(engine::Node* parent, int columns, engine::Vec2 cell, float spac
   (void)width;
   const int rows = (i + columns - 1) / columns;
   if (rect) rect->SetSizeDelta({rect->SizeDelta().x, top + rows * (cell.y + spacing) + 48});
+}
+
+GridShape SingleChoiceGrid(int count, float tile, float viewHeight) {
+  if (count > 2) return {3, {tile, tile}, 24};
+  // The largest cards that two (or one) fit across the page with room to spare; never smaller than the standard.
+  const float size = std::max(tile, count == 2 ? 1.4f * tile : 1.6f * tile);
+  return {std::max(count, 1), {size, size}, std::max(24.f, (viewHeight - size) / 2)};
 }
 
 }  // namespace Tarkamon::menu

@@ -53,4 +53,13 @@ engine::Node* MakeEmptySlot(engine::Node* parent, engine::Vec2 size);
 // parent's height to hold them (parent anchored at the top).
 void LayoutGrid(engine::Node* parent, int columns, engine::Vec2 cell, float spacing, float top = 24);
 
+// The grid of a single-choice tab: three columns of the standard tile. One or two items are shown as larger cards
+// in one row, centred in the view, so that a short list does not sit as a small card at the top of an empty page.
+struct GridShape {
+  int columns = 3;
+  engine::Vec2 cell;
+  float top = 24;
+};
+GridShape SingleChoiceGrid(int count, float tile, float viewHeight);
+
 }  // namespace Tarkamon::menu

@@ -55,8 +55,8 @@ engine::Task<void> CacheSticker(std::string id, std::string givenUp) {
 }  // namespace
 
 namespace {
-// The display templates are drawn for the shop's larger cards; this fits them to a tile of the row.
-constexpr float kDisplayScale = 0.8f;
+// The animated display (its base 100) at 1.5 fills the tile's card as the still icons of the other tabs do.
+constexpr float kDisplayScale = 1.5f;
 }  // namespace
 
 void Menu_InventorySticker::Start() {

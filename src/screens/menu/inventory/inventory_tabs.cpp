@@ -50,7 +50,16 @@ std::vector<menu::InventoryItem*> Menu_InventorySingle::Tiles() const {
 }
 
 void Menu_InventorySingle::Layout() {
-  if (content) menu::LayoutGrid(content, 3, {kTile, kTile}, 24);
+  if (!content) return;
+  std::vector<engine::RectTransform*> tiles;
+  for (const auto& child : content->Children())
+    if (child->ActiveSelf())
+      if (auto* r = child->GetComponent<engine::RectTransform>()) tiles.push_back(r);
+  const auto* view = content->Parent() ? content->Parent()->GetComponent<engine::RectTransform>() : nullptr;
+  const menu::GridShape shape =
+      menu::SingleChoiceGrid(static_cast<int>(tiles.size()), kTile, view ? view->Height() : 0);
+  for (engine::RectTransform* r : tiles) r->SetSizeDelta(shape.cell);
+  menu::LayoutGrid(content, shape.columns, shape.cell, 24, shape.top);
 }
 
 void Menu_InventorySingle::Init() {

@@ -42,8 +42,9 @@ LeaderboardEntry* MakeLeaderboardRow(engine::Node* row, bool highlighted) {
   picRect->SetAnchoredPosition({-146, 0});
   entry->DisplayName = theme::MakeFittedLabel(face, "DisplayName", "", theme::BodySize, {}, {520, 100});
   place(entry->DisplayName->GetNode(), -282, 470);
-  entry->Score = theme::MakeFittedLabel(face, "Score", "", theme::BodySize, {}, {200, 100}, theme::Secondary,
+  entry->Score = theme::MakeFittedLabel(face, "Score", "", theme::ScoreSize, {}, {200, 100}, theme::Secondary,
                                         engine::TextAnchor::MiddleLeft);
+  entry->Score->fontStyle = engine::Text::FontStyle::Bold;
   auto* scoreRect = engine::ui::RectOf(entry->Score->GetNode());
   scoreRect->SetAnchors({0, 0}, {0, 1});
   scoreRect->SetPivot({0, 0.5f});

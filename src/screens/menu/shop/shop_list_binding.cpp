@@ -1,11 +1,16 @@
 // The shop page's list: the column of rows built from the session store's catalogue and each row's nodes filled
 // from its part of the column as it comes into view. Pictures the icon cache does not hold yet load on their own.
+#include <algorithm>
 #include <set>
 #include <string>
 
+#include "content/catalogue/game_data.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/node.hpp"
 #include "engine/log/log.hpp"
+#include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "screens/menu/scroll/item_icons.hpp"
@@ -21,6 +26,8 @@ namespace Tarkamon {
 namespace {
 
 using menu::ShopRow;
+
+constexpr const char* kDisplayName = "stickerDisplay";
 
 // Picture loads run on their own, not as routines of the rows: a row may be switched off (out of view, or pooled)
 // while its picture loads, and it is the row's name that tells whether the picture is still its own.
@@ -49,10 +56,27 @@ engine::Task<void> LoadPackPictures(engine::Weak<ShopItem> tile, engine::Weak<en
   for (const PackProduct& content : *pack->Products) {
     menu::ItemIcon icon = co_await menu::LoadItemIcon(content.Category, content.PublicID);
     *picture = icon.sprite;  // the last content's picture is the pack's picture
+    std::shared_ptr<StickerSO> sticker;
+    if (content.Category == "sticker") sticker = co_await GameData::Get<StickerSO>(content.PublicID);
     engine::Node* shown = still();
     if (!shown) co_return;
-    if (engine::Node* s = shown->GetChild(slot)) s->GetComponent<engine::Image>()->sprite = icon.sprite;
-    ++slot;
+    engine::Node* s = shown->GetChild(slot++);
+    if (!s) continue;
+    auto* image = s->GetComponent<engine::Image>();
+    if (sticker && sticker->ShopTemplate) {
+      // A sticker shows its animated display in place of the still picture, under the content's count.
+      image->sprite = nullptr;
+      image->color.a = 0;
+      engine::Node* display = sticker->ShopTemplate->Instantiate(s);
+      display->SetName(kDisplayName);
+      display->SetSiblingIndex(0);
+      display->transform.localPosition = {};
+      display->transform.localScale = {menu::kStickerDisplayScale, menu::kStickerDisplayScale, 1};
+      if (auto* group = display->GetComponent<engine::CanvasGroup>()) group->alpha = 1;
+    } else {
+      image->sprite = icon.sprite;
+      image->color.a = 1;
+    }
   }
 }
 
@@ -155,13 +179,22 @@ void Menu_ShopPanel::BindPack(engine::Node* row, const Pack& pack) {
     tile->rarityImage->GetNode()->SetActive(tile->rarityImage->sprite != nullptr);
   }
   const auto& shop = TarkamonClient::Shop();
+  const std::vector<engine::Vec2> cells = menu::PackCellPositions(std::min(contents.size(), holder->ChildCount()));
   for (size_t i = 0; i < holder->ChildCount(); ++i) {
     engine::Node* slot = holder->GetChild(i);
-    slot->SetActive(i < contents.size());
+    slot->SetActive(i < cells.size());
+    if (i < cells.size()) slot->GetComponent<engine::RectTransform>()->SetAnchoredPosition(cells[i]);
     slot->GetComponent<engine::Image>()->sprite = nullptr;
+    // A reused row drops the display of the pack it showed before.
+    for (const auto& child : slot->Children())
+      if (child->Name() == kDisplayName) {
+        child->SetActive(false);
+        engine::Engine::Current().Destroy(child.get());
+      }
     const int quantity = i < contents.size() && shop ? menu::PackContentQuantity(contents[i], *shop) : 0;
     if (engine::Node* count = slot->Find("count"))
       theme::SetLabel(count->GetComponent<engine::Text>(), quantity > 0 ? "×" + menu::PlainDigits(quantity) : "");
+    if (engine::Node* plate = slot->Find("countPlate")) plate->SetActive(quantity > 0);
   }
   LoadPackPictures(tile, holder, packCopy, picture).Detach("shop pack pictures");
 }

@@ -42,7 +42,7 @@ class Menu_ShopPanel : public UiView {
   engine::SpritePtr goldImage, rubyImage, freeImage, tomanImage;
 
   static constexpr float kHeaderHeight = 260;
-  static constexpr float kPackHeight = 470;
+  static constexpr float kPackHeight = 540;
   static constexpr float kSectionHeight = 110;
   static constexpr float kProductsHeight = 430;
 

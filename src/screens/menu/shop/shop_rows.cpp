@@ -9,6 +9,7 @@
 #include "engine/ui/ui_factory.hpp"
 #include "screens/menu/shop/shop_item.hpp"
 #include "screens/menu/shop/shop_panel.hpp"
+#include "ui/art/art.hpp"
 #include "ui/theme/menu_art.hpp"
 #include "ui/theme/widgets.hpp"
 
@@ -36,14 +37,21 @@ void MakePack(engine::Node* row) {
   auto* frame = card->AddComponent<engine::Image>();
   frame->type = engine::Image::Type::Sliced;
   frame->raycastTarget = false;
-  engine::Node* holder = engine::ui::CreateRect(card, "holder", {-120, 20}, {520, 200});
+  // Up to four contents; the binding places their cells for the number of contents.
+  engine::Node* holder = engine::ui::CreateRect(card, "holder", {-178, 0}, {432, 480});
   for (int i = 0; i < 4; ++i) {
-    engine::Node* slot = engine::ui::CreateRect(holder, "item" + std::to_string(i), {195.f - 130.f * i, 0}, {120, 120});
+    engine::Node* slot = engine::ui::CreateRect(holder, "item" + std::to_string(i), {}, {kPackCell, kPackCell});
     auto* image = slot->AddComponent<engine::Image>();
     image->preserveAspect = true;
     image->raycastTarget = false;
-    // What the content gives, under its picture.
-    theme::MakeFittedLabel(slot, "count", "", theme::NumberSize, {0, -96}, {128, 60}, theme::OnDark,
+    // What the content gives, under its picture on a dark plate that reads on every pack's colour.
+    const engine::Vec2 below{0, -kPackCell / 2 - 33};
+    engine::Node* plate = engine::ui::CreateRect(slot, "countPlate", below, {128, 50});
+    auto* back = plate->AddComponent<engine::Image>();
+    back->sprite = art::RoundedRect(96, 50, 25, theme::BackgroundDeep);
+    back->type = engine::Image::Type::Sliced;
+    back->raycastTarget = false;
+    theme::MakeFittedLabel(slot, "count", "", theme::NumberSize, below, {120, 60}, theme::OnDark,
                            engine::TextAnchor::MiddleCenter);
   }
   engine::Node* tile = engine::ui::CreateRect(card, "Tile", {300, 0}, {330, 420});
@@ -68,6 +76,23 @@ void MakeTiles(engine::Node* row, bool cosmetic) {
 }
 
 }  // namespace
+
+std::vector<engine::Vec2> PackCellPositions(size_t count) {
+  // A cell's display reaches 100 above its centre and its plate 138 below: the rows are centred on the card by that.
+  const float across = 108, up = 140, down = -102, single = 19;
+  switch (count) {
+    case 0:
+      return {};
+    case 1:
+      return {{0, single}};
+    case 2:
+      return {{across, single}, {-across, single}};
+    case 3:
+      return {{across, up}, {-across, up}, {0, down}};
+    default:
+      return {{across, up}, {-across, up}, {across, down}, {-across, down}};
+  }
+}
 
 int RowKind(const ShopRow& row) {
   switch (row.kind) {

@@ -19,6 +19,7 @@
 #include "screens/menu/inventory/inventory_tabs.hpp"
 #include "screens/menu/page_fixture.hpp"
 #include "server/player/player_store.hpp"
+#include "ui/motion/sprite_sheet_player.hpp"
 
 namespace {
 
@@ -116,6 +117,88 @@ TEST_F(InventoryTest, TheTabButtonsSwitchTabsAndSlideTheHighlight) {
   EXPECT_NEAR(panel->tabsbackground->transform.localPosition.x,
               panel->flagPanelButton->GetNode()->transform.localPosition.x, 1e-3);
   EXPECT_FLOAT_EQ(panel->lastxpos, panel->flagPanelButton->GetNode()->transform.localPosition.x);
+}
+
+// A short list fills its page: one or two items grow into larger cards in one row, centred in the view; three or
+// more keep the standard tiles, three to a row from the right, from the top. The list order and taps stay as they are.
+class InventoryGridTest : public InventoryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InventoryGridTest, ShortListsGrowAndCentreLongOnesKeepTheStandardGrid) {
+  const int count = GetParam();
+  SetInventory(5);
+  auto& castles = Tarkamon::TarkamonClient::User()->Inventory["castle"];
+  castles.clear();
+  for (int i = 1; i <= count; ++i) castles.push_back({"castle", "castle_" + std::to_string(i), i == 1, "قلعه", "rare"});
+  Build();
+  auto* tab = panel->menu_InventoryCastles;
+  const auto tiles = tab->Tiles();
+  ASSERT_EQ(tiles.size(), static_cast<size_t>(count));
+  const engine::Rect view = tab->content->Parent()->GetComponent<engine::RectTransform>()->WorldRect();
+  auto rectOf = [](Tile* t) { return t->GetNode()->GetComponent<engine::RectTransform>()->WorldRect(); };
+  const float standard = Menu_InventorySingle::kTile * view.width / 1080;  // the view spans the reference width
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    const engine::Rect r = rectOf(tiles[i]);
+    EXPECT_GE(r.xMin(), view.xMin());
+    EXPECT_LE(r.xMax(), view.xMax());
+    // The picture grows with its card.
+    const engine::Rect picture = tiles[i]->itemImage->GetNode()->GetComponent<engine::RectTransform>()->WorldRect();
+    EXPECT_NEAR(picture.width / r.width, 0.7f, 0.05f) << i;
+    if (i == 0) continue;
+    const engine::Rect before = rectOf(tiles[i - 1]);
+    if (before.Center().y == r.Center().y)
+      EXPECT_LT(r.xMax(), before.xMin()) << "list order runs right to left";
+    else
+      EXPECT_LT(r.yMax(), before.yMin()) << "a new row below";
+  }
+  const engine::Rect first = rectOf(tiles.front());
+  if (count <= 2) {
+    EXPECT_GT(first.width, 1.3f * standard);
+    EXPECT_NEAR(first.Center().y, rectOf(tiles.back()).Center().y, 1e-3);  // one row
+    const float left = rectOf(tiles.back()).xMin() - view.xMin(), right = view.xMax() - first.xMax();
+    EXPECT_NEAR(left, right, 1);                                             // centred across
+    EXPECT_NEAR(view.yMax() - first.yMax(), first.yMin() - view.yMin(), 1);  // and down the view
+  } else {
+    EXPECT_NEAR(first.width, standard, 1);
+    EXPECT_LT(view.yMax() - first.yMax(), 0.1f * view.height);         // from the top
+    EXPECT_NEAR(rectOf(tiles[3]).Center().x, first.Center().x, 1e-3);  // three to a row
+  }
+  if (count >= 2) {
+    Tap(TapTarget(tiles.back()));
+    EXPECT_TRUE(preview->GetNode()->ActiveSelf());
+    EXPECT_EQ(CountEvent("Navigation:AssetsPanel:CastlesTab:PreviewItem:castle_" + std::to_string(count)), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, InventoryGridTest, ::testing::Values(1, 2, 4));
+
+// Each sticker tile shows the sticker's animated display at 1.5 in place of its still icon, inside its card, from a
+// raster no smaller than it is drawn at the reference size; a tap plays it.
+TEST_F(InventoryTest, StickerTilesShowTheAnimatedDisplayAtOneAndAHalf) {
+  SetInventory(3, 5);
+  Build();
+  Tap(panel->emojiPanelButton->GetNode());
+  harness.RunSeconds(0.4);
+  auto* tab = panel->menu_InventorySticker;
+  ASSERT_EQ(tab->stickers.size(), 5u);
+  for (Tile* tile : tab->stickers) {
+    SCOPED_TRACE(tile->ProductID);
+    engine::Node* card = tile->GetNode()->Find("Content/Card");
+    auto* player = card->GetComponentInChildren<Tarkamon::SpriteSheetPlayer>(true);
+    ASSERT_NE(player, nullptr);
+    engine::Node* display = player->GetNode()->Parent();
+    EXPECT_EQ(display->Parent(), card);
+    EXPECT_FLOAT_EQ(display->transform.localScale.x, 1.5f);
+    EXPECT_FALSE(tile->itemImage->Enabled());  // the still icon gives way
+    auto* frame = player->GetNode()->GetComponent<engine::Image>();
+    ASSERT_TRUE(frame && frame->sprite);
+    const engine::Rect shown = player->GetNode()->GetComponent<engine::RectTransform>()->WorldRect();
+    const engine::Rect inside = card->GetComponent<engine::RectTransform>()->WorldRect();
+    EXPECT_GE(shown.xMin(), inside.xMin());
+    EXPECT_LE(shown.xMax(), inside.xMax());
+    EXPECT_GE(shown.width, 0.7f * inside.width);  // fills the card as the other tabs' pictures do
+    EXPECT_GE(frame->sprite->PixelSize().x, 1.5f * player->GetNode()->GetComponent<engine::RectTransform>()->Width());
+    EXPECT_EQ(tile->spriteSheetAnimation, player);
+  }
 }
 
 TEST_F(InventoryTest, FiveEquippedStickersLeaveThreeSlotsAndUsingOneFillsTheSixth) {

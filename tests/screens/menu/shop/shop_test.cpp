@@ -23,6 +23,7 @@
 #include "screens/menu/shop/shop_panel.hpp"
 #include "server/player/player_store.hpp"
 #include "ui/error_panel/error_panel.hpp"
+#include "ui/motion/sprite_sheet_player.hpp"
 #include "ui/theme/menu_art.hpp"
 #include "ui/theme/theme.hpp"
 
@@ -442,10 +443,31 @@ TEST_F(ShopBackendTest, EveryRowOfTheShippedShopHasItsPicturesAndEveryHeaderItsT
         ASSERT_NE(tile, nullptr);
         EXPECT_TRUE(shows(tile->image)) << column[i].pack->PublicID;
         engine::Node* holder = row->Find("packPanel/holder");
+        const auto& contents = *column[i].pack->Products;
         for (size_t s = 0; s < holder->ChildCount(); ++s)
           if (holder->GetChild(s)->ActiveSelf()) {
-            EXPECT_TRUE(shows(holder->GetChild(s)->GetComponent<engine::Image>()))
-                << column[i].pack->PublicID << " content " << s;
+            engine::Node* cell = holder->GetChild(s);
+            // A sticker shows its animated display, at the shop's scale; the others their picture.
+            engine::Node* display = cell->Find("stickerDisplay");
+            ASSERT_LT(s, contents.size());
+            if (contents[s].Category == "sticker") {
+              ASSERT_NE(display, nullptr) << column[i].pack->PublicID << " content " << s;
+              EXPECT_NE(display->GetComponentInChildren<Tarkamon::SpriteSheetPlayer>(true), nullptr);
+              auto* frame = display->GetComponentInChildren<engine::Image>(true);
+              EXPECT_TRUE(shows(frame));
+              EXPECT_FLOAT_EQ(display->transform.localScale.x, 2);
+              // Inside the card, and its raster is not enlarged at the reference size.
+              const float drawn = 2 * frame->GetNode()->GetComponent<engine::RectTransform>()->Width();
+              const engine::Rect shown = frame->GetNode()->GetComponent<engine::RectTransform>()->WorldRect();
+              const engine::Rect card = row->Find("packPanel")->GetComponent<engine::RectTransform>()->WorldRect();
+              EXPECT_TRUE(card.Contains(shown.Min()) && card.Contains(shown.Max()));
+              if (frame->sprite) {
+                EXPECT_GE(frame->sprite->PixelSize().x, drawn);
+              }
+            } else {
+              EXPECT_EQ(display, nullptr);
+              EXPECT_TRUE(shows(cell->GetComponent<engine::Image>())) << column[i].pack->PublicID << " content " << s;
+            }
           }
         break;
       }
