@@ -91,13 +91,20 @@ bool RenderContext::Impl::Damage(int width, int height, std::vector<SDL_Rect>& r
     }
   }
   if (rects.empty()) return false;
-  // Many scattered changes are drawn as one rectangle; a large change is drawn whole, since clipping every command
-  // to it would save little.
+  // Many scattered changes become a few rectangles, each time joining the two whose union adds the least area: a
+  // change at the top and one at the bottom (both players' panels) stay two bands instead of one reaching over the
+  // whole screen. A large change is drawn whole, since clipping every command to it would save little.
   constexpr size_t kMostRects = 6;
-  if (rects.size() > kMostRects) {
-    SDL_Rect all = rects.front();
-    for (const SDL_Rect& r : rects) all = Merged(all, r);
-    rects.assign(1, all);
+  while (rects.size() > kMostRects) {
+    size_t bestA = 0, bestB = 1;
+    long bestCost = -1;
+    for (size_t a = 0; a < rects.size(); ++a)
+      for (size_t b = a + 1; b < rects.size(); ++b) {
+        const long cost = Area(Merged(rects[a], rects[b])) - Area(rects[a]) - Area(rects[b]);
+        if (bestCost < 0 || cost < bestCost) bestCost = cost, bestA = a, bestB = b;
+      }
+    rects[bestA] = Merged(rects[bestA], rects[bestB]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestB));
   }
   const float k = Scale();
   double area = 0;

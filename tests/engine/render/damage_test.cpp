@@ -50,6 +50,12 @@ class DamageTest : public ::testing::Test {
     Add([this](engine::RenderContext& c) {
       if (squareShown) c.FillRect({squareX, 900, 80, 80}, {0.1f, 0.9f, 0.3f, 0.6f});
     });
+    // Marks along the top and the bottom edges, far apart, as the two players' panels have them.
+    for (int i = 0; i < 8; ++i)
+      Add([this, i](engine::RenderContext& c) {
+        c.FillRect({100.f + 250.f * static_cast<float>(i % 4) + markShift, i < 4 ? 30.f : 1840.f, 40, 40},
+                   {0.9f, 0.9f, 0.9f, 0.8f});
+      });
     for (int i = 0; i < 20; ++i) harness.Step();  // resampled copies and kept layers settle
   }
   ~DamageTest() override { context.Detach(); }
@@ -62,7 +68,7 @@ class DamageTest : public ::testing::Test {
   engine::RenderContext context;
   engine::Node* world = nullptr;
   std::shared_ptr<engine::Texture> picture;
-  float fill = 1, squareX = 500;
+  float fill = 1, squareX = 500, markShift = 0;
   engine::Color barColour{0.9f, 0.2f, 0.2f, 1};
   bool squareShown = true;
 };
@@ -88,6 +94,8 @@ TEST_F(DamageTest, ASmallChangeDrawsItsRectangleAndLeavesTheWholeFramesPicture) 
          world->transform.localPosition = {0.4f, 0.2f, 0};
        },
        true},
+      {"eight marks far apart at the top and the bottom move (two bands, not the screen between them)",
+       [&] { markShift = 6; }, true},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);

@@ -136,6 +136,27 @@ TEST_F(PlayersBarTest, WaitingForTheOpponentDrawsOnlyTheTurnBarsStepsAndTheClock
   EXPECT_LT(largest, 540 * 960 / 20) << "each drawn frame draws a small rectangle";
 }
 
+// The turn passing to the opponent: both players' panels, at the top and the bottom, scale for half a second. Each
+// of those frames draws the two panels' bands, not the whole screen.
+TEST_F(PlayersBarTest, TheTurnPassingDrawsThePanelsBandsNotTheWholeScreen) {
+  Receive(StateJson("me"));
+  h.RunSeconds(3);
+  Receive(Message("turn_changed", R"({"current_turn":"bot_1"})"));
+  int drawn = 0, whole = 0, largest = 0;
+  for (int frame = 0; frame < 45; ++frame) {
+    h.Step(1.0 / 90);
+    const engine::RenderStats& stats = context->LastFrameStats();
+    if (!stats.presented) continue;
+    ++drawn;
+    whole += !stats.partial;
+    largest = std::max(largest, stats.damagedPixels);
+  }
+  EXPECT_GT(drawn, 20) << "the panels move";
+  // Drawn whole: the frame the turn changes in and the one the actions row leaves the list in (one drawable less).
+  EXPECT_LE(whole, 2);
+  EXPECT_LT(largest, 540 * 960 * 4 / 10);
+}
+
 TEST_F(PlayersBarTest, TurnChangeStopsTheTickPlaysTheTurnSoundVibratesAndClosesTheQuestion) {
   Receive(StateJson("me"));
   auto* question = Panel<Game_QuestionPanel>();
