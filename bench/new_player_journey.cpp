@@ -33,11 +33,13 @@
 #include "engine/core/frame_stats.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/render_context.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "game/dispatch/game.hpp"
 #include "net/rest/core/tarkamon_client.hpp"
 #include "services/flow/scene_names.hpp"
 #include "support/scripted_player.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/motion/cloud_anim.hpp"
 
 extern char** environ;
 
@@ -168,11 +170,24 @@ class Journey {
   }
 
   // The match runs and the turn is the opponent's: the player only watches.
-  static bool WaitingForOpponent() {
+  // The opponent's turn once the match's opening has cleared: while the clouds still drift off the map (the first
+  // few seconds, whoever moves first) the screen is animating, not waiting.
+  bool WaitingForOpponent() const {
     auto* game = Tarkamon::Game::Instance();
     const auto* state = game ? game->GameState() : nullptr;
     const auto& user = Tarkamon::TarkamonClient::User();
-    return game && game->IsMatchRunning() && state && user && state->CurrentTurn != user->Account.UserId;
+    return game && game->IsMatchRunning() && state && user && state->CurrentTurn != user->Account.UserId &&
+           !CloudsShowing();
+  }
+
+  bool CloudsShowing() const {
+    for (const Tarkamon::Cloud* cloud : client->GetEngine().FindObjectsOfType<Tarkamon::Cloud>()) {
+      const engine::Node* obj = cloud->cloudOBJ.Get();
+      if (!obj || !obj->ActiveInHierarchy()) continue;
+      const auto* sprite = obj->GetComponent<engine::SpriteRenderer>();
+      if (!sprite || sprite->GetColor().a > 0.f) return true;
+    }
+    return false;
   }
 
   void NoteWorst(FrameNote note) {
