@@ -63,9 +63,9 @@ SDL_Rect Merged(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-bool RenderContext::Impl::Damage(int width, int height, std::vector<SDL_Rect>& rects) const {
+RenderContext::Impl::Redraw RenderContext::Impl::Damage(int width, int height, std::vector<SDL_Rect>& rects) const {
   rects.clear();
-  if (!OutputRetained() || segments.size() != presentedSegments.size()) return false;
+  if (!OutputRetained() || segments.size() != presentedSegments.size()) return Redraw::Whole;
   const SDL_Rect reference{0, 0, options.referenceWidth, options.referenceHeight};
   for (size_t i = 0; i < segments.size(); ++i) {
     if (segments[i].hash == presentedSegments[i].hash) continue;
@@ -90,7 +90,8 @@ bool RenderContext::Impl::Damage(int width, int height, std::vector<SDL_Rect>& r
       rects.push_back(r);
     }
   }
-  if (rects.empty()) return false;
+  // Every change lies outside the screen or draws nothing: the picture shown is this frame's already.
+  if (rects.empty()) return Redraw::Nothing;
   // Many scattered changes become a few rectangles, each time joining the two whose union adds the least area: a
   // change at the top and one at the bottom (both players' panels) stay two bands instead of one reaching over the
   // whole screen. A large change is drawn whole, since clipping every command to it would save little.
@@ -111,9 +112,9 @@ bool RenderContext::Impl::Damage(int width, int height, std::vector<SDL_Rect>& r
   for (const SDL_Rect& r : rects) area += static_cast<double>(Area(r)) * k * k;
   if (area > 0.4 * width * height) {
     rects.clear();
-    return false;
+    return Redraw::Whole;
   }
-  return true;
+  return Redraw::Rects;
 }
 
 void RenderContext::Impl::PlayDamage(const std::vector<SDL_Rect>& rects) {

@@ -140,15 +140,24 @@ void RenderContext::RenderFrame(Engine& engine) {
   const int width = OutputWidth(), height = OutputHeight();
   const bool screenshot = engine.QuitRequested() && !m.quitScreenshot.empty() && !m.quitScreenshotWritten;
   const bool asked = engine.ConsumeRedraw();
-  const bool changed = !m.presentedOnce || m.hash.value != m.presentedHash || width != m.presentedWidth ||
-                       height != m.presentedHeight || m.redrawNeeded || asked;
-  // A screenshot of an unchanged frame reads the picture the window keeps; where the output does not keep it, the
-  // frame is drawn again.
-  const bool mustDraw = changed || (screenshot && !m.OutputRetained());
+  bool changed = !m.presentedOnce || m.hash.value != m.presentedHash || width != m.presentedWidth ||
+                 height != m.presentedHeight || m.redrawNeeded || asked;
   // Where only a few drawables changed and the output still holds the last picture, only their rectangle is drawn.
   const bool whole = !m.presentedOnce || width != m.presentedWidth || height != m.presentedHeight || m.redrawNeeded ||
                      asked || !m.options.drawChangesOnly;
-  const bool partial = mustDraw && !whole && m.Damage(width, height, m.damageRects);
+  const Impl::Redraw redraw = changed && !whole ? m.Damage(width, height, m.damageRects) : Impl::Redraw::Whole;
+  if (redraw == Impl::Redraw::Nothing) {
+    // What changed cannot be seen: the window shows this frame's picture already, and it is taken as presented.
+    changed = false;
+    m.presentedHash = m.hash.value;
+    std::swap(m.presentedSegments, m.segments);
+    m.worldLayer.lastWalk = m.framesRendered;
+    m.worldLayer.lastWalkHash = m.worldHash;
+  }
+  // A screenshot of an unchanged frame reads the picture the window keeps; where the output does not keep it, the
+  // frame is drawn again.
+  const bool mustDraw = changed || (screenshot && !m.OutputRetained());
+  const bool partial = mustDraw && redraw == Impl::Redraw::Rects;
   if (partial)
     m.PlayDamage(m.damageRects);
   else if (mustDraw)

@@ -214,8 +214,11 @@ struct RenderContext::Impl {
   render_detail::FrameHash segmentHash;
   size_t segmentStart = 0;
   void BeginSegment();  // closes the open segment (if it recorded anything) and opens the next
-  // The rectangles (whole reference units, apart) to draw again; false when the whole frame must be drawn.
-  bool Damage(int width, int height, std::vector<SDL_Rect>& rects) const;
+  // What a frame that differs from the presented one must draw: all of it, the rectangles (whole reference units,
+  // apart) filled in, or nothing, when every changed drawable draws nothing on screen now and did not before (a
+  // zero-sized bar, a picture moving outside the screen).
+  enum class Redraw { Whole, Rects, Nothing };
+  Redraw Damage(int width, int height, std::vector<SDL_Rect>& rects) const;
   void PlayDamage(const std::vector<SDL_Rect>& rects);
   std::vector<SDL_Rect> damageRects;
   bool damageOn = false;

@@ -129,6 +129,47 @@ TEST_F(DamageTest, AFrameWithNothingNewDrawsNothingAndALargeChangeIsDrawnWhole) 
   EXPECT_FALSE(context.LastFrameStats().partial);
 }
 
+// A change that draws nothing on screen, as it is and as it was (a picture moving beyond the screen's edge, a bar at
+// no width changing colour), leaves the picture as it is: nothing is drawn or presented, and the next change that can
+// be seen is drawn in its rectangle as usual.
+TEST_F(DamageTest, AChangeThatCannotBeSeenDrawsNothing) {
+  float outsideX = -400, outsideY = 700, emptyBarShade = 0.2f;
+  bool outsideShown = true;
+  Add([&](engine::RenderContext& c) {
+    if (outsideShown) c.FillRect({outsideX, outsideY, 120, 120}, {0.9f, 0.1f, 0.1f, 1});
+  });
+  Add([&](engine::RenderContext& c) { c.FillRect({300, 1200, 0, 18}, {emptyBarShade, 0.5f, 0.5f, 1}); });
+  for (int i = 0; i < 5; ++i) harness.Step();
+  const engine::Pixels before = context.ReadPixels();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change unseen[] = {
+      {"a picture beyond the left edge moves further out", [&] { outsideX = -900; }},
+      {"it moves below the bottom edge", [&] { outsideX = 200, outsideY = 2100; }},
+      {"a bar of no width changes colour", [&] { emptyBarShade = 0.7f; }},
+      {"the picture outside stops drawing (the list is the same length)", [&] { outsideShown = false; }},
+  };
+  for (const Change& change : unseen) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    harness.Step();
+    EXPECT_FALSE(context.LastFrameStats().presented);
+    EXPECT_EQ(context.LastFrameStats().damagedPixels, 0);
+  }
+  EXPECT_EQ(context.ReadPixels().rgba, before.rgba);
+  // The frames taken as shown are what the next change is compared with: the bar alone is drawn again.
+  fill = 0.5f;
+  harness.Step();
+  EXPECT_TRUE(context.LastFrameStats().presented);
+  EXPECT_TRUE(context.LastFrameStats().partial);
+  const engine::Pixels drawn = context.ReadPixels();
+  context.RequestRedraw();
+  harness.Step();
+  EXPECT_EQ(drawn.rgba, context.ReadPixels().rgba);
+}
+
 TEST(DamageOptionTest, WithChangesOnlyOffEveryDrawnFrameIsWhole) {
   testing_support::EngineHarness harness;
   engine::RenderOptions o = Headless();
