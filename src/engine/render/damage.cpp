@@ -37,6 +37,8 @@ void RenderContext::Impl::BeginSegment() {
     for (size_t i = segmentStart; i < commands.size(); ++i) s.bounds = Union(s.bounds, commandBounds[i]);
     // A command list that is not the same length hashes differently as well.
     s.hash ^= (commands.size() - segmentStart) * 0x9E3779B97F4A7C15ull;
+    s.end = commands.size();
+    s.through = hash.value;
     segments.push_back(s);
   }
   segmentStart = commands.size();
@@ -118,7 +120,8 @@ RenderContext::Impl::Redraw RenderContext::Impl::Damage(int width, int height, s
 }
 
 void RenderContext::Impl::PlayDamage(const std::vector<SDL_Rect>& rects) {
-  const bool layer = worldLayer.valid && worldLayer.shows == worldHash && worldEnd > 1 && worldEnd <= commands.size();
+  const size_t resume = LayerResumes();
+  const bool layer = resume > 0;
   const float k = Scale();
   double pixels = 0;
   damageOn = true;
@@ -136,7 +139,7 @@ void RenderContext::Impl::PlayDamage(const std::vector<SDL_Rect>& rects) {
       const SDL_FRect dst{0.25f / k, 0.25f / k, (static_cast<float>(width) + 0.25f) / k,
                           (static_cast<float>(height) + 0.25f) / k};
       SDL_RenderCopyF(renderer, worldLayer.texture, nullptr, &dst);
-      first = worldEnd;
+      first = resume;
       stats.worldFromLayer = true;
     }
     for (size_t i = first; i < commands.size(); ++i) {
@@ -147,8 +150,7 @@ void RenderContext::Impl::PlayDamage(const std::vector<SDL_Rect>& rects) {
   }
   damageOn = false;
   SDL_RenderSetClipRect(renderer, nullptr);
-  worldLayer.lastWalk = framesRendered;
-  worldLayer.lastWalkHash = worldHash;
+  NoteWalk();
   stats.partial = true;
   stats.damagedPixels = static_cast<int>(pixels);
 }

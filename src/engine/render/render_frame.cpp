@@ -125,8 +125,11 @@ void RenderContext::RenderFrame(Engine& engine) {
     m.ApplyClip();
     m.worldEnd = m.commands.size();
     m.worldHash = m.hash.value;
+    m.BeginSegment();  // the world's last clip closes with it
+    m.worldSegments = m.segments.size();
   } else {
     m.worldEnd = 0;
+    m.worldSegments = 0;
   }
   for (const DrawItem& item : m.screenItems) draw(item);
   m.opacity.assign(1, 1.f);
@@ -151,8 +154,7 @@ void RenderContext::RenderFrame(Engine& engine) {
     changed = false;
     m.presentedHash = m.hash.value;
     std::swap(m.presentedSegments, m.segments);
-    m.worldLayer.lastWalk = m.framesRendered;
-    m.worldLayer.lastWalkHash = m.worldHash;
+    m.NoteWalk();
   }
   // A screenshot of an unchanged frame reads the picture the window keeps; where the output does not keep it, the
   // frame is drawn again.

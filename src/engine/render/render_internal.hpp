@@ -207,7 +207,9 @@ struct RenderContext::Impl {
   // and as they are) is drawn again, every command reaching into it played clipped to it.
   struct Segment {
     std::uint64_t hash = 0;
-    SDL_FRect bounds{};  // reference units; empty: draws nothing (a clip alone)
+    SDL_FRect bounds{};         // reference units; empty: draws nothing (a clip alone)
+    size_t end = 0;             // the command after its last
+    std::uint64_t through = 0;  // the frame's hash once it was recorded: what the list up to its end draws
   };
   std::vector<SDL_FRect> commandBounds;  // per command; empty for clips
   std::vector<Segment> segments, presentedSegments;
@@ -236,15 +238,23 @@ struct RenderContext::Impl {
   struct WorldLayer {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
-    std::uint64_t shows = 0;  // the world hash of what the texture holds
+    // What the texture holds: commands [0, end) of a list whose hash through them was `shows`. That is the whole
+    // world pass or the part of it before the drawables that move (clouds drifting over a map that holds still).
+    std::uint64_t shows = 0;
+    size_t end = 0;
     bool valid = false;
-    std::uint64_t lastWalkHash = 0;  // the world hash of the last walk, and which walk that was
+    std::vector<std::uint64_t> lastWalkThroughs;  // the world segments' hashes in the last walk, and which walk
     std::int64_t lastWalk = -10;
+    size_t lastStill = 0;  // how many world segments, from the first, held still in the last walk
   } worldLayer;
+  size_t worldSegments = 0;  // how many of the frame's segments are the world pass's
+  // Where the frame's list goes on from the kept layer (0: the layer does not hold a part of this frame's world).
+  size_t LayerResumes() const;
+  void NoteWalk();  // the walk was compared with the picture shown (drawn, partly drawn or taken as shown)
   // Plays the frame's list; on the software renderer a world that holds still is drawn once into the world layer
   // and then copied from it whole (one opaque copy) instead of being drawn again under every change above it.
   void PlayFrame();
-  bool DrawWorldLayer(int width, int height);
+  bool DrawWorldLayer(int width, int height, const Segment& through);
   void ReleaseWorldLayer();
 
   // Scratch space reused every frame.

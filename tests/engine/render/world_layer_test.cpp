@@ -175,4 +175,37 @@ TEST_F(WorldLayerTest, ARedrawOfAnUnchangedFrameShowsTheKeptWorld) {
   EXPECT_TRUE(SameWorld(first, redrawn));
 }
 
+// Clouds drifting over a map that holds still: the map alone is kept, and every frame copies it and draws the clouds
+// over it, with the pixels of the map and the clouds drawn the ordinary way.
+TEST_F(WorldLayerTest, TheStillPartOfTheWorldUnderMovingDrawablesIsKeptWithTheSamePixels) {
+  Square({0, 0, 255, 255}, {0, 0, 0}, 2.f);
+  Square({200, 60, 0, 255}, {-1.5f, 1, 0});
+  engine::SpriteRenderer* cloud = Square({255, 255, 255, 150}, {-0.5f, 0, 0});
+  cloud->sortingOrder = 5;
+  for (int i = 0; i < 6; ++i) Frame();  // resampled copies settle and the whole world is kept
+  ASSERT_TRUE(context.LastFrameStats().worldFromLayer);
+  // The cloud drifts between two places, so each place's picture is seen drawn both ways.
+  engine::Pixels seen[2];
+  bool fromLayer = false;
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    cloud->GetNode()->transform.localPosition = {i % 2 ? -0.5f : 0.7f, 0, 0};
+    const engine::Pixels picture = Frame();
+    if (i >= 2) {
+      EXPECT_TRUE(SameWorld(picture, seen[i % 2]));
+      // Where the cloud was never kept with the map: only the map can have come from the layer.
+      if (i % 2 == 0) fromLayer = fromLayer || context.LastFrameStats().worldFromLayer;
+    } else if (i == 0) {
+      EXPECT_FALSE(context.LastFrameStats().worldFromLayer);  // the first change is drawn the ordinary way
+    }
+    seen[i % 2] = picture;
+  }
+  EXPECT_TRUE(fromLayer);
+  EXPECT_EQ(At(seen[1], 540 - 1.5f * 192, 960 - 192), (Rgba{200, 60, 0, 255}));
+  // Once the cloud stops, the whole world is kept again.
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_TRUE(context.LastFrameStats().worldFromLayer);
+  EXPECT_TRUE(SameWorld(Frame(), seen[1]));
+}
+
 }  // namespace
