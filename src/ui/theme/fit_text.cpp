@@ -33,11 +33,23 @@ void FitText::SetText(std::string_view value) {
 }
 
 void FitText::LateUpdate() {
-  if (label && BoxWidth(*label) != fittedWidth) Fit();
+  if (!label) return;
+  // A text written straight to the label (a counter counting up) is fitted too, before the frame is drawn.
+  if (label->GetText() != written) {
+    full = label->GetText();
+    Fit();
+  } else if (BoxWidth(*label) != fittedWidth) {
+    Fit();
+  }
 }
 
 void FitText::Fit() {
   if (!label) return;
+  FitLabel();
+  written = label->GetText();
+}
+
+void FitText::FitLabel() {
   const float width = BoxWidth(*label);
   fittedWidth = width;
   label->SetText(full);
@@ -53,7 +65,10 @@ void FitText::Fit() {
   while (low < high) {
     size_t mid = (low + high + 1) / 2;
     label->SetText(engine::utf8::Encode(std::u32string_view(points).substr(0, mid)) + kEllipsis);
-    if (label->PreferredWidth() <= width) low = mid; else high = mid - 1;
+    if (label->PreferredWidth() <= width)
+      low = mid;
+    else
+      high = mid - 1;
   }
   label->SetText(engine::utf8::Encode(std::u32string_view(points).substr(0, low)) + kEllipsis);
 }

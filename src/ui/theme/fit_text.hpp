@@ -29,8 +29,10 @@ class FitText : public engine::Component {
   void LateUpdate() override;
 
  private:
+  void FitLabel();
   engine::Text* label = nullptr;
   std::string full;
+  std::string written;  // what the last fit left in the label: anything else was written straight to it
   float fittedWidth = -1;
 };
 

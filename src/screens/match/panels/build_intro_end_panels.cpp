@@ -49,8 +49,10 @@ engine::CanvasGroup* IntroSide(Node* parent, const char* name, float y, bool loc
       theme::MakeFittedLabel(side, local ? "playerNameTMP" : "oponnentNameTMP", "", theme::HeadingSize, {0, -110},
                              {820, 80}, theme::Ink, TextAnchor::MiddleCenter);
   Icon(side, "ScoreIcon", match_art::Star(), {150, -190}, 56);
-  engine::Text* score = theme::MakeFittedLabel(side, local ? "playerScoreTMP" : "oponnentScoreTMP", "", theme::BodySize,
-                                               {-20, -190}, {300, 64}, theme::InkMuted, TextAnchor::MiddleCenter);
+  engine::Text* score =
+      theme::MakeFittedLabel(side, local ? "playerScoreTMP" : "oponnentScoreTMP", "", theme::ScoreSize, {-20, -190},
+                             {300, 80}, theme::InkMuted, TextAnchor::MiddleCenter);
+  score->fontStyle = engine::Text::FontStyle::Bold;
   if (local) {
     intro->playerNameTMP = nameText;
     intro->playerScoreTMP = score;
@@ -168,8 +170,8 @@ Game_EndPanel* BuildEndPanel(Node* parent) {
 
   end->returnButton =
       theme::MakeButton(root, "returnButton", "بازگشت به منو", theme::ButtonKind::Primary, {190, -840}, {540, 136});
-  end->reviewButton =
-      theme::MakeButton(root, "reviewButton", "مرور سؤال‌ها", theme::ButtonKind::Secondary, {-300, -840}, {400, 136});
+  end->reviewButton = theme::MakeButton(root, "reviewButton", "مرور سؤال‌ها", theme::ButtonKind::Secondary,
+                                        {-300, -840}, {400, 136});
   return end;
 }
 

@@ -43,7 +43,10 @@ engine::CanvasGroup* Side(Node* parent, const char* name, bool local, Game_Profi
   if (auto* fit = nameText->GetNode()->GetComponent<theme::FitText>()) fit->minimumSize = theme::CaptionSize;
   Icon(side, "ScoreIcon", match_art::Star(), {dir * 50, 2}, 52);
   engine::Text* score = theme::MakeFittedLabel(side, local ? "playerScoreText" : "opponentPointsText", "۰",
-                                               theme::BodySize, {dir * -80, 2}, {200, 60}, theme::OnDark, align);
+                                               theme::ScoreSize, {dir * -80, 2}, {200, 72}, theme::OnDark, align);
+  score->fontStyle = engine::Text::FontStyle::Bold;
+  // Large scores shrink to the box (the count-up writes straight to the label; the fitting follows it).
+  if (auto* fit = score->GetNode()->GetComponent<theme::FitText>()) fit->minimumSize = theme::CaptionSize;
   if (local) {
     bar->playerScoreText = score;
     Icon(side, "GoldIcon", match_art::Coin(), {dir * 50, -62}, 52);
