@@ -8,6 +8,24 @@
 #include "engine/render/render_internal.hpp"
 
 namespace engine {
+namespace {
+
+// Whether every 4-byte texel of a w × h area, rows `pitch` bytes apart from `first`, is the first one.
+bool AllTexelsEqual(const std::uint8_t* first, size_t pitch, int w, int h) {
+  std::uint32_t value;
+  std::memcpy(&value, first, 4);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = first + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+      if (v != value) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<Rgba> RenderContext::Impl::UniformRegion(const Texture& t, const SDL_Rect& area) {
   if (area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 || area.x + area.w > t.Width() ||
@@ -24,20 +42,8 @@ std::optional<Rgba> RenderContext::Impl::UniformRegion(const Texture& t, const S
   }
   const Pixels& p = t.GetPixels();
   if (uniformRegions.size() > 4096) uniformRegions.clear();  // old versions and textures long gone
-  std::uint32_t first;
-  std::memcpy(&first, &p.rgba[(static_cast<size_t>(area.y) * p.width + area.x) * 4], 4);
-  bool same = true;
-  for (int y = area.y; same && y < area.y + area.h; ++y) {
-    const std::uint8_t* row = &p.rgba[(static_cast<size_t>(y) * p.width + area.x) * 4];
-    for (int x = 0; x < area.w; ++x) {
-      std::uint32_t v;
-      std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
-      if (v != first) {
-        same = false;
-        break;
-      }
-    }
-  }
+  const bool same = AllTexelsEqual(&p.rgba[(static_cast<size_t>(area.y) * p.width + area.x) * 4],
+                                   static_cast<size_t>(p.width) * 4, area.w, area.h);
   std::optional<Rgba> result;
   if (same) {
     const std::uint8_t* c = &p.rgba[(static_cast<size_t>(area.y) * p.width + area.x) * 4];
@@ -53,18 +59,8 @@ std::optional<Rgba> RenderContext::Impl::UniformInCopy(SDL_Texture* texture, con
   if (!texture || SDL_LockTexture(texture, &area, &texels, &pitch) != 0) return std::nullopt;
   std::uint32_t first;
   std::memcpy(&first, texels, 4);
-  bool same = true;
-  for (int y = 0; same && y < area.h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(texels) + static_cast<size_t>(y) * pitch;
-    for (int x = 0; x < area.w; ++x) {
-      std::uint32_t v;
-      std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
-      if (v != first) {
-        same = false;
-        break;
-      }
-    }
-  }
+  const bool same =
+      AllTexelsEqual(static_cast<const std::uint8_t*>(texels), static_cast<size_t>(pitch), area.w, area.h);
   SDL_UnlockTexture(texture);
   if (!same) return std::nullopt;
   // ARGB8888 words: alpha in the top byte.
